@@ -1,0 +1,14 @@
+#include "numeric/X87Flags.h"
+
+namespace numeric {
+
+std::string X87Flags::Letters() const {
+  static constexpr char kLetters[] = "idzoup";
+  std::string letters;
+  for (unsigned bit = 0; bit < 6; ++bit) {
+    if ((bits_ >> bit) & 1U) letters += kLetters[bit];
+  }
+  return letters.empty() ? "-" : letters;
+}
+
+}  // namespace numeric

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the default build, then the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}"
+
+jobs=$(nproc)
+for preset in sanitize default; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
