@@ -1,0 +1,21 @@
+#include <cstdio>
+#include <exception>
+
+#include "numeric/Startup.h"
+#include "platform/Application.h"
+#include "ui/Unit1.h"
+
+int main() {
+  // Before anything else, so that every computation runs under it.
+  numeric::EstablishArithmeticContext();
+  try {
+    platform::Application->Initialize();
+    platform::Application->MainFormOnTaskBar = true;
+    platform::Application->CreateForm(Form1);
+    platform::Application->Run();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "rounding-probes: %s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}

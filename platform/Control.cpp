@@ -1,0 +1,86 @@
+#include "platform/Control.h"
+
+#include <QWidget>
+
+#include "platform/PropertyValue.h"
+
+namespace platform {
+
+TControl::~TControl() { delete widget_; }
+
+int TControl::Left() const { return widget_->x(); }
+int TControl::Top() const { return widget_->y(); }
+int TControl::Width() const { return widget_->width(); }
+int TControl::Height() const { return widget_->height(); }
+Rect TControl::BoundsRect() const { return {Left(), Top(), Width(), Height()}; }
+
+void TControl::SetBounds(Rect bounds) {
+  widget_->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+void TControl::SetProperty(const PropertyValue& value, const EventBinder&) {
+  const std::string& name = value.Name();
+  Rect bounds = BoundsRect();
+  if (name == "Left") {
+    bounds.left = value.Integer();
+  } else if (name == "Top") {
+    bounds.top = value.Integer();
+  } else if (name == "Width" || name == "Height") {
+    const int extent = value.Integer();
+    if (extent < 0) value.Reject("a size cannot be negative");
+    (name == "Width" ? bounds.width : bounds.height) = extent;
+  } else if (name == "Align") {
+    static constexpr std::pair<const char*, TAlign> kNames[] = {
+        {"alNone", TAlign::alNone},
+        {"alRight", TAlign::alRight},
+    };
+    align_ = value.OneOf(kNames);
+    return;
+  } else if (name == "Anchors") {
+    static constexpr std::pair<const char*, TAnchorKind> kNames[] = {
+        {"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
+    TAnchors anchors = 0;
+    for (const std::string& member : value.Set()) {
+      bool known = false;
+      for (const auto& [text, kind] : kNames)
+        if (member == text) {
+          anchors |= kind;
+          known = true;
+        }
+      if (!known) value.Reject("'" + member + "' is not an anchor");
+    }
+    anchors_ = anchors;
+    return;
+  } else if (name == "TabOrder") {
+    tabOrder_ = value.Integer();
+    if (tabOrder_ < 0) value.Reject("a tab order cannot be negative");
+    return;
+  } else if (name == "ParentFont") {
+    parentFont_ = value.Boolean();
+    return;
+  } else if (name.starts_with("Font.")) {
+    font_.SetProperty(value.Nested(name.substr(5)));
+    parentFont_ = false;
+    return;
+  } else {
+    value.Unknown(ClassName());
+  }
+  SetBounds(bounds);
+}
+
+void TControl::Loaded(Size parentClient) {
+  if (!parentFont_) {
+    widget_->setFont(font_.ToQFont());
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(font_.Color));
+    palette.setColor(QPalette::Text, ToQColor(font_.Color));
+    palette.setColor(QPalette::ButtonText, ToQColor(font_.Color));
+    widget_->setPalette(palette);
+  }
+  design_ = {BoundsRect(), parentClient, align_, anchors_};
+  Realign(parentClient);
+}
+
+void TControl::Realign(Size parentClient) { SetBounds(platform::Realign(design_, parentClient)); }
+
+}  // namespace platform

@@ -1,0 +1,299 @@
+#include "platform/FormStream.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "platform/LayoutError.h"
+
+namespace platform {
+namespace {
+
+enum class TokenKind { Identifier, Integer, String, Binary, Symbol, End };
+
+struct Token {
+  TokenKind kind;
+  std::string text;  // identifier, string contents, hex digits, or the symbol
+  int line;
+};
+
+bool IsIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentifierPart(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+}
+
+class Lexer {
+ public:
+  Lexer(std::string_view text, const std::string& source) : text_(text), source_(source) {}
+
+  Token Next() {
+    SkipSpace();
+    if (pos_ == text_.size()) return {TokenKind::End, "", line_};
+    const char c = text_[pos_];
+    if (IsIdentifierStart(c)) return Word();
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+') return Number();
+    if (c == '\'') return Quoted();
+    if (c == '{') return Hex();
+    if (std::string_view(":=[](),").find(c) != std::string_view::npos) {
+      ++pos_;
+      return {TokenKind::Symbol, std::string(1, c), line_};
+    }
+    throw LayoutError(source_, line_, std::string("unexpected character '") + c + "'");
+  }
+
+ private:
+  void SkipSpace() {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+      if (text_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+  }
+
+  Token Word() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && IsIdentifierPart(text_[pos_])) ++pos_;
+    return {TokenKind::Identifier, std::string(text_.substr(start, pos_ - start)), line_};
+  }
+
+  Token Number() {
+    const std::size_t start = pos_++;
+    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    const std::string_view digits = text_.substr(start, pos_ - start);
+    if (digits.size() == 1 && !std::isdigit(static_cast<unsigned char>(digits[0])))
+      throw LayoutError(source_, line_, "a sign must be followed by digits");
+    if (pos_ < text_.size() && IsIdentifierPart(text_[pos_]))
+      throw LayoutError(source_, line_, "malformed number '" + std::string(digits) + text_[pos_] + "'");
+    return {TokenKind::Integer, std::string(digits), line_};
+  }
+
+  Token Quoted() {
+    const int line = line_;
+    std::string contents;
+    ++pos_;
+    for (;;) {
+      if (pos_ == text_.size() || text_[pos_] == '\n')
+        throw LayoutError(source_, line, "unterminated string");
+      if (text_[pos_] == '\'') {
+        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
+          contents += '\'';
+          pos_ += 2;
+          continue;
+        }
+        ++pos_;
+        return {TokenKind::String, contents, line};
+      }
+      contents += text_[pos_++];
+    }
+  }
+
+  Token Hex() {
+    const int line = line_;
+    std::string digits;
+    ++pos_;
+    for (;;) {
+      if (pos_ == text_.size()) throw LayoutError(source_, line, "binary data without its '}'");
+      const char c = text_[pos_++];
+      if (c == '}') break;
+      if (c == '\n') ++line_;
+      if (std::isspace(static_cast<unsigned char>(c))) continue;
+      if (!std::isxdigit(static_cast<unsigned char>(c)))
+        throw LayoutError(source_, line_, std::string("binary data holds '") + c + "', not a hex digit");
+      digits += c;
+    }
+    if (digits.size() % 2 != 0)
+      throw LayoutError(source_, line, "binary data has an odd number of hex digits");
+    return {TokenKind::Binary, digits, line};
+  }
+
+  std::string_view text_;
+  const std::string& source_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+};
+
+class Parser {
+ public:
+  Parser(std::string_view text, const std::string& source) : lexer_(text, source), source_(source) {
+    Advance();
+  }
+
+  StreamObject Document() {
+    StreamObject root = Object();
+    if (current_.kind != TokenKind::End)
+      throw LayoutError(source_, current_.line,
+                        "text after the final 'end' of object '" + root.name + "'");
+    return root;
+  }
+
+ private:
+  void Advance() { current_ = lexer_.Next(); }
+
+  bool IsWord(std::string_view word) const {
+    return current_.kind == TokenKind::Identifier && current_.text == word;
+  }
+  bool IsSymbol(char symbol) const {
+    return current_.kind == TokenKind::Symbol && current_.text[0] == symbol;
+  }
+
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw LayoutError(source_, current_.line, message);
+  }
+
+  std::string Describe() const {
+    switch (current_.kind) {
+      case TokenKind::End:
+        return "the end of the text";
+      case TokenKind::String:
+        return "a string";
+      case TokenKind::Binary:
+        return "binary data";
+      default:
+        return "'" + current_.text + "'";
+    }
+  }
+
+  std::string ExpectIdentifier(const std::string& what) {
+    if (current_.kind != TokenKind::Identifier || current_.text.find('.') != std::string::npos)
+      Fail("expected " + what + ", found " + Describe());
+    std::string name = current_.text;
+    Advance();
+    return name;
+  }
+
+  void ExpectSymbol(char symbol, const std::string& after) {
+    if (!IsSymbol(symbol))
+      Fail(std::string("expected '") + symbol + "' after " + after + ", found " + Describe());
+    Advance();
+  }
+
+  StreamObject Object() {
+    StreamObject object;
+    object.line = current_.line;
+    if (!IsWord("object")) Fail("expected 'object', found " + Describe());
+    Advance();
+    object.name = ExpectIdentifier("an object name");
+    ExpectSymbol(':', "object name '" + object.name + "'");
+    object.className = ExpectIdentifier("a class name for object '" + object.name + "'");
+    for (;;) {
+      if (IsWord("end")) {
+        Advance();
+        return object;
+      }
+      if (IsWord("object")) {
+        object.children.push_back(Object());
+        continue;
+      }
+      if (current_.kind == TokenKind::Identifier) {
+        object.properties.push_back(Property());
+        continue;
+      }
+      if (current_.kind == TokenKind::End) Fail("object '" + object.name + "' has no 'end'");
+      Fail("expected a property, 'object' or 'end' in object '" + object.name + "', found " +
+           Describe());
+    }
+  }
+
+  StreamProperty Property() {
+    StreamProperty property;
+    property.line = current_.line;
+    property.name = current_.text;
+    Advance();
+    ExpectSymbol('=', "property name '" + property.name + "'");
+    property.value = Value("property '" + property.name + "'");
+    return property;
+  }
+
+  StreamValue Value(const std::string& of) {
+    StreamValue value;
+    value.line = current_.line;
+    switch (current_.kind) {
+      case TokenKind::Integer: {
+        std::int64_t n = 0;
+        const std::string& digits = current_.text;
+        const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);
+        const auto [end, error] = std::from_chars(first, digits.data() + digits.size(), n);
+        if (error != std::errc() || end != digits.data() + digits.size())
+          Fail("integer " + digits + " out of range for " + of);
+        value.value = n;
+        Advance();
+        return value;
+      }
+      case TokenKind::String:
+        value.value = current_.text;
+        Advance();
+        return value;
+      case TokenKind::Binary:
+        value.value = Bytes(current_.text);
+        Advance();
+        return value;
+      case TokenKind::Identifier:
+        if (current_.text == "object" || current_.text == "end") break;
+        value.value = Identifier{current_.text};
+        Advance();
+        return value;
+      case TokenKind::Symbol:
+        if (IsSymbol('[')) {
+          value.value = Set(of);
+          return value;
+        }
+        if (IsSymbol('(')) {
+          value.value = List(of);
+          return value;
+        }
+        break;
+      case TokenKind::End:
+        break;
+    }
+    Fail("expected a value for " + of + ", found " + Describe());
+  }
+
+  IdentifierSet Set(const std::string& of) {
+    IdentifierSet set;
+    Advance();
+    if (IsSymbol(']')) {
+      Advance();
+      return set;
+    }
+    for (;;) {
+      set.members.push_back(ExpectIdentifier("a set member in " + of));
+      if (IsSymbol(']')) {
+        Advance();
+        return set;
+      }
+      ExpectSymbol(',', "a set member in " + of);
+    }
+  }
+
+  ValueList List(const std::string& of) {
+    ValueList list;
+    Advance();
+    while (!IsSymbol(')')) {
+      if (current_.kind == TokenKind::End) Fail("list in " + of + " has no ')'");
+      list.items.push_back(Value("an item in " + of));
+    }
+    Advance();
+    return list;
+  }
+
+  static BinaryData Bytes(const std::string& hex) {
+    BinaryData data;
+    data.bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+      unsigned byte = 0;
+      std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+      data.bytes.push_back(static_cast<std::uint8_t>(byte));
+    }
+    return data;
+  }
+
+  Lexer lexer_;
+  const std::string& source_;
+  Token current_{TokenKind::End, "", 1};
+};
+
+}  // namespace
+
+StreamObject ParseFormStream(std::string_view text, const std::string& source) {
+  return Parser(text, source).Document();
+}
+
+}  // namespace platform

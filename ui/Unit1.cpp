@@ -1,0 +1,21 @@
+#include "ui/Unit1.h"
+
+#include "probes/Sequences.h"
+
+TForm1* Form1 = nullptr;
+
+const platform::PublishedMembers& TForm1::Published() {
+  static const platform::PublishedMembers members{
+      .className = "TForm1",
+      .fields = {platform::Field("Button1", &TForm1::Button1),
+                 platform::Field("Memo1", &TForm1::Memo1),
+                 platform::Field("Button2", &TForm1::Button2)},
+      .methods = {platform::Method("Button1Click", &TForm1::Button1Click),
+                  platform::Method("Button2Click", &TForm1::Button2Click)},
+  };
+  return members;
+}
+
+void TForm1::Button1Click(platform::TObject*) { probes::Button1Sequence(*Memo1->Lines); }
+
+void TForm1::Button2Click(platform::TObject*) { probes::Button2Sequence(*Memo1->Lines); }
