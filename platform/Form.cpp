@@ -28,6 +28,21 @@ class FormWindow final : public QWidget {
     QWidget::moveEvent(event);
     form_.FrameChanged();
   }
+  // Tab and Backtab follow TabOrder, whatever order the controls were made in.
+  bool focusNextPrevChild(bool next) override {
+    const std::vector<TControl*> sequence = form_.TabSequence();
+    if (sequence.empty()) return QWidget::focusNextPrevChild(next);
+    const QWidget* current = focusWidget();
+    std::size_t at = sequence.size();
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+      if (sequence[i]->Widget() == current || sequence[i]->Widget()->isAncestorOf(current)) at = i;
+    const std::size_t count = sequence.size();
+    const std::size_t target = at == count ? (next ? 0 : count - 1)
+                               : next      ? (at + 1) % count
+                                           : (at + count - 1) % count;
+    sequence[target]->Widget()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
   void closeEvent(QCloseEvent* event) override {
     QWidget::closeEvent(event);
     if (event->isAccepted()) Application->FormClosed(form_);
@@ -50,7 +65,11 @@ QWidget* TForm::Widget() const { return window_.get(); }
 std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
 int TForm::ClientWidth() const { return window_->width(); }
 int TForm::ClientHeight() const { return window_->height(); }
-void TForm::SetClientSize(Size size) { window_->resize(size.width, size.height); }
+// A hidden window gets its resize event only when shown; realign now.
+void TForm::SetClientSize(Size size) {
+  window_->resize(size.width, size.height);
+  ClientResized();
+}
 
 Rect TForm::FrameRect() const {
   const QRect frame = window_->frameGeometry();
@@ -63,11 +82,10 @@ void TForm::InsertControl(std::unique_ptr<TControl> control) {
 
 std::vector<TControl*> TForm::TabSequence() const {
   std::vector<TControl*> sequence;
-  for (QWidget* widget = window_->nextInFocusChain(); widget != window_.get();
-       widget = widget->nextInFocusChain()) {
-    for (const auto& control : controls_)
-      if (control->Widget() == widget) sequence.push_back(control.get());
-  }
+  for (const auto& control : controls_) sequence.push_back(control.get());
+  std::stable_sort(sequence.begin(), sequence.end(), [](const TControl* a, const TControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
   return sequence;
 }
 
@@ -123,15 +141,7 @@ void TForm::Loaded() {
   window_->setAutoFillBackground(true);
   if (!icon_.Empty()) window_->setWindowIcon(icon_.ToQIcon());
 
-  std::vector<TControl*> byTabOrder;
-  for (const auto& control : controls_) {
-    control->Loaded({ClientWidth(), ClientHeight()});
-    byTabOrder.push_back(control.get());
-  }
-  std::stable_sort(byTabOrder.begin(), byTabOrder.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
-  for (std::size_t i = 1; i < byTabOrder.size(); ++i)
-    QWidget::setTabOrder(byTabOrder[i - 1]->Widget(), byTabOrder[i]->Widget());
+  for (const auto& control : controls_) control->Loaded({ClientWidth(), ClientHeight()});
   loaded_ = true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 namespace platform {
 
 struct Point {
@@ -21,5 +23,15 @@ struct Rect {
   int height = 0;
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Point& p) {
+  return out << '(' << p.x << ", " << p.y << ')';
+}
+inline std::ostream& operator<<(std::ostream& out, const Size& s) {
+  return out << s.width << 'x' << s.height;
+}
+inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << '(' << r.left << ", " << r.top << ", " << r.width << 'x' << r.height << ')';
+}
 
 }  // namespace platform

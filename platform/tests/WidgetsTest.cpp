@@ -1,0 +1,111 @@
+// The layer's controls as the toolkit sees them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "TestForm.h"
+#include "platform/Form.h"
+#include "platform/FormReader.h"
+
+namespace {
+
+using Widgets = FormTest;
+
+std::unique_ptr<TTestForm> Build(const std::string& layout = kTestLayout) {
+  auto form = std::make_unique<TTestForm>();
+  platform::ReadForm(*form, TTestForm::Published(), layout, "TESTFORM");
+  return form;
+}
+
+TEST_F(Widgets, MemoIsBorderedWrappingEditableWithoutScrollBars) {
+  const auto form = Build();
+  auto* editor = static_cast<QPlainTextEdit*>(form->Box->Widget());
+  EXPECT_NE(editor->frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_TRUE(editor->tabChangesFocus());
+  EXPECT_FALSE(editor->isReadOnly());
+  EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(editor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(Widgets, WindowIsSizeableWithSystemMenuAndBothBoxes) {
+  const auto form = Build();
+  const Qt::WindowFlags flags = form->Widget()->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+  EXPECT_EQ(form->Widget()->minimumSize(), QSize(0, 0));
+  EXPECT_EQ(form->Widget()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+// TabOrder, not the order the layout makes the controls in, decides where Tab goes.
+TEST_F(Widgets, TabAndBacktabFollowTabOrder) {
+  const auto form = Build();
+  form->Go->Widget()->setFocus();
+  const auto press = [&](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(form->Widget()->focusWidget(), &event);
+    return form->Widget()->focusWidget();
+  };
+  EXPECT_EQ(form->Widget()->focusWidget(), form->Go->Widget());
+  EXPECT_EQ(press(Qt::Key_Tab), form->Box->Widget());    // from the memo, too
+  EXPECT_EQ(press(Qt::Key_Tab), form->Go->Widget());
+  EXPECT_EQ(press(Qt::Key_Backtab), form->Box->Widget());
+}
+
+TEST_F(Widgets, LinesClearAndAppendOneLineAtATime) {
+  const auto form = Build();
+  platform::TStrings& lines = *form->Box->Lines;
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+  lines.Append("4");
+  lines.Append("");
+  lines.Append("5");
+  EXPECT_THAT(lines.ToVector(), testing::ElementsAre("4", "", "5"));
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(form->Box->Widget())->toPlainText(), "4\n\n5");
+  EXPECT_THROW(lines.Strings(3), std::out_of_range);
+}
+
+TEST_F(Widgets, FontsAreRequestedByFamilyAndCharacterHeight) {
+  const auto form = Build(std::string(kTestLayout)
+                              .replace(std::string(kTestLayout).find("    TabOrder = 0"), 16,
+                                       "    Font.Name = 'Courier New'\n    Font.Height = -20\n"
+                                       "    ParentFont = False\n    TabOrder = 0"));
+  const QFont memo = form->Box->Widget()->font();
+  EXPECT_EQ(memo.family(), "Courier New");
+  EXPECT_EQ(memo.pixelSize(), 20);
+  // Buttons follow the form's font.
+  EXPECT_EQ(form->Go->Widget()->font().family(), form->Widget()->font().family());
+  // On a machine with the set-up's fonts, the metric-compatible substitute answers.
+  EXPECT_THAT(QFontInfo(memo).family().toStdString(),
+              testing::AnyOf("Liberation Mono", "Courier New"));
+}
+
+// A failure that escapes a handler during a real click is shown, and the
+// program carries on: the next click runs the handler again.
+TEST_F(Widgets, AHandlerThatThrowsIsReportedAndTheProgramGoesOn) {
+  const auto form = Build();
+  form->failNext = true;
+  auto* button = static_cast<QPushButton*>(form->Go->Widget());
+  button->click();
+  QMessageBox* shown = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+      shown = box;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text(), "the handler failed");
+  EXPECT_EQ(shown->icon(), QMessageBox::Critical);
+  shown->close();
+  QApplication::processEvents();
+  button->click();
+  EXPECT_THAT(form->log, testing::ElementsAre("Go", "Go"));
+}
+
+}  // namespace
