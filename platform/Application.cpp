@@ -39,7 +39,7 @@ void TApplication::Initialize() {
   toolkit_ = std::make_unique<Toolkit>();
   QApplication::setApplicationName("rounding-probes");
   QApplication::setApplicationVersion(QString::fromStdString(version.productVersion));
-  QGuiApplication::setDesktopFileName("rounding-probes");
+  QGuiApplication::setDesktopFileName("org.roundingprobes.RoundingProbes");
   // Without the dependency on the themed controls, controls keep the classic look.
   if (!manifest.UsesVisualStyles()) QApplication::setStyle(QStyleFactory::create("Windows"));
   QApplication::setQuitOnLastWindowClosed(false);

@@ -151,17 +151,20 @@ class Parser {
     }
   }
 
-  std::string ExpectIdentifier(const std::string& what) {
+  // The texts that describe what was expected are built only on failure.
+  std::string ExpectIdentifier(std::string_view what, std::string_view name = {}) {
     if (current_.kind != TokenKind::Identifier || current_.text.find('.') != std::string::npos)
-      Fail("expected " + what + ", found " + Describe());
-    std::string name = current_.text;
+      Fail("expected " + std::string(what) + std::string(name) +
+           (name.empty() ? "" : "'") + ", found " + Describe());
+    std::string word = current_.text;
     Advance();
-    return name;
+    return word;
   }
 
-  void ExpectSymbol(char symbol, const std::string& after) {
+  void ExpectSymbol(char symbol, std::string_view after, std::string_view name = {}) {
     if (!IsSymbol(symbol))
-      Fail(std::string("expected '") + symbol + "' after " + after + ", found " + Describe());
+      Fail(std::string("expected '") + symbol + "' after " + std::string(after) +
+           std::string(name) + (name.empty() ? "" : "'") + ", found " + Describe());
     Advance();
   }
 
@@ -171,8 +174,8 @@ class Parser {
     if (!IsWord("object")) Fail("expected 'object', found " + Describe());
     Advance();
     object.name = ExpectIdentifier("an object name");
-    ExpectSymbol(':', "object name '" + object.name + "'");
-    object.className = ExpectIdentifier("a class name for object '" + object.name + "'");
+    ExpectSymbol(':', "object name '", object.name);
+    object.className = ExpectIdentifier("a class name for object '", object.name);
     for (;;) {
       if (IsWord("end")) {
         Advance();
@@ -197,11 +200,12 @@ class Parser {
     property.line = current_.line;
     property.name = current_.text;
     Advance();
-    ExpectSymbol('=', "property name '" + property.name + "'");
-    property.value = Value("property '" + property.name + "'");
+    ExpectSymbol('=', "property name '", property.name);
+    property.value = Value(property.name);
     return property;
   }
 
+  // `of` names the property the value belongs to, for messages.
   StreamValue Value(const std::string& of) {
     StreamValue value;
     value.line = current_.line;
@@ -212,7 +216,7 @@ class Parser {
         const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);
         const auto [end, error] = std::from_chars(first, digits.data() + digits.size(), n);
         if (error != std::errc() || end != digits.data() + digits.size())
-          Fail("integer " + digits + " out of range for " + of);
+          Fail("integer " + digits + " out of range for property '" + of + "'");
         value.value = n;
         Advance();
         return value;
@@ -243,7 +247,7 @@ class Parser {
       case TokenKind::End:
         break;
     }
-    Fail("expected a value for " + of + ", found " + Describe());
+    Fail("expected a value for property '" + of + "', found " + Describe());
   }
 
   IdentifierSet Set(const std::string& of) {
@@ -254,12 +258,12 @@ class Parser {
       return set;
     }
     for (;;) {
-      set.members.push_back(ExpectIdentifier("a set member in " + of));
+      set.members.push_back(ExpectIdentifier("a set member in property '", of));
       if (IsSymbol(']')) {
         Advance();
         return set;
       }
-      ExpectSymbol(',', "a set member in " + of);
+      ExpectSymbol(',', "a set member in property '", of);
     }
   }
 
@@ -267,8 +271,8 @@ class Parser {
     ValueList list;
     Advance();
     while (!IsSymbol(')')) {
-      if (current_.kind == TokenKind::End) Fail("list in " + of + " has no ')'");
-      list.items.push_back(Value("an item in " + of));
+      if (current_.kind == TokenKind::End) Fail("the list in property '" + of + "' has no ')'");
+      list.items.push_back(Value(of));
     }
     Advance();
     return list;

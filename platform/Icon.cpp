@@ -73,32 +73,25 @@ QImage Decode(const std::vector<std::uint8_t>& data, const Entry& entry) {
 
 void TIcon::SetProperty(const PropertyValue& value) {
   if (value.Name() != "Data") value.Unknown("TIcon");
-  std::vector<std::uint8_t> data = value.Bytes();
+  const std::vector<std::uint8_t>& data = value.Bytes();
+  std::vector<Size> sizes;
+  auto icon = std::make_shared<QIcon>();
   try {
     for (const Entry& entry : Directory(data)) {
       const QImage image = Decode(data, entry);
-      if (image.isNull() || image.width() != entry.size)
+      if (image.isNull() || image.width() != entry.size || image.height() != entry.size)
         value.Reject("the " + std::to_string(entry.size) +
                      "-pixel image is neither a 32-bit bitmap nor a PNG of that size");
+      icon->addPixmap(QPixmap::fromImage(image));
+      sizes.push_back({entry.size, entry.size});
     }
   } catch (const std::invalid_argument& fault) {
     value.Reject(fault.what());
   }
-  data_ = std::move(data);
+  sizes_ = std::move(sizes);
+  icon_ = std::move(icon);
 }
 
-std::vector<Size> TIcon::Sizes() const {
-  std::vector<Size> sizes;
-  if (Empty()) return sizes;
-  for (const Entry& entry : Directory(data_)) sizes.push_back({entry.size, entry.size});
-  return sizes;
-}
-
-QIcon TIcon::ToQIcon() const {
-  QIcon icon;
-  if (Empty()) return icon;
-  for (const Entry& entry : Directory(data_)) icon.addPixmap(QPixmap::fromImage(Decode(data_, entry)));
-  return icon;
-}
+QIcon TIcon::ToQIcon() const { return icon_ ? *icon_ : QIcon(); }
 
 }  // namespace platform

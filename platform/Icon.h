@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -17,12 +18,14 @@ class TIcon {
   // Reads icon-file bytes; rejects a malformed file naming what is wrong.
   void SetProperty(const PropertyValue& value);
 
-  bool Empty() const { return data_.empty(); }
-  std::vector<Size> Sizes() const;
+  bool Empty() const { return sizes_.empty(); }
+  const std::vector<Size>& Sizes() const { return sizes_; }
   QIcon ToQIcon() const;
 
  private:
-  std::vector<std::uint8_t> data_;
+  // Decoded once, when the layout is read, and held only by the toolkit icon.
+  std::vector<Size> sizes_;
+  std::shared_ptr<const QIcon> icon_;
 };
 
 }  // namespace platform

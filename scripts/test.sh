@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the default build, then the sanitizer build.
+# Builds and runs every test: the sanitizer build, then the default build,
+# whose summary comes last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}"
+scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 for preset in sanitize default; do

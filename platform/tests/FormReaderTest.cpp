@@ -64,6 +64,11 @@ TEST_F(FormReader, RejectsLayoutsThatDoNotFitNamingTheLineAndTheName) {
        "TESTFORM line 8: expected '=' after property name 'Width'"},
       {"wrong root class", Edit("TestForm: TTestForm", "TestForm: TOtherForm"),
        "TESTFORM line 1: the layout is of class 'TOtherForm'"},
+      {"icon that is no icon file", Edit("Caption = 'Test'", "Icon.Data = {000001000100}"),
+       "TESTFORM line 2: bad value for 'Icon.Data': the icon directory is cut short"},
+      {"icon image outside the file",
+       Edit("Caption = 'Test'", "Icon.Data = {0000010001001010000001002000FF00000016000000}"),
+       "TESTFORM line 2: bad value for 'Icon.Data': image 1 lies outside the file"},
       {"nested child", Edit("Caption = 'Go'", "object Inner: TButton\n    end"),
        "TESTFORM line 10: TButton 'Go' cannot hold other objects"},
   };
