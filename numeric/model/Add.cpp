@@ -1,0 +1,88 @@
+// Addition and subtraction: align, add or subtract the magnitudes exactly in
+// 128 bits with the shifted-out bits kept as sticky, round once.
+#include "numeric/model/Arithmetic.h"
+#include "numeric/model/Nan.h"
+#include "numeric/model/Operand.h"
+#include "numeric/model/Rounding.h"
+
+namespace numeric::model {
+namespace {
+
+Extended80 RoundOperand(const Operand& x, int bits, RoundingControl rounding, X87Flags& flags) {
+  return RoundAndPack(x.sign, x.exponent, Uint128{x.significand, 0}, false, bits, rounding, flags);
+}
+
+ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB, ControlWord word) {
+  Operand ua = Classify(a), ub = Classify(b);
+  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported)
+    return {kIndefinite, X87Flag::Invalid};
+  if (ua.IsNaN() || ub.IsNaN()) {
+    const bool signalling =
+        ua.kind == OperandClass::SignallingNaN || ub.kind == OperandClass::SignallingNaN;
+    return {PropagatedNaN(a, ua, b, ub), signalling ? X87Flags(X87Flag::Invalid) : X87Flags()};
+  }
+  ub.sign = ub.sign != negateB;
+  X87Flags flags;
+  if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
+    flags = X87Flag::Denormal;
+  const RoundingControl rounding = word.Rounding();
+  const int bits = SignificandBits(word.Precision());
+
+  if (ua.kind == OperandClass::Infinity || ub.kind == OperandClass::Infinity) {
+    if (ua.kind == ub.kind && ua.sign != ub.sign) return {kIndefinite, flags | X87Flag::Invalid};
+    return {Infinity(ua.kind == OperandClass::Infinity ? ua.sign : ub.sign), flags};
+  }
+  if (ua.kind == OperandClass::Zero && ub.kind == OperandClass::Zero) {
+    const bool negative =
+        ua.sign == ub.sign ? ua.sign : rounding == RoundingControl::Down;
+    return {Zero(negative), flags};
+  }
+  if (ub.kind == OperandClass::Zero) {
+    const Extended80 value = RoundOperand(ua, bits, rounding, flags);
+    return {value, flags};
+  }
+  if (ua.kind == OperandClass::Zero) {
+    const Extended80 value = RoundOperand(ub, bits, rounding, flags);
+    return {value, flags};
+  }
+
+  // |big| >= |small| by exponent, then by significand.
+  const bool aBigger = ua.exponent != ub.exponent ? ua.exponent > ub.exponent
+                                                  : ua.significand >= ub.significand;
+  const Operand& big = aBigger ? ua : ub;
+  const Operand& small = aBigger ? ub : ua;
+  // 62 bits of room below the significands keep the sticky bit far under
+  // the rounding position, even after cancellation.
+  const Uint128 bigBits = Uint128{0, big.significand}.ShiftLeft(62);
+  const Uint128 smallFull = Uint128{0, small.significand}.ShiftLeft(62);
+  const int distance = big.exponent - small.exponent;
+  const Uint128 smallBits = smallFull.ShiftRight(distance);
+  const bool sticky = !(smallFull & Uint128::LowMask(distance)).IsZero();
+  Uint128 sum;
+  bool negative = big.sign;
+  if (big.sign == small.sign) {
+    sum = bigBits + smallBits;
+  } else {
+    sum = bigBits - smallBits;
+    if (sticky) sum = sum - Uint128{0, 1};  // the borrow of the bits shifted out
+    if (sum.IsZero() && !sticky) return {Zero(rounding == RoundingControl::Down), flags};
+    negative = big.sign;
+  }
+  // sum = bits * 2^(big.exponent - 125); normalise to bit 127.
+  const int leading = sum.CountLeadingZeros();
+  const Extended80 value = RoundAndPack(negative, big.exponent + 2 - leading,
+                                        sum.ShiftLeft(leading), sticky, bits, rounding, flags);
+  return {value, flags};
+}
+
+}  // namespace
+
+ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) {
+  return AddSigned(a, b, false, word);
+}
+
+ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) {
+  return AddSigned(a, b, true, word);
+}
+
+}  // namespace numeric::model

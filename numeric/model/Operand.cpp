@@ -1,0 +1,28 @@
+#include "numeric/model/Operand.h"
+
+#include <bit>
+
+namespace numeric::model {
+
+Operand Classify(Extended80 x) {
+  const bool sign = x.Negative();
+  const int field = x.BiasedExponent();
+  const std::uint64_t significand = x.significand;
+  const bool integerBit = (significand & Extended80::kIntegerBit) != 0;
+  if (field == 0x7FFF) {
+    if (!integerBit) return {OperandClass::Unsupported, sign};
+    if ((significand << 1) == 0) return {OperandClass::Infinity, sign};
+    const bool quiet = (significand & 0x4000000000000000ULL) != 0;
+    return {quiet ? OperandClass::QuietNaN : OperandClass::SignallingNaN, sign};
+  }
+  if (field == 0) {
+    if (significand == 0) return {OperandClass::Zero, sign};
+    // Denormals and pseudo-denormals alike are read with exponent 1.
+    const int shift = std::countl_zero(significand);
+    return {OperandClass::Denormal, sign, kMinExponent - shift, significand << shift};
+  }
+  if (!integerBit) return {OperandClass::Unsupported, sign};
+  return {OperandClass::Normal, sign, field - Extended80::kBias, significand};
+}
+
+}  // namespace numeric::model

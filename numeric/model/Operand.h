@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "numeric/Extended80.h"
+
+namespace numeric::model {
+
+// What the x87 makes of an 80-bit encoding. Unnormals, pseudo-zeros,
+// pseudo-infinities and pseudo-NaNs are Unsupported: every operation
+// rejects them as invalid. Pseudo-denormals count as denormals.
+enum class OperandClass { Zero, Denormal, Normal, Infinity, QuietNaN, SignallingNaN, Unsupported };
+
+struct Operand {
+  OperandClass kind;
+  bool sign;
+  // For denormals and normals: value = significand / 2^63 * 2^exponent, with
+  // the significand normalised (bit 63 set) and the exponent unbounded below.
+  int exponent = 0;
+  std::uint64_t significand = 0;
+
+  bool IsNaN() const { return kind == OperandClass::QuietNaN || kind == OperandClass::SignallingNaN; }
+  bool IsFinite() const { return kind == OperandClass::Denormal || kind == OperandClass::Normal; }
+};
+
+Operand Classify(Extended80 x);
+
+inline constexpr Extended80 kIndefinite = Extended80::FromBits(0xFFFF, 0xC000000000000000);
+inline constexpr int kMinExponent = -16382;
+inline constexpr int kMaxExponent = 16383;
+
+constexpr Extended80 Infinity(bool sign) {
+  return Extended80::FromBits(sign ? 0xFFFF : 0x7FFF, Extended80::kIntegerBit);
+}
+constexpr Extended80 Zero(bool sign) { return Extended80::FromBits(sign ? 0x8000 : 0, 0); }
+
+}  // namespace numeric::model

@@ -1,0 +1,38 @@
+#include "numeric/model/Arithmetic.h"
+#include "numeric/model/Nan.h"
+#include "numeric/model/Operand.h"
+#include "numeric/model/Rounding.h"
+
+namespace numeric::model {
+
+ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
+  const Operand ux = Classify(x);
+  switch (ux.kind) {
+    case OperandClass::Unsupported:
+      return {kIndefinite, X87Flag::Invalid};
+    case OperandClass::SignallingNaN:
+      return {Quieted(x), X87Flag::Invalid};
+    case OperandClass::QuietNaN:
+    case OperandClass::Infinity:
+    case OperandClass::Zero:
+      return {x, {}};
+    case OperandClass::Denormal:
+    case OperandClass::Normal:
+      break;
+  }
+  X87Flags flags;
+  if (ux.kind == OperandClass::Denormal) flags = X87Flag::Denormal;
+  // From 2^63 up every value is an integer already.
+  if (ux.exponent >= 63) return {x, flags};
+  const Shifted integer =
+      ShiftAndRound(Uint128{0, ux.significand}, false, 63 - ux.exponent, ux.sign, word.Rounding());
+  if (integer.inexact) flags = flags | X87Flag::Precision;
+  if (integer.kept.IsZero()) return {Zero(ux.sign), flags};  // the sign of zero is kept
+  // At most 2^63 after rounding up, so it fits 64 bits.
+  const std::uint64_t magnitude = integer.kept.lo;
+  const int leading = std::countl_zero(magnitude);
+  const auto field = static_cast<std::uint16_t>((ux.sign ? 0x8000 : 0) | (Extended80::kBias + 63 - leading));
+  return {Extended80::FromBits(field, magnitude << leading), flags};
+}
+
+}  // namespace numeric::model

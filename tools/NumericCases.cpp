@@ -1,0 +1,62 @@
+// numeric-cases [FILE]: runs every case of a case table (FILE, or standard
+// input) on every engine this build has; reports each mismatch and each line
+// it cannot read, prints a closing count, and fails if there was either.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "numeric/cases/Case.h"
+#include "numeric/ModelX87Engine.h"
+#if defined(NUMERIC_HARDWARE_X87)
+#include "numeric/HardwareX87Engine.h"
+#endif
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::cerr << "usage: numeric-cases [FILE]\n";
+    return 2;
+  }
+  std::ifstream file;
+  if (argc == 2) {
+    file.open(argv[1]);
+    if (!file) {
+      std::cerr << "numeric-cases: cannot read " << argv[1] << "\n";
+      return 2;
+    }
+  }
+  std::istream& in = argc == 2 ? file : std::cin;
+  const std::string source = argc == 2 ? argv[1] : "standard input";
+
+  numeric::ModelX87Engine model;
+#if defined(NUMERIC_HARDWARE_X87)
+  numeric::HardwareX87Engine hardware;
+  const numeric::X87Engine* engines[] = {&hardware, &model};
+#else
+  const numeric::X87Engine* engines[] = {&model};
+#endif
+
+  long cases = 0, mismatches = 0, unreadable = 0, number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    std::optional<numeric::cases::Case> c;
+    try {
+      c = numeric::cases::ParseCase(line);
+    } catch (const numeric::cases::CaseSyntaxError& error) {
+      std::cout << source << " line " << number << ": " << error.what() << "\n  " << line << "\n";
+      ++unreadable;
+      continue;
+    }
+    if (!c) continue;
+    ++cases;
+    for (const numeric::X87Engine* engine : engines) {
+      const numeric::cases::Outcome got = numeric::cases::Run(*c, *engine);
+      if (got == c->expected) continue;
+      ++mismatches;
+      std::cout << source << " line " << number << ": " << line << "\n  " << engine->Name()
+                << " gives " << got.result << ' ' << got.flags.Letters() << "\n";
+    }
+  }
+  std::cout << cases << " cases on " << std::size(engines) << " engine(s): " << mismatches
+            << " mismatch(es), " << unreadable << " unreadable line(s)\n";
+  return mismatches == 0 && unreadable == 0 ? 0 : 1;
+}
