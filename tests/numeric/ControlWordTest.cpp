@@ -60,6 +60,10 @@ TEST_P(StartUp, ResetThenLoadLeavesTheArithmeticContext) {
   Engine().LoadControlWord(ControlWord(0x0C7F));
   numeric::EstablishArithmeticContext(Engine());
   EXPECT_EQ(Engine().CurrentControlWord(), ArithmeticContext);
+  // Read back as the unit stores it: reserved bit 6 set, bits 13-15 clear.
+  EXPECT_EQ(Engine().CurrentControlWord().Bits(), 0x1372);
+  Engine().LoadControlWord(ControlWord(0xFFFF));
+  EXPECT_EQ(Engine().CurrentControlWord().Bits(), 0x1F7F);
   Engine().Reset();
   EXPECT_EQ(Engine().CurrentControlWord(), ControlWord(0x037F));
 }
