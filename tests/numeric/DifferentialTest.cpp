@@ -11,9 +11,7 @@
 #include "numeric/ModelX87Engine.h"
 #include "numeric/cases/Case.h"
 #include "numeric/cases/OperandMix.h"
-#if defined(NUMERIC_HARDWARE_X87)
 #include "numeric/HardwareX87Engine.h"
-#endif
 
 namespace {
 
@@ -21,17 +19,14 @@ using numeric::PrecisionControl;
 using numeric::RoundingControl;
 using numeric::cases::Op;
 
+class Differential : public testing::TestWithParam<Op> {};
+
 long CasesPerOperation() {
   const char* text = std::getenv("NUMERIC_DIFFERENTIAL_CASES");
   return text != nullptr ? std::strtol(text, nullptr, 10) : 100000;
 }
 
-class Differential : public testing::TestWithParam<Op> {};
-
 TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
-#if !defined(NUMERIC_HARDWARE_X87)
-  GTEST_SKIP() << "no x87 on this processor to compare with";
-#else
   const numeric::HardwareX87Engine hardware;
   const numeric::ModelX87Engine model;
   const PrecisionControl precisions[] = {PrecisionControl::Extended64, PrecisionControl::Double53,
@@ -54,7 +49,6 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
       }
   EXPECT_EQ(mismatches, 0) << "of " << perPair * 12 << " cases";
   RecordProperty("cases", std::to_string(perPair * 12));
-#endif
 }
 
 std::string OpName(const testing::TestParamInfo<Op>& info) {
