@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "numeric/NumericFailure.h"
-
 namespace numeric {
 namespace {
 
@@ -24,68 +22,60 @@ std::string Describe(std::string_view verb, Extended80 a, std::string_view link,
 
 Extended80 CheckedArithmetic::Widen(std::int32_t n) const {
   const ExtendedResult r = engine_.LoadInt32(n, word_);
-  if (!word_.Unmasked(r.flags).None())
-    RaiseUnmasked(r.flags, word_, operation_, "widen int32 " + std::to_string(n));
+  Check(r.flags, [&] { return "widen int32 " + std::to_string(n); });
   return r.value;
 }
 
 Extended80 CheckedArithmetic::Widen(double value) const {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const ExtendedResult r = engine_.LoadDouble(bits, word_);
-  if (!word_.Unmasked(r.flags).None()) {
+  Check(r.flags, [&] {
     char hex[20];
     std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(bits));
-    RaiseUnmasked(r.flags, word_, operation_, std::string("widen double ") + hex);
-  }
+    return std::string("widen double ") + hex;
+  });
   return r.value;
 }
 
 Extended80 CheckedArithmetic::Add(Extended80 a, Extended80 b) const {
   const ExtendedResult r = engine_.Add(a, b, word_);
-  if (!word_.Unmasked(r.flags).None())
-    RaiseUnmasked(r.flags, word_, operation_, Describe("add", a, "and", b));
+  Check(r.flags, [&] { return Describe("add", a, "and", b); });
   return r.value;
 }
 
 Extended80 CheckedArithmetic::Subtract(Extended80 a, Extended80 b) const {
   const ExtendedResult r = engine_.Subtract(a, b, word_);
-  if (!word_.Unmasked(r.flags).None())
-    RaiseUnmasked(r.flags, word_, operation_, Describe("subtract", b, "from", a));
+  Check(r.flags, [&] { return Describe("subtract", b, "from", a); });
   return r.value;
 }
 
 Extended80 CheckedArithmetic::Multiply(Extended80 a, Extended80 b) const {
   const ExtendedResult r = engine_.Multiply(a, b, word_);
-  if (!word_.Unmasked(r.flags).None())
-    RaiseUnmasked(r.flags, word_, operation_, Describe("multiply", a, "by", b));
+  Check(r.flags, [&] { return Describe("multiply", a, "by", b); });
   return r.value;
 }
 
 Extended80 CheckedArithmetic::Divide(Extended80 a, Extended80 b) const {
   const ExtendedResult r = engine_.Divide(a, b, word_);
-  if (!word_.Unmasked(r.flags).None())
-    RaiseUnmasked(r.flags, word_, operation_, Describe("divide", a, "by", b));
+  Check(r.flags, [&] { return Describe("divide", a, "by", b); });
   return r.value;
 }
 
 Comparison CheckedArithmetic::Compare(Extended80 a, Extended80 b) const {
   const ComparisonResult r = engine_.Compare(a, b, word_);
-  if (!word_.Unmasked(r.flags).None())
-    RaiseUnmasked(r.flags, word_, operation_, Describe("compare", a, "with", b));
+  Check(r.flags, [&] { return Describe("compare", a, "with", b); });
   return r.outcome;
 }
 
 Extended80 CheckedArithmetic::RoundToIntegral(Extended80 x) const {
   const ExtendedResult r = engine_.RoundToIntegral(x, word_);
-  if (!word_.Unmasked(r.flags).None())
-    RaiseUnmasked(r.flags, word_, operation_, "round " + x.ToString() + " to integral");
+  Check(r.flags, [&] { return "round " + x.ToString() + " to integral"; });
   return r.value;
 }
 
 std::int64_t CheckedArithmetic::ConvertToInt64(Extended80 x) const {
   const Int64Result r = engine_.StoreInt64(x, word_);
-  if (!word_.Unmasked(r.flags).None())
-    RaiseUnmasked(r.flags, word_, operation_, "convert " + x.ToString() + " to int64");
+  Check(r.flags, [&] { return "convert " + x.ToString() + " to int64"; });
   return r.value;
 }
 

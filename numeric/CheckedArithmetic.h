@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "numeric/ControlWord.h"
+#include "numeric/NumericFailure.h"
 #include "numeric/Extended80.h"
 #include "numeric/X87Engine.h"
 
@@ -28,6 +29,12 @@ class CheckedArithmetic {
   std::int64_t ConvertToInt64(Extended80 x) const;
 
  private:
+  // Raises the failure for an unmasked flag; the step is described only then.
+  template <class Describe>
+  void Check(X87Flags raised, Describe describe) const {
+    if (!word_.Unmasked(raised).None()) RaiseUnmasked(raised, word_, operation_, describe());
+  }
+
   const X87Engine& engine_;
   ControlWord word_;
   std::string_view operation_;

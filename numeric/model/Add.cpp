@@ -14,13 +14,7 @@ Extended80 RoundOperand(const Operand& x, int bits, RoundingControl rounding, X8
 
 ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB, ControlWord word) {
   Operand ua = Classify(a), ub = Classify(b);
-  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported)
-    return {kIndefinite, X87Flag::Invalid};
-  if (ua.IsNaN() || ub.IsNaN()) {
-    const bool signalling =
-        ua.kind == OperandClass::SignallingNaN || ub.kind == OperandClass::SignallingNaN;
-    return {PropagatedNaN(a, ua, b, ub), signalling ? X87Flags(X87Flag::Invalid) : X87Flags()};
-  }
+  if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   ub.sign = ub.sign != negateB;
   X87Flags flags;
   if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)

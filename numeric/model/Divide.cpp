@@ -8,13 +8,7 @@ namespace numeric::model {
 
 ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
   const Operand ua = Classify(a), ub = Classify(b);
-  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported)
-    return {kIndefinite, X87Flag::Invalid};
-  if (ua.IsNaN() || ub.IsNaN()) {
-    const bool signalling =
-        ua.kind == OperandClass::SignallingNaN || ub.kind == OperandClass::SignallingNaN;
-    return {PropagatedNaN(a, ua, b, ub), signalling ? X87Flags(X87Flag::Invalid) : X87Flags()};
-  }
+  if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   const bool negative = ua.sign != ub.sign;
   const bool aZero = ua.kind == OperandClass::Zero, bZero = ub.kind == OperandClass::Zero;
   const bool aInfinite = ua.kind == OperandClass::Infinity, bInfinite = ub.kind == OperandClass::Infinity;

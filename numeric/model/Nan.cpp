@@ -10,4 +10,15 @@ Extended80 PropagatedNaN(Extended80 a, const Operand& ua, Extended80 b, const Op
   return Quieted(a.Negative() ? b : a);
 }
 
+std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
+                                            const Operand& ub) {
+  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported)
+    return ExtendedResult{kIndefinite, X87Flag::Invalid};
+  if (!ua.IsNaN() && !ub.IsNaN()) return std::nullopt;
+  const bool signalling =
+      ua.kind == OperandClass::SignallingNaN || ub.kind == OperandClass::SignallingNaN;
+  return ExtendedResult{PropagatedNaN(a, ua, b, ub),
+                        signalling ? X87Flags(X87Flag::Invalid) : X87Flags()};
+}
+
 }  // namespace numeric::model

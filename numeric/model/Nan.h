@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "numeric/Extended80.h"
+#include "numeric/X87Engine.h"
 #include "numeric/model/Operand.h"
 
 namespace numeric::model {
@@ -13,5 +16,11 @@ constexpr Extended80 Quieted(Extended80 nan) {
 // quiet one beats a signalling one; otherwise the larger significand wins,
 // and of equal significands the positive one.
 Extended80 PropagatedNaN(Extended80 a, const Operand& ua, Extended80 b, const Operand& ub);
+
+// What an arithmetic operation gives when an operand is unsupported (invalid,
+// the indefinite) or a NaN (invalid only for a signalling one); nothing when
+// both operands are numbers.
+std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
+                                            const Operand& ub);
 
 }  // namespace numeric::model
