@@ -117,7 +117,7 @@ std::uint64_t OperandMix::DoubleBits() {
     case 0:
       return sign | (Bits() >> 12);                          // denormal or zero
     case 1:
-      return sign | 0x7FF0000000000000ULL | (Bits() >> (12 + Below(53)));  // infinity or NaN
+      return sign | 0x7FF0000000000000ULL | (Bits() >> (12 + Below(52)));  // infinity or NaN
     case 2:
       return sign;
     default:
