@@ -24,9 +24,9 @@ using numeric::cases::Case;
 using numeric::cases::Op;
 
 const std::pair<const char*, Op> kOps[] = {
-    {"add", Op::Add},   {"sub", Op::Sub},   {"mul", Op::Mul},         {"div", Op::Div},
-    {"rint", Op::Rint}, {"fist", Op::Fist}, {"fromi32", Op::FromI32}, {"fromf64", Op::FromF64},
-    {"cmp", Op::Cmp},
+    {"add", Op::Add},         {"sub", Op::Sub},         {"mul", Op::Mul},
+    {"div", Op::Div},         {"rint", Op::Rint},       {"fist", Op::Fist},
+    {"fromi32", Op::FromI32}, {"fromf64", Op::FromF64}, {"cmp", Op::Cmp},
 };
 
 bool Normal(numeric::Extended80 x) {
@@ -43,10 +43,10 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   while (cases.size() < 4096) {
     const Case c = mix.NextCase(op, numeric::PrecisionControl::Extended64,
                                 numeric::RoundingControl::NearestEven);
-    const bool binary = op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div ||
-                        op == Op::Cmp;
-    const bool normal = op == Op::FromI32 || op == Op::FromF64 ||
-                        (Normal(c.a) && (!binary || Normal(c.b)));
+    const bool binary =
+        op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div || op == Op::Cmp;
+    const bool normal =
+        op == Op::FromI32 || op == Op::FromF64 || (Normal(c.a) && (!binary || Normal(c.b)));
     if (!normalOnly || normal) cases.push_back(c);
   }
   return cases;
@@ -108,8 +108,7 @@ void Benchmark(benchmark::State& state, Op op, bool normalOnly, const numeric::X
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
@@ -139,7 +138,8 @@ int main(int argc, char** argv) {
       const numeric::X87Engine& engine = EngineNamed(argv[3]);
       const std::vector<Case>& cases = Operands(op, true);
       const long n = std::strtol(argv[4], nullptr, 10);
-      for (long i = 0; i < n; ++i) RunOne(engine, cases[static_cast<std::size_t>(i) % cases.size()]);
+      for (long i = 0; i < n; ++i)
+        RunOne(engine, cases[static_cast<std::size_t>(i) % cases.size()]);
       return 0;
     }
     std::cerr << "no operation '" << argv[2] << "'\n";
@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, op] : kOps)
       for (const char* engine : {"hardware", "model"})
         benchmark::RegisterBenchmark(
-            (std::string(name) + (normalOnly ? "/normal/" : "/mixed/") + engine).c_str(),
-            Benchmark, op, normalOnly, &EngineNamed(engine));
+            (std::string(name) + (normalOnly ? "/normal/" : "/mixed/") + engine).c_str(), Benchmark,
+            op, normalOnly, &EngineNamed(engine));
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "numeric/ControlWord.h"
-#include "numeric/NumericFailure.h"
 #include "numeric/Extended80.h"
+#include "numeric/NumericFailure.h"
 #include "numeric/X87Engine.h"
 
 namespace numeric {

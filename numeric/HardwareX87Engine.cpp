@@ -33,16 +33,16 @@ X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
 #define X87_LEAVE "fnstsw %[status]\n\tfnclex\n\tfldcw %[saved]\n\t"
 
 // st(0) = a, st(1) = b; OP leaves its result in st(0); b is popped after.
-#define X87_BINARY(OP)                                                                   \
-  Image ia = ToImage(a), ib = ToImage(b), out{};                                        \
-  std::uint16_t saved = 0, status = 0;                                                  \
-  const std::uint16_t work = Masked(word);                                              \
-  asm volatile(X87_ENTER "fldt %[b]\n\tfldt %[a]\n\t" OP "\n\tfstpt %[out]\n\tfstp %%st(0)\n\t" \
-               X87_LEAVE                                                                \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)            \
-               : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)                             \
-               : "st", "st(1)");                                                        \
-  return {FromImage(out), FlagsOf(status)}
+#define X87_BINARY(OP)                                                       \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                             \
+  std::uint16_t saved = 0, status = 0;                                       \
+  const std::uint16_t work = Masked(word);                                   \
+  asm volatile(X87_ENTER "fldt %[b]\n\tfldt %[a]\n\t" OP                     \
+                         "\n\tfstpt %[out]\n\tfstp %%st(0)\n\t" X87_LEAVE    \
+               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out) \
+               : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)                  \
+               : "st", "st(1)");                                             \
+  return { FromImage(out), FlagsOf(status) }
 
 }  // namespace
 

@@ -3,8 +3,7 @@
 namespace numeric {
 namespace {
 
-std::string Message(std::string_view operation, std::string_view condition,
-                    std::string_view step) {
+std::string Message(std::string_view operation, std::string_view condition, std::string_view step) {
   std::string message(operation);
   message += ": ";
   message += condition;

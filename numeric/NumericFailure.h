@@ -20,9 +20,9 @@ class NumericFailure : public std::runtime_error {
   X87Flag condition_;
 };
 
-#define NUMERIC_FAILURE(Name, Flag)                                                   \
-  class Name : public NumericFailure {                                                \
-   public:                                                                            \
+#define NUMERIC_FAILURE(Name, Flag)                                                       \
+  class Name : public NumericFailure {                                                    \
+   public:                                                                                \
     explicit Name(const std::string& message) : NumericFailure(X87Flag::Flag, message) {} \
   }
 

@@ -32,8 +32,12 @@ class X87Flags {
   constexpr bool None() const { return bits_ == 0; }
   constexpr bool Has(X87Flag flag) const { return (bits_ & static_cast<std::uint8_t>(flag)) != 0; }
 
-  friend constexpr X87Flags operator|(X87Flags a, X87Flags b) { return FromBits(a.bits_ | b.bits_); }
-  friend constexpr X87Flags operator&(X87Flags a, X87Flags b) { return FromBits(a.bits_ & b.bits_); }
+  friend constexpr X87Flags operator|(X87Flags a, X87Flags b) {
+    return FromBits(a.bits_ | b.bits_);
+  }
+  friend constexpr X87Flags operator&(X87Flags a, X87Flags b) {
+    return FromBits(a.bits_ & b.bits_);
+  }
   friend constexpr X87Flags operator~(X87Flags a) { return FromBits(~a.bits_); }
   friend constexpr bool operator==(X87Flags a, X87Flags b) = default;
 

@@ -88,9 +88,7 @@ void TApplication::Dispatch(const std::function<void()>& fn) {
   }
 }
 
-std::string TApplication::Title() const {
-  return QApplication::applicationName().toStdString();
-}
+std::string TApplication::Title() const { return QApplication::applicationName().toStdString(); }
 
 void TApplication::ShowException(const std::string& message) {
   TForm* main = MainForm();

@@ -13,7 +13,8 @@ TButton::TButton(TForm& owner) : TControl(new QPushButton(owner.Widget())) {
   button_->setAutoDefault(false);
   // A click from the user arrives through the event loop, which must never
   // see an exception: the application reports it and carries on.
-  QObject::connect(button_, &QPushButton::clicked, [this] { Application->Dispatch([this] { Click(); }); });
+  QObject::connect(button_, &QPushButton::clicked,
+                   [this] { Application->Dispatch([this] { Click(); }); });
 }
 
 std::string TButton::Caption() const { return button_->text().toStdString(); }

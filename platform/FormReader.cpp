@@ -62,9 +62,9 @@ void ReadForm(TForm& form, const PublishedMembers& published, std::string_view t
                         child.className + " '" + child.name + "' cannot hold other objects");
     const PublishedField* field = FindField(published, child.name);
     if (field == nullptr)
-      throw LayoutError(source, child.line,
-                        std::string(published.className) + " has no published field '" +
-                            child.name + "'");
+      throw LayoutError(
+          source, child.line,
+          std::string(published.className) + " has no published field '" + child.name + "'");
     if (!bound.insert(child.name).second)
       throw LayoutError(source, child.line, "a second object named '" + child.name + "'");
     if (field->className != child.className)

@@ -61,7 +61,8 @@ class Lexer {
     if (digits.size() == 1 && !std::isdigit(static_cast<unsigned char>(digits[0])))
       throw LayoutError(source_, line_, "a sign must be followed by digits");
     if (pos_ < text_.size() && IsIdentifierPart(text_[pos_]))
-      throw LayoutError(source_, line_, "malformed number '" + std::string(digits) + text_[pos_] + "'");
+      throw LayoutError(source_, line_,
+                        "malformed number '" + std::string(digits) + text_[pos_] + "'");
     return {TokenKind::Integer, std::string(digits), line_};
   }
 
@@ -96,7 +97,8 @@ class Lexer {
       if (c == '\n') ++line_;
       if (std::isspace(static_cast<unsigned char>(c))) continue;
       if (!std::isxdigit(static_cast<unsigned char>(c)))
-        throw LayoutError(source_, line_, std::string("binary data holds '") + c + "', not a hex digit");
+        throw LayoutError(source_, line_,
+                          std::string("binary data holds '") + c + "', not a hex digit");
       digits += c;
     }
     if (digits.size() % 2 != 0)
@@ -154,8 +156,8 @@ class Parser {
   // The texts that describe what was expected are built only on failure.
   std::string ExpectIdentifier(std::string_view what, std::string_view name = {}) {
     if (current_.kind != TokenKind::Identifier || current_.text.find('.') != std::string::npos)
-      Fail("expected " + std::string(what) + std::string(name) +
-           (name.empty() ? "" : "'") + ", found " + Describe());
+      Fail("expected " + std::string(what) + std::string(name) + (name.empty() ? "" : "'") +
+           ", found " + Describe());
     std::string word = current_.text;
     Advance();
     return word;

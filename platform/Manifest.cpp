@@ -19,7 +19,8 @@ Manifest ParseManifest(std::string_view xml) {
     const auto attributes = reader.attributes();
     if (reader.name() == u"dependentAssembly" &&
         attributes.value(QLatin1String("name")) == u"Common-Controls") {
-      manifest.commonControlsVersion = attributes.value(QLatin1String("version")).toString().toStdString();
+      manifest.commonControlsVersion =
+          attributes.value(QLatin1String("version")).toString().toStdString();
       if (manifest.commonControlsVersion.empty() ||
           !std::isdigit(static_cast<unsigned char>(manifest.commonControlsVersion[0])))
         throw std::runtime_error("manifest: the Common-Controls dependency has no version");

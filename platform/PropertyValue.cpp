@@ -9,7 +9,7 @@ namespace {
 
 const char* KindOf(const StreamValue& value) {
   static constexpr const char* kKinds[] = {"an integer", "a string", "an identifier",
-                                           "a set", "a list", "binary data"};
+                                           "a set",      "a list",   "binary data"};
   return kKinds[value.value.index()];
 }
 
@@ -27,7 +27,8 @@ void PropertyValue::Unknown(std::string_view className) const {
 std::int32_t PropertyValue::Integer() const {
   const auto* n = std::get_if<std::int64_t>(&property_.value.value);
   if (n == nullptr) Reject(std::string("expected an integer, found ") + KindOf(property_.value));
-  if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
+  if (*n < std::numeric_limits<std::int32_t>::min() ||
+      *n > std::numeric_limits<std::int32_t>::max())
     Reject(std::to_string(*n) + " is out of range");
   return static_cast<std::int32_t>(*n);
 }

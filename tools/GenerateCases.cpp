@@ -15,15 +15,15 @@ int main(int argc, char** argv) {
   }
   const auto seed = std::strtoull(argv[1], nullptr, 10);
   const long count = std::strtol(argv[2], nullptr, 10);
-  using numeric::cases::Op;
   using numeric::PrecisionControl;
   using numeric::RoundingControl;
+  using numeric::cases::Op;
   numeric::HardwareX87Engine hardware;
   numeric::cases::OperandMix mix(seed);
   std::cout << "# Generated from the hardware x87 by numeric-cases-generate " << seed << ' '
             << count << "\n";
-  for (const Op op : {Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Rint, Op::Fist, Op::FromI32,
-                      Op::FromF64, Op::Cmp})
+  for (const Op op :
+       {Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Rint, Op::Fist, Op::FromI32, Op::FromF64, Op::Cmp})
     for (const PrecisionControl precision :
          {PrecisionControl::Extended64, PrecisionControl::Double53, PrecisionControl::Single24})
       for (const RoundingControl rounding : {RoundingControl::NearestEven, RoundingControl::Down,

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "numeric/cases/Case.h"
 #include "numeric/ModelX87Engine.h"
+#include "numeric/cases/Case.h"
 #if defined(NUMERIC_HARDWARE_X87)
 #include "numeric/HardwareX87Engine.h"
 #endif

@@ -11,19 +11,31 @@ namespace numeric::cases {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, Op>, 9> kOps = {{
-    {"add", Op::Add}, {"sub", Op::Sub}, {"mul", Op::Mul}, {"div", Op::Div}, {"rint", Op::Rint},
-    {"fist", Op::Fist}, {"fromi32", Op::FromI32}, {"fromf64", Op::FromF64}, {"cmp", Op::Cmp},
+    {"add", Op::Add},
+    {"sub", Op::Sub},
+    {"mul", Op::Mul},
+    {"div", Op::Div},
+    {"rint", Op::Rint},
+    {"fist", Op::Fist},
+    {"fromi32", Op::FromI32},
+    {"fromf64", Op::FromF64},
+    {"cmp", Op::Cmp},
 }};
 constexpr std::array<std::pair<std::string_view, PrecisionControl>, 3> kPrecisions = {{
-    {"64", PrecisionControl::Extended64}, {"53", PrecisionControl::Double53},
+    {"64", PrecisionControl::Extended64},
+    {"53", PrecisionControl::Double53},
     {"24", PrecisionControl::Single24},
 }};
 constexpr std::array<std::pair<std::string_view, RoundingControl>, 4> kRoundings = {{
-    {"ne", RoundingControl::NearestEven}, {"dn", RoundingControl::Down},
-    {"up", RoundingControl::Up}, {"tz", RoundingControl::TowardZero},
+    {"ne", RoundingControl::NearestEven},
+    {"dn", RoundingControl::Down},
+    {"up", RoundingControl::Up},
+    {"tz", RoundingControl::TowardZero},
 }};
 constexpr std::array<std::pair<std::string_view, Comparison>, 4> kComparisons = {{
-    {"lt", Comparison::Less}, {"eq", Comparison::Equal}, {"gt", Comparison::Greater},
+    {"lt", Comparison::Less},
+    {"eq", Comparison::Equal},
+    {"gt", Comparison::Greater},
     {"un", Comparison::Unordered},
 }};
 
@@ -87,7 +99,9 @@ std::string Hex8(std::uint64_t value) {
   return text;
 }
 
-bool Unary(Op op) { return op == Op::Rint || op == Op::Fist || op == Op::FromI32 || op == Op::FromF64; }
+bool Unary(Op op) {
+  return op == Op::Rint || op == Op::Fist || op == Op::FromI32 || op == Op::FromF64;
+}
 
 }  // namespace
 
@@ -105,7 +119,8 @@ std::optional<Case> ParseCase(std::string_view line) {
   if (fields.size() != 8)
     throw CaseSyntaxError("expected 8 fields (OP PC RC A B -> RESULT FLAGS), found " +
                           std::to_string(fields.size()));
-  if (fields[5] != "->") throw CaseSyntaxError("expected '->' before the result, found '" + fields[5] + "'");
+  if (fields[5] != "->")
+    throw CaseSyntaxError("expected '->' before the result, found '" + fields[5] + "'");
 
   Case c{};
   c.op = Lookup(kOps, fields[0], "operation");
@@ -122,7 +137,8 @@ std::optional<Case> ParseCase(std::string_view line) {
       c.a = ParseExtended(fields[3], "operand A");
   }
   if (Unary(c.op)) {
-    if (fields[4] != "-") throw CaseSyntaxError("a one-operand case has '-' for B, not '" + fields[4] + "'");
+    if (fields[4] != "-")
+      throw CaseSyntaxError("a one-operand case has '-' for B, not '" + fields[4] + "'");
   } else {
     c.b = ParseExtended(fields[4], "operand B");
   }
@@ -131,7 +147,8 @@ std::optional<Case> ParseCase(std::string_view line) {
       c.expected.result = Hex16(Hex(fields[6], 16, "result"));
       break;
     case Op::Cmp:
-      c.expected.result = std::string(NameOf(kComparisons, Lookup(kComparisons, fields[6], "comparison")));
+      c.expected.result =
+          std::string(NameOf(kComparisons, Lookup(kComparisons, fields[6], "comparison")));
       break;
     default:
       c.expected.result = ParseExtended(fields[6], "result").ToString();
@@ -142,7 +159,9 @@ std::optional<Case> ParseCase(std::string_view line) {
 
 Outcome Run(const Case& c, const X87Engine& engine) {
   const ControlWord word = c.Word();
-  const auto extended = [](const ExtendedResult& r) { return Outcome{r.value.ToString(), r.flags}; };
+  const auto extended = [](const ExtendedResult& r) {
+    return Outcome{r.value.ToString(), r.flags};
+  };
   switch (c.op) {
     case Op::Add:
       return extended(engine.Add(c.a, c.b, word));
@@ -155,7 +174,8 @@ Outcome Run(const Case& c, const X87Engine& engine) {
     case Op::Rint:
       return extended(engine.RoundToIntegral(c.a, word));
     case Op::FromI32:
-      return extended(engine.LoadInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(c.raw)), word));
+      return extended(
+          engine.LoadInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(c.raw)), word));
     case Op::FromF64:
       return extended(engine.LoadDouble(c.raw, word));
     case Op::Fist: {

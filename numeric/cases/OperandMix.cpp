@@ -8,7 +8,8 @@ namespace {
 constexpr std::uint64_t kTop = Extended80::kIntegerBit;
 
 Extended80 Make(bool negative, int field, std::uint64_t significand) {
-  return Extended80::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), significand);
+  return Extended80::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field),
+                              significand);
 }
 
 }  // namespace
@@ -36,13 +37,13 @@ Extended80 OperandMix::NearInteger(bool half) {
 Extended80 OperandMix::Tiny() {
   switch (Below(4)) {
     case 0:
-      return Make(Below(2) != 0, 0, Bits() >> Below(64));      // denormal
+      return Make(Below(2) != 0, 0, Bits() >> Below(64));  // denormal
     case 1:
-      return Make(Below(2) != 0, 0, Bits() | kTop);            // pseudo-denormal
+      return Make(Below(2) != 0, 0, Bits() | kTop);  // pseudo-denormal
     case 2:
       return Make(Below(2) != 0, 1 + static_cast<int>(Below(80)), Bits() | kTop);
     default:
-      return Make(Below(2) != 0, 1, kTop + Below(5));          // about the smallest normal
+      return Make(Below(2) != 0, 1, kTop + Below(5));  // about the smallest normal
   }
 }
 
@@ -91,7 +92,8 @@ Extended80 OperandMix::Next() {
     case 8:
       return Special();
     default:
-      return Make(Below(2) != 0, Extended80::kBias - 70 + static_cast<int>(Below(140)), Bits() | kTop);
+      return Make(Below(2) != 0, Extended80::kBias - 70 + static_cast<int>(Below(140)),
+                  Bits() | kTop);
   }
 }
 
@@ -103,7 +105,10 @@ Extended80 OperandMix::Close(Extended80 to) {
       return Make(Below(2) != 0, field, to.significand ^ (Bits() >> Below(64)));
     case 1: {
       const int shifted = field + static_cast<int>(Below(140)) - 70;
-      return Make(Below(2) != 0, shifted < 0 ? 0 : shifted > 0x7FFE ? 0x7FFE : shifted,
+      return Make(Below(2) != 0,
+                  shifted < 0        ? 0
+                  : shifted > 0x7FFE ? 0x7FFE
+                                     : shifted,
                   Bits() | kTop);
     }
     default:
@@ -115,7 +120,7 @@ std::uint64_t OperandMix::DoubleBits() {
   const std::uint64_t sign = static_cast<std::uint64_t>(Below(2)) << 63;
   switch (Below(6)) {
     case 0:
-      return sign | (Bits() >> 12);                          // denormal or zero
+      return sign | (Bits() >> 12);  // denormal or zero
     case 1:
       return sign | 0x7FF0000000000000ULL | (Bits() >> (12 + Below(52)));  // infinity or NaN
     case 2:

@@ -27,8 +27,7 @@ ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB, ControlWord w
     return {Infinity(ua.kind == OperandClass::Infinity ? ua.sign : ub.sign), flags};
   }
   if (ua.kind == OperandClass::Zero && ub.kind == OperandClass::Zero) {
-    const bool negative =
-        ua.sign == ub.sign ? ua.sign : rounding == RoundingControl::Down;
+    const bool negative = ua.sign == ub.sign ? ua.sign : rounding == RoundingControl::Down;
     return {Zero(negative), flags};
   }
   if (ub.kind == OperandClass::Zero) {
@@ -41,8 +40,8 @@ ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB, ControlWord w
   }
 
   // |big| >= |small| by exponent, then by significand.
-  const bool aBigger = ua.exponent != ub.exponent ? ua.exponent > ub.exponent
-                                                  : ua.significand >= ub.significand;
+  const bool aBigger =
+      ua.exponent != ub.exponent ? ua.exponent > ub.exponent : ua.significand >= ub.significand;
   const Operand& big = aBigger ? ua : ub;
   const Operand& small = aBigger ? ub : ua;
   // 62 bits of room below the significands keep the sticky bit far under

@@ -6,7 +6,8 @@ namespace {
 
 // -1, 0 or 1 for |a| against |b|, both finite or infinite, not zero.
 int CompareMagnitudes(const Operand& a, const Operand& b) {
-  const bool aInfinite = a.kind == OperandClass::Infinity, bInfinite = b.kind == OperandClass::Infinity;
+  const bool aInfinite = a.kind == OperandClass::Infinity,
+             bInfinite = b.kind == OperandClass::Infinity;
   if (aInfinite || bInfinite) return aInfinite == bInfinite ? 0 : aInfinite ? 1 : -1;
   if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
   if (a.significand != b.significand) return a.significand < b.significand ? -1 : 1;
@@ -17,8 +18,8 @@ int CompareMagnitudes(const Operand& a, const Operand& b) {
 
 ComparisonResult Compare(Extended80 a, Extended80 b) {
   const Operand ua = Classify(a), ub = Classify(b);
-  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported ||
-      ua.IsNaN() || ub.IsNaN())
+  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported || ua.IsNaN() ||
+      ub.IsNaN())
     return {Comparison::Unordered, X87Flag::Invalid};
   X87Flags flags;
   if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
@@ -36,7 +37,10 @@ ComparisonResult Compare(Extended80 a, Extended80 b) {
   } else {
     order = CompareMagnitudes(ua, ub) * (ua.sign ? -1 : 1);
   }
-  return {order < 0 ? Comparison::Less : order > 0 ? Comparison::Greater : Comparison::Equal, flags};
+  return {order < 0   ? Comparison::Less
+          : order > 0 ? Comparison::Greater
+                      : Comparison::Equal,
+          flags};
 }
 
 }  // namespace numeric::model

@@ -11,7 +11,8 @@ ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   const bool negative = ua.sign != ub.sign;
   const bool aZero = ua.kind == OperandClass::Zero, bZero = ub.kind == OperandClass::Zero;
-  const bool aInfinite = ua.kind == OperandClass::Infinity, bInfinite = ub.kind == OperandClass::Infinity;
+  const bool aInfinite = ua.kind == OperandClass::Infinity,
+             bInfinite = ub.kind == OperandClass::Infinity;
   if (aZero && bZero) return {kIndefinite, X87Flag::Invalid};
   // Dividing by zero reports the zero divide alone, whatever the dividend.
   if (bZero && !aInfinite) return {Infinity(negative), X87Flag::ZeroDivide};
@@ -30,9 +31,8 @@ ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
   const std::uint64_t high = DivideWide(dividend, ub.significand, remainder);
   const std::uint64_t low = DivideWide(Uint128{remainder, 0}, ub.significand, remainder);
   const int exponent = ua.exponent - ub.exponent - (notBelow ? 0 : 1);
-  const Extended80 value =
-      RoundAndPack(negative, exponent, Uint128{high, low}, remainder != 0,
-                   SignificandBits(word.Precision()), word.Rounding(), flags);
+  const Extended80 value = RoundAndPack(negative, exponent, Uint128{high, low}, remainder != 0,
+                                        SignificandBits(word.Precision()), word.Rounding(), flags);
   return {value, flags};
 }
 

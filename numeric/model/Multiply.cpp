@@ -14,7 +14,8 @@ ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) {
     flags = X87Flag::Denormal;
   const bool negative = ua.sign != ub.sign;
   const bool aZero = ua.kind == OperandClass::Zero, bZero = ub.kind == OperandClass::Zero;
-  const bool aInfinite = ua.kind == OperandClass::Infinity, bInfinite = ub.kind == OperandClass::Infinity;
+  const bool aInfinite = ua.kind == OperandClass::Infinity,
+             bInfinite = ub.kind == OperandClass::Infinity;
   if ((aInfinite && bZero) || (aZero && bInfinite)) return {kIndefinite, flags | X87Flag::Invalid};
   if (aInfinite || bInfinite) return {Infinity(negative), flags};
   if (aZero || bZero) return {Zero(negative), flags};

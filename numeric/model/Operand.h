@@ -19,7 +19,9 @@ struct Operand {
   int exponent = 0;
   std::uint64_t significand = 0;
 
-  bool IsNaN() const { return kind == OperandClass::QuietNaN || kind == OperandClass::SignallingNaN; }
+  bool IsNaN() const {
+    return kind == OperandClass::QuietNaN || kind == OperandClass::SignallingNaN;
+  }
   bool IsFinite() const { return kind == OperandClass::Denormal || kind == OperandClass::Normal; }
 };
 

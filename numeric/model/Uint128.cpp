@@ -12,7 +12,8 @@ Uint128 MultiplyWidePortable(std::uint64_t a, std::uint64_t b) {
 
 // Restoring division, one quotient bit a step: slow, but only where the
 // compiler has no 128-bit type.
-std::uint64_t DivideWidePortable(Uint128 dividend, std::uint64_t divisor, std::uint64_t& remainder) {
+std::uint64_t DivideWidePortable(Uint128 dividend, std::uint64_t divisor,
+                                 std::uint64_t& remainder) {
   std::uint64_t rest = dividend.hi;
   std::uint64_t quotient = 0;
   for (int bit = 63; bit >= 0; --bit) {

@@ -1,5 +1,3 @@
-#include "platform/FormReader.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <regex>
 
 #include "TestForm.h"
+#include "platform/FormReader.h"
 #include "platform/LayoutError.h"
 
 namespace {

@@ -1,8 +1,7 @@
-#include "platform/FormStream.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/FormStream.h"
 #include "platform/LayoutError.h"
 
 namespace {
@@ -52,11 +51,13 @@ TEST(FormStream, SyntaxErrorsNameTheLineAndWhatWasExpected) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"object Form1: TForm1\n  Left 501\nend", "TEST line 2: expected '=' after property name 'Left'"},
+      {"object Form1: TForm1\n  Left 501\nend",
+       "TEST line 2: expected '=' after property name 'Left'"},
       {"object Form1 TForm1\nend", "TEST line 1: expected ':' after object name 'Form1'"},
       {"object Form1: TForm1\n  Caption = 'Form1\nend", "TEST line 2: unterminated string"},
       {"object Form1: TForm1\n  Left = 5\n", "TEST line 3: object 'Form1' has no 'end'"},
-      {"object Form1: TForm1\n  Icon.Data = {ABC}\nend", "TEST line 2: binary data has an odd number"},
+      {"object Form1: TForm1\n  Icon.Data = {ABC}\nend",
+       "TEST line 2: binary data has an odd number"},
       {"object Form1: TForm1\n  Icon.Data = {AG}\nend", "TEST line 2: binary data holds 'G'"},
       {"object Form1: TForm1\n  Anchors = [akLeft akTop]\nend",
        "TEST line 2: expected ',' after a set member in property 'Anchors'"},

@@ -1,6 +1,6 @@
-#include "platform/Placement.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Placement.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ TEST(Placement, CentresTheWholeWindowAndStaysOnTheDesktop) {
     Rect desktop;
     Point expected;
   } cases[] = {
-      {{286, 177}, screen, screen, {497, 423}},      // halves rounded down
-      {{1400, 1100}, screen, screen, {0, 0}},        // larger than the screen
+      {{286, 177}, screen, screen, {497, 423}},  // halves rounded down
+      {{1400, 1100}, screen, screen, {0, 0}},    // larger than the screen
       {{286, 177}, screen, {-1920, 0, 3200, 1024}, {497, 423}},
       {{1400, 200}, screen, {-1920, 0, 3200, 1024}, {-60, 412}},  // room on the left
   };

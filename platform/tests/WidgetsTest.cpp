@@ -50,12 +50,13 @@ TEST_F(Widgets, TabAndBacktabFollowTabOrder) {
   const auto form = Build();
   form->Go->Widget()->setFocus();
   const auto press = [&](Qt::Key key) {
-    QKeyEvent event(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QKeyEvent event(QEvent::KeyPress, key,
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(form->Widget()->focusWidget(), &event);
     return form->Widget()->focusWidget();
   };
   EXPECT_EQ(form->Widget()->focusWidget(), form->Go->Widget());
-  EXPECT_EQ(press(Qt::Key_Tab), form->Box->Widget());    // from the memo, too
+  EXPECT_EQ(press(Qt::Key_Tab), form->Box->Widget());  // from the memo, too
   EXPECT_EQ(press(Qt::Key_Tab), form->Go->Widget());
   EXPECT_EQ(press(Qt::Key_Backtab), form->Box->Widget());
 }

@@ -69,6 +69,10 @@ check "frame top edge, centred" $(((screen_h - frame_h) / 2)) $(($(field 'Absolu
 check "top-level windows of the program" 1 "$(xdotool search --onlyvisible --pid "$app" | wc -l)"
 check "windows the window manager manages" 1 \
   "$(xprop -root _NET_CLIENT_LIST | sed 's/.*#//' | tr ',' '\n' | grep -c 0x)"
+# MainFormOnTaskBar: the main window itself is an ordinary window for the taskbar.
+check "window type" "_NET_WM_WINDOW_TYPE_NORMAL" \
+  "$(xprop -id "$window" _NET_WM_WINDOW_TYPE | sed 's/.*= //')"
+check "kept off the taskbar" 0 "$(xprop -id "$window" _NET_WM_STATE | grep -c SKIP_TASKBAR || true)"
 check "icon sizes" "16x16 24x24 32x32 48x48 256x256" \
   "$(xprop -id "$window" -notype -len 1000000 _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | xargs)"
 

@@ -1,14 +1,15 @@
-#include "numeric/cases/Case.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "numeric/cases/Case.h"
 
 namespace {
 
 using numeric::cases::ParseCase;
 
 TEST(CaseTable, ReadsACaseAndWritesItBackTheSame) {
-  const char* line = "mul 53 dn 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> 4001:A000000000000000 dp";
+  const char* line =
+      "mul 53 dn 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> 4001:A000000000000000 dp";
   const auto c = ParseCase(std::string(line) + "  # a reason");
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->op, numeric::cases::Op::Mul);
@@ -36,7 +37,8 @@ TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
       {"add 64 ne 3FFF:8000000000000000 - -> 3FFF:8000000000000000 -", "operand B '-'"},
       {"fist 64 ne 3FFF:8000000000000000 - -> 1 -", "result '1' is not 16 upper-case hex digits"},
       {"cmp 64 ne 3FFF:8000000000000000 3FFF:8000000000000000 -> same -", "unknown comparison"},
-      {"rint 64 ne 3FFF:8000000000000000 - -> 3FFF:8000000000000000 pi", "not letters of idzoup in order"},
+      {"rint 64 ne 3FFF:8000000000000000 - -> 3FFF:8000000000000000 pi",
+       "not letters of idzoup in order"},
       {"rint 64 ne 3FFF:8000000000000000 - => 3FFF:8000000000000000 -", "expected '->'"},
       {"rint 64 ne 3FFF:8000000000000000 -> 3FFF:8000000000000000 -", "expected 8 fields"},
       {"fromi32 64 ne 123 - -> 3FFF:8000000000000000 -", "is not 8 upper-case hex digits"},

@@ -1,8 +1,7 @@
-#include "numeric/ControlWord.h"
-
 #include <gtest/gtest.h>
 
 #include "numeric/ArithmeticContext.h"
+#include "numeric/ControlWord.h"
 #include "numeric/Startup.h"
 #include "support/EngineFixture.h"
 

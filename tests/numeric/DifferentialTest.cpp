@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "numeric/HardwareX87Engine.h"
 #include "numeric/ModelX87Engine.h"
 #include "numeric/cases/Case.h"
 #include "numeric/cases/OperandMix.h"
-#include "numeric/HardwareX87Engine.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
 }
 
 std::string OpName(const testing::TestParamInfo<Op>& info) {
-  static const char* const kNames[] = {"add",  "sub",  "mul",     "div",     "rint",
+  static const char* const kNames[] = {"add",  "sub",     "mul",     "div", "rint",
                                        "fist", "fromi32", "fromf64", "cmp"};
   return kNames[static_cast<int>(info.param)];
 }

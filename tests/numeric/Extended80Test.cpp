@@ -1,10 +1,9 @@
-#include "numeric/Extended80.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "numeric/ArithmeticContext.h"
+#include "numeric/Extended80.h"
 #include "support/EngineFixture.h"
 #include "support/Values.h"
 
@@ -78,7 +77,8 @@ TEST_P(EngineWidening, LoadsAgreeWithExactWidening) {
     const auto r = Engine().LoadDouble(c.bits, numeric::ArithmeticContext);
     EXPECT_EQ(r.value, c.expected) << std::hex << c.bits;
     const bool denormal = (c.bits & 0x7FF0000000000000) == 0 && (c.bits << 1) != 0;
-    EXPECT_EQ(r.flags, denormal ? numeric::X87Flags(numeric::X87Flag::Denormal) : numeric::X87Flags())
+    EXPECT_EQ(r.flags,
+              denormal ? numeric::X87Flags(numeric::X87Flag::Denormal) : numeric::X87Flags())
         << std::hex << c.bits;
   }
 }

@@ -44,11 +44,9 @@ using FailureTest = EngineTest;
 
 TEST_P(FailureTest, UnmaskedConditionsFailAtTheirOperationAndRestoreTheWord) {
   const FailureCase cases[] = {
-      {"NaN to int64", [](auto& e) { numeric::TruncateToInt64(kQuietNaN, e); },
-       X87Flag::Invalid,
+      {"NaN to int64", [](auto& e) { numeric::TruncateToInt64(kQuietNaN, e); }, X87Flag::Invalid,
        "TruncateToInt64: invalid operation in convert 7FFF:C000000000000000 to int64"},
-      {"2^63 to int64",
-       [](auto& e) { numeric::TruncateToInt64(X(0x403E, 0x8000000000000000), e); },
+      {"2^63 to int64", [](auto& e) { numeric::TruncateToInt64(X(0x403E, 0x8000000000000000), e); },
        X87Flag::Invalid,
        "TruncateToInt64: invalid operation in convert 403E:8000000000000000 to int64"},
       {"infinity to int64", [](auto& e) { numeric::TruncateToInt64(kInfinity, e); },
@@ -60,8 +58,8 @@ TEST_P(FailureTest, UnmaskedConditionsFailAtTheirOperationAndRestoreTheWord) {
        X87Flag::Invalid,
        "RoundToDecimal: invalid operation in compare 7FFF:C000000000000000 with "
        "0000:0000000000000000"},
-      {"signalling NaN in a product",
-       [](auto& e) { numeric::IntegerPower(kSignallingNaN, 2, e); }, X87Flag::Invalid,
+      {"signalling NaN in a product", [](auto& e) { numeric::IntegerPower(kSignallingNaN, 2, e); },
+       X87Flag::Invalid,
        "IntegerPower: invalid operation in multiply 7FFF:A000000000000000 by "
        "7FFF:A000000000000000"},
       {"reciprocal of zero", [](auto& e) { numeric::IntegerPower(kZero, -1, e); },
@@ -101,8 +99,8 @@ TEST_P(FailureTest, MaskedConditionsStaySilent) {
        kZero},
       {"inexact 1/10", [](auto& e) { return numeric::IntegerPower(kTen, -1, e); },
        X(0x3FFB, 0xCCCCCCCCCCCCCCCD)},
-      {"quiet NaN through a product", [](auto& e) { return numeric::IntegerPower(kQuietNaN, 3, e); },
-       kQuietNaN},
+      {"quiet NaN through a product",
+       [](auto& e) { return numeric::IntegerPower(kQuietNaN, 3, e); }, kQuietNaN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

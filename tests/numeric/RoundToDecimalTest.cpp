@@ -66,10 +66,8 @@ TEST_P(RoundToDecimalTest, RoundsEachIntermediateAsStated) {
     ASSERT_GE(steps.size(), 5U);
     const std::vector<Step> tail(steps.end() - 5, steps.end());
     const std::vector<Step> expected = {
-        {"cmp", kJustBelowFive, kZero, {}},
-        {"div", kJustBelowFive, c.factor, c.quotient},
-        {"add", c.quotient, half, c.shifted},
-        {"rint", c.shifted, {}, c.integral},
+        {"cmp", kJustBelowFive, kZero, {}},      {"div", kJustBelowFive, c.factor, c.quotient},
+        {"add", c.quotient, half, c.shifted},    {"rint", c.shifted, {}, c.integral},
         {"mul", c.integral, c.factor, c.result},
     };
     EXPECT_EQ(tail, expected) << "digit " << int{c.digit};

@@ -69,7 +69,10 @@ TEST(FormatInteger, PlainDecimalDigits) {
     std::int32_t n;
     const char* text;
   } cases[] = {
-      {0, "0"}, {5, "5"}, {-7, "-7"}, {2147483647, "2147483647"},
+      {0, "0"},
+      {5, "5"},
+      {-7, "-7"},
+      {2147483647, "2147483647"},
       {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
   };
   for (const auto& c : cases) EXPECT_EQ(numeric::FormatInteger(c.n), c.text);

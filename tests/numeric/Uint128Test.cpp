@@ -1,10 +1,10 @@
 // The portable wide multiply and divide against the compiler's own 128-bit
 // arithmetic, where it has it.
-#include "numeric/model/Uint128.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "numeric/model/Uint128.h"
 
 namespace {
 

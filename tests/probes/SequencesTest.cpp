@@ -1,10 +1,9 @@
-#include "probes/Sequences.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "probes/Sequences.h"
 #include "support/EngineFixture.h"
 #include "support/TracingEngine.h"
 #include "support/Values.h"

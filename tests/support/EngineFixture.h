@@ -25,7 +25,7 @@ class EngineTest : public testing::TestWithParam<numeric::X87Engine*> {
 
 std::string EngineName(const testing::TestParamInfo<numeric::X87Engine*>& info);
 
-#define INSTANTIATE_FOR_ALL_ENGINES(Suite)                                     \
+#define INSTANTIATE_FOR_ALL_ENGINES(Suite)                                                   \
   INSTANTIATE_TEST_SUITE_P(Engines, Suite, testing::ValuesIn(testing_support::AllEngines()), \
                            testing_support::EngineName)
 

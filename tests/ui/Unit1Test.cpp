@@ -1,11 +1,10 @@
 // The main window as built from its stored layout, through our layer only.
-#include "ui/Unit1.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "numeric/Startup.h"
 #include "platform/Application.h"
+#include "ui/Unit1.h"
 
 namespace {
 
@@ -89,8 +88,7 @@ TEST_F(MainWindow, ControlRowsOfTheLayoutInStreamOrder) {
 
 TEST_F(MainWindow, StartsWithTheSingleLineMemo1AndTabsButtonMemoButton) {
   EXPECT_THAT(Lines(), ElementsAre("Memo1"));
-  EXPECT_THAT(Form1->TabSequence(),
-              ElementsAre(Form1->Button1, Form1->Memo1, Form1->Button2));
+  EXPECT_THAT(Form1->TabSequence(), ElementsAre(Form1->Button1, Form1->Memo1, Form1->Button2));
 }
 
 TEST_F(MainWindow, TheMemoFollowsTheWindowsWidthAndHeight) {
