@@ -89,6 +89,19 @@ TEST_F(Widgets, FontsAreRequestedByFamilyAndCharacterHeight) {
               testing::AnyOf("Liberation Mono", "Courier New"));
 }
 
+TEST_F(Widgets, ColoursComeFromTheSystemPalette) {
+  const auto form = Build(std::string(kTestLayout)
+                              .replace(std::string(kTestLayout).find("  ClientWidth"), 13,
+                                       "  Color = clBtnFace\n  Font.Color = clWindowText\n"
+                                       "  ClientWidth"));
+  const QPalette system = QApplication::palette();
+  EXPECT_EQ(form->Color(), platform::TColor::clBtnFace);
+  EXPECT_EQ(form->Widget()->palette().color(QPalette::Window), system.color(QPalette::Button));
+  EXPECT_EQ(form->Widget()->palette().color(QPalette::WindowText),
+            system.color(QPalette::WindowText));
+  EXPECT_TRUE(form->Widget()->autoFillBackground());
+}
+
 // A failure that escapes a handler during a real click is shown, and the
 // program carries on: the next click runs the handler again.
 TEST_F(Widgets, AHandlerThatThrowsIsReportedAndTheProgramGoesOn) {
