@@ -26,7 +26,8 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
+for _ in $(seq 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break; sleep 0.1; done
+sleep 0.5
 
 measure() {  # measure PROGRAM OUTFILE
   local start line

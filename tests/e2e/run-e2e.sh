@@ -31,9 +31,9 @@ export DISPLAY=":$(cat "$runtime/display")"
 export XDG_RUNTIME_DIR=$runtime
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-# The check window comes before openbox has finished taking over the screen.
-sleep 1
+# openbox sets its check window early; the work area comes once it manages the screen.
+for _ in $(seq 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break; sleep 0.1; done
+sleep 0.5
 
 failures=0
 check() {  # check WHAT EXPECTED ACTUAL
