@@ -158,8 +158,6 @@ void TForm::Show() {
   window_->show();
 }
 
-void TForm::Close() { window_->close(); }
-bool TForm::Visible() const { return window_->isVisible(); }
 
 void TForm::PlaceOnScreen() {
   if (position_ == TPosition::poDesigned) {

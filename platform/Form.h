@@ -53,8 +53,6 @@ class TForm : public TObject {
   void Loaded();
 
   void Show();
-  void Close();
-  bool Visible() const;
 
   QWidget* Widget() const;
 

@@ -29,7 +29,6 @@ struct Uint128 {
   friend constexpr Uint128 operator-(Uint128 a, Uint128 b) {
     return {a.hi - b.hi - (a.lo < b.lo ? 1U : 0U), a.lo - b.lo};
   }
-  friend constexpr Uint128 operator|(Uint128 a, Uint128 b) { return {a.hi | b.hi, a.lo | b.lo}; }
   friend constexpr Uint128 operator&(Uint128 a, Uint128 b) { return {a.hi & b.hi, a.lo & b.lo}; }
 
   // Shifts of 128 or more give zero.
