@@ -1,14 +1,10 @@
 #include "platform/Application.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QStyleFactory>
 #include <cctype>
 #include <stdexcept>
 
 #include "platform/Manifest.h"
 #include "platform/Resources.h"
-#include "platform/VersionInfo.h"
 
 namespace platform {
 
@@ -16,33 +12,20 @@ namespace platform {
 // static objects at exit, after its own.
 TApplication* const Application = new TApplication();
 
-// The program reads no command line: the toolkit sees only the program name.
-struct TApplication::Toolkit {
-  int argc = 1;
-  char name[16] = "rounding-probes";
-  char* argv[2] = {name, nullptr};
-  QApplication application{argc, argv};
-};
-
 TApplication::TApplication() = default;
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (toolkit_) return;
   const auto manifestText = FindResource(ResourceType::Manifest, "1");
-  const auto versionText = FindResource(ResourceType::Version, "1");
-  if (!manifestText || !versionText)
+  if (!manifestText || !FindResource(ResourceType::Version, "1"))
     throw std::runtime_error("the program's manifest or version block is missing");
-  const Manifest manifest = ParseManifest(*manifestText);
-  const VersionInfo version = ParseVersionInfo(*versionText);
+  toolkit_ = StartToolkit(ParseManifest(*manifestText));
+}
 
-  toolkit_ = std::make_unique<Toolkit>();
-  QApplication::setApplicationName("rounding-probes");
-  QApplication::setApplicationVersion(QString::fromStdString(version.productVersion));
-  QGuiApplication::setDesktopFileName("org.roundingprobes.RoundingProbes");
-  // Without the dependency on the themed controls, controls keep the classic look.
-  if (!manifest.UsesVisualStyles()) QApplication::setStyle(QStyleFactory::create("Windows"));
-  QApplication::setQuitOnLastWindowClosed(false);
+NativeToolkit& TApplication::Toolkit() const {
+  if (!toolkit_) throw std::logic_error("the application is not initialised");
+  return *toolkit_;
 }
 
 std::string TApplication::ResourceName(std::string_view className) {
@@ -59,8 +42,7 @@ std::string_view TApplication::LayoutResource(const std::string& name) {
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
   forms_.push_back(std::move(form));
-  if (forms_.size() == 1 && !MainFormOnTaskBar)
-    forms_.front()->Widget()->setWindowFlag(Qt::Tool, true);
+  if (forms_.size() == 1 && !MainFormOnTaskBar) forms_.front()->Native().KeepOffTaskBar();
 }
 
 TForm* TApplication::MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
@@ -71,11 +53,11 @@ void TApplication::Run() {
   TForm* main = MainForm();
   if (main == nullptr) throw std::logic_error("Run needs a main form");
   main->Show();
-  QApplication::exec();
+  Toolkit().Run();
 }
 
 void TApplication::FormClosed(TForm& form) {
-  if (&form == MainForm()) QApplication::quit();
+  if (&form == MainForm()) Toolkit().Quit();
 }
 
 void TApplication::Dispatch(const std::function<void()>& fn) {
@@ -88,16 +70,9 @@ void TApplication::Dispatch(const std::function<void()>& fn) {
   }
 }
 
-std::string TApplication::Title() const { return QApplication::applicationName().toStdString(); }
-
 void TApplication::ShowException(const std::string& message) {
   TForm* main = MainForm();
-  auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(Title()),
-                              QString::fromStdString(message), QMessageBox::Ok,
-                              main != nullptr ? main->Widget() : nullptr);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  // Window-modal and without a nested loop: the handler has returned already.
-  box->open();
+  Toolkit().ShowError(Title(), message, main != nullptr ? &main->Native() : nullptr);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/Form.h"
 #include "platform/FormReader.h"
+#include "platform/Native.h"
 #include "platform/Published.h"
 
 namespace platform {
@@ -18,11 +19,12 @@ class TApplication {
   TApplication();
   ~TApplication();
 
-  // Starts the toolkit and reads the manifest and the version block.
+  // Reads the manifest, checks the version block is there, and starts the
+  // toolkit; a second call does nothing.
   void Initialize();
 
-  // True: the main window carries the taskbar entry. False: it is a tool
-  // window that keeps off the taskbar (there is no other window to carry it).
+  // True: the main window carries the taskbar entry. False: it keeps off the
+  // taskbar.
   bool MainFormOnTaskBar = false;
 
   // Builds a FormClass from the layout resource named after the class in
@@ -47,16 +49,18 @@ class TApplication {
   void Dispatch(const std::function<void()>& fn);
   void ShowException(const std::string& message);
 
-  std::string Title() const;
+  std::string Title() const { return "rounding-probes"; }
   void FormClosed(TForm& form);
+
+  // The started toolkit; throws std::logic_error before Initialize.
+  NativeToolkit& Toolkit() const;
 
  private:
   static std::string ResourceName(std::string_view className);
   static std::string_view LayoutResource(const std::string& name);
   void AdoptForm(std::unique_ptr<TForm> form);
 
-  struct Toolkit;
-  std::unique_ptr<Toolkit> toolkit_;
+  std::unique_ptr<NativeToolkit> toolkit_;
   std::vector<std::unique_ptr<TForm>> forms_;
 };
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/Control.h"
-
-class QPushButton;
 
 namespace platform {
 
@@ -16,8 +15,8 @@ class TButton final : public TControl {
   explicit TButton(TForm& owner);
 
   std::string_view ClassName() const override { return kClassName; }
-  std::string Caption() const;
-  void SetCaption(const std::string& caption);
+  std::string Caption() const { return button_->Caption(); }
+  void SetCaption(const std::string& caption) { button_->SetCaption(caption); }
 
   TNotifyEvent OnClick;
   // Runs OnClick with this button as the sender; a failure goes to the caller.
@@ -26,7 +25,8 @@ class TButton final : public TControl {
   void SetProperty(const PropertyValue& value, const EventBinder& events) override;
 
  private:
-  QPushButton* button_;
+  explicit TButton(std::unique_ptr<NativeButton> native);
+  NativeButton* button_;
 };
 
 }  // namespace platform

@@ -1,9 +1,5 @@
 #include "platform/Colors.h"
 
-#include <QApplication>
-#include <QColor>
-#include <QPalette>
-
 #include "platform/PropertyValue.h"
 
 namespace platform {
@@ -15,19 +11,6 @@ TColor ReadColor(const PropertyValue& value) {
       {"clWindowText", TColor::clWindowText},
   };
   return value.OneOf(kNames);
-}
-
-QColor ToQColor(TColor color) {
-  const QPalette palette = QApplication::palette();
-  switch (color) {
-    case TColor::clBtnFace:
-      return palette.color(QPalette::Button);
-    case TColor::clWindow:
-      return palette.color(QPalette::Base);
-    case TColor::clWindowText:
-      break;
-  }
-  return palette.color(QPalette::WindowText);
 }
 
 }  // namespace platform

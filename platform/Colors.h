@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-class QColor;
-
 namespace platform {
 
 class PropertyValue;
@@ -12,6 +10,5 @@ class PropertyValue;
 enum class TColor : std::uint8_t { clBtnFace, clWindow, clWindowText };
 
 TColor ReadColor(const PropertyValue& value);
-QColor ToQColor(TColor color);
 
 }  // namespace platform

@@ -1,22 +1,8 @@
 #include "platform/Control.h"
 
-#include <QWidget>
-
 #include "platform/PropertyValue.h"
 
 namespace platform {
-
-TControl::~TControl() { delete widget_; }
-
-int TControl::Left() const { return widget_->x(); }
-int TControl::Top() const { return widget_->y(); }
-int TControl::Width() const { return widget_->width(); }
-int TControl::Height() const { return widget_->height(); }
-Rect TControl::BoundsRect() const { return {Left(), Top(), Width(), Height()}; }
-
-void TControl::SetBounds(Rect bounds) {
-  widget_->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
-}
 
 void TControl::SetProperty(const PropertyValue& value, const EventBinder&) {
   const std::string& name = value.Name();
@@ -69,14 +55,7 @@ void TControl::SetProperty(const PropertyValue& value, const EventBinder&) {
 }
 
 void TControl::Loaded(Size parentClient) {
-  if (!parentFont_) {
-    widget_->setFont(font_.ToQFont());
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(font_.Color));
-    palette.setColor(QPalette::Text, ToQColor(font_.Color));
-    palette.setColor(QPalette::ButtonText, ToQColor(font_.Color));
-    widget_->setPalette(palette);
-  }
+  if (!parentFont_) native_->SetFont(font_);
   design_ = {BoundsRect(), parentClient, align_, anchors_};
   Realign(parentClient);
 }

@@ -1,29 +1,28 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/Anchoring.h"
 #include "platform/EventBinder.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
+#include "platform/Native.h"
 #include "platform/Object.h"
-
-class QWidget;
 
 namespace platform {
 
 class PropertyValue;
 
 // A child control of a form: bounds in the form's client area, alignment,
-// anchors, tab order and font. It owns its toolkit widget.
+// anchors, tab order and font. It owns its toolkit window.
 class TControl : public TObject {
  public:
-  ~TControl() override;
-
-  int Left() const;
-  int Top() const;
-  int Width() const;
-  int Height() const;
-  Rect BoundsRect() const;
-  void SetBounds(Rect bounds);
+  int Left() const { return BoundsRect().left; }
+  int Top() const { return BoundsRect().top; }
+  int Width() const { return BoundsRect().width; }
+  int Height() const { return BoundsRect().height; }
+  Rect BoundsRect() const { return native_->Bounds(); }
+  void SetBounds(Rect bounds) { native_->SetBounds(bounds); }
 
   TAlign Align() const { return align_; }
   TAnchors Anchors() const { return anchors_; }
@@ -39,13 +38,13 @@ class TControl : public TObject {
   // Follows the parent's client size by the alignment and anchors.
   void Realign(Size parentClient);
 
-  QWidget* Widget() const { return widget_; }
+  NativeControl& Native() const { return *native_; }
 
  protected:
-  explicit TControl(QWidget* widget) : widget_(widget) {}
+  explicit TControl(std::unique_ptr<NativeControl> native) : native_(std::move(native)) {}
 
  private:
-  QWidget* widget_;
+  std::unique_ptr<NativeControl> native_;
   TAlign align_ = TAlign::alNone;
   TAnchors anchors_ = akLeft | akTop;
   int tabOrder_ = -1;

@@ -1,7 +1,5 @@
 #include "platform/Font.h"
 
-#include <QFont>
-
 #include "platform/PropertyValue.h"
 
 namespace platform {
@@ -44,17 +42,6 @@ void TFont::SetProperty(const PropertyValue& value) {
   } else {
     value.Unknown("TFont");
   }
-}
-
-QFont TFont::ToQFont() const {
-  // Text is Unicode here, so the character set needs no counterpart.
-  QFont font(QString::fromStdString(Name));
-  font.setPixelSize(-Height);
-  font.setBold((Style & fsBold) != 0);
-  font.setItalic((Style & fsItalic) != 0);
-  font.setUnderline((Style & fsUnderline) != 0);
-  font.setStrikeOut((Style & fsStrikeOut) != 0);
-  return font;
 }
 
 }  // namespace platform

@@ -5,8 +5,6 @@
 
 #include "platform/Colors.h"
 
-class QFont;
-
 namespace platform {
 
 class PropertyValue;
@@ -27,9 +25,6 @@ class TFont {
 
   // Applies "Name", "Height", ... (the part after "Font.").
   void SetProperty(const PropertyValue& value);
-
-  // The toolkit font that asks for this family at this pixel height.
-  QFont ToQFont() const;
 };
 
 }  // namespace platform

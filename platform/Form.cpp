@@ -1,10 +1,5 @@
 #include "platform/Form.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 #include "platform/Application.h"
@@ -13,67 +8,14 @@
 
 namespace platform {
 
-// The toolkit window behind a form, passing its events on to the form.
-class FormWindow final : public QWidget {
- public:
-  explicit FormWindow(TForm& form) : form_(form) {}
+TForm::TForm() : native_(Application->Toolkit().CreateForm(*this)) {}
 
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    form_.ClientResized();
-    form_.FrameChanged();
-  }
-  void moveEvent(QMoveEvent* event) override {
-    QWidget::moveEvent(event);
-    form_.FrameChanged();
-  }
-  // Tab and Backtab follow TabOrder, whatever order the controls were made in.
-  bool focusNextPrevChild(bool next) override {
-    const std::vector<TControl*> sequence = form_.TabSequence();
-    if (sequence.empty()) return QWidget::focusNextPrevChild(next);
-    const QWidget* current = focusWidget();
-    std::size_t at = sequence.size();
-    for (std::size_t i = 0; i < sequence.size(); ++i)
-      if (sequence[i]->Widget() == current || sequence[i]->Widget()->isAncestorOf(current)) at = i;
-    const std::size_t count = sequence.size();
-    const std::size_t target = at == count ? (next ? 0 : count - 1)
-                               : next      ? (at + 1) % count
-                                           : (at + count - 1) % count;
-    sequence[target]->Widget()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-  }
-  void closeEvent(QCloseEvent* event) override {
-    QWidget::closeEvent(event);
-    if (event->isAccepted()) Application->FormClosed(form_);
-  }
-
- private:
-  TForm& form_;
-};
-
-TForm::TForm() : window_(std::make_unique<FormWindow>(*this)) {
-  window_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-}
-
-// Controls first: their widgets are children of the window.
 TForm::~TForm() { controls_.clear(); }
 
-QWidget* TForm::Widget() const { return window_.get(); }
-
-std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
-int TForm::ClientWidth() const { return window_->width(); }
-int TForm::ClientHeight() const { return window_->height(); }
-// A hidden window gets its resize event only when shown; realign now.
+// A hidden window may hear of its new size only when shown; realign now.
 void TForm::SetClientSize(Size size) {
-  window_->resize(size.width, size.height);
+  native_->SetClientSize(size);
   ClientResized();
-}
-
-Rect TForm::FrameRect() const {
-  const QRect frame = window_->frameGeometry();
-  return {frame.x(), frame.y(), frame.width(), frame.height()};
 }
 
 void TForm::InsertControl(std::unique_ptr<TControl> control) {
@@ -98,13 +40,11 @@ void TForm::SetProperty(const PropertyValue& value, const EventBinder&) {
   } else if (name == "ClientWidth" || name == "ClientHeight") {
     const int extent = value.Integer();
     if (extent <= 0) value.Reject("a client area needs a positive size");
-    if (name == "ClientWidth") {
-      window_->resize(extent, window_->height());
-    } else {
-      window_->resize(window_->width(), extent);
-    }
+    Size size = native_->ClientSize();
+    (name == "ClientWidth" ? size.width : size.height) = extent;
+    native_->SetClientSize(size);
   } else if (name == "Caption") {
-    window_->setWindowTitle(QString::fromStdString(value.String()));
+    native_->SetCaption(value.String());
   } else if (name == "Color") {
     color_ = ReadColor(value);
   } else if (name.starts_with("Font.")) {
@@ -132,16 +72,12 @@ void TForm::SetProperty(const PropertyValue& value, const EventBinder&) {
 }
 
 void TForm::Loaded() {
-  window_->setFont(font_.ToQFont());
-  QPalette palette = window_->palette();
-  palette.setColor(QPalette::Window, ToQColor(color_));
-  palette.setColor(QPalette::WindowText, ToQColor(font_.Color));
-  palette.setColor(QPalette::ButtonText, ToQColor(font_.Color));
-  window_->setPalette(palette);
-  window_->setAutoFillBackground(true);
-  if (!icon_.Empty()) window_->setWindowIcon(icon_.ToQIcon());
-
+  native_->SetAppearance(color_, font_);
+  if (!icon_.Empty()) native_->SetIcon(icon_);
   for (const auto& control : controls_) control->Loaded({ClientWidth(), ClientHeight()});
+  std::vector<NativeControl*> tabs;
+  for (TControl* control : TabSequence()) tabs.push_back(&control->Native());
+  native_->SetTabOrder(tabs);
   loaded_ = true;
 }
 
@@ -155,41 +91,20 @@ void TForm::Show() {
     PlaceOnScreen();
     placed_ = true;
   }
-  window_->show();
+  native_->Show();
 }
-
 
 void TForm::PlaceOnScreen() {
   if (position_ == TPosition::poDesigned) {
-    window_->move(design_.x, design_.y);
+    native_->MoveFrameTo(design_);
     return;
   }
   const TForm* main = Application->MainForm();
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect virtualDesktop = screen->virtualGeometry();
-  Rect around;
-  if (main != nullptr && main != this) {
-    around = main->FrameRect();
-  } else {
-    const QRect geometry = screen->geometry();
-    around = {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
-  }
-  const QRect frame = window_->frameGeometry();
-  const Point place = CentredPlacement(
-      {frame.width(), frame.height()}, around,
-      {virtualDesktop.x(), virtualDesktop.y(), virtualDesktop.width(), virtualDesktop.height()});
-  window_->move(place.x, place.y);
-}
-
-// The window manager adds its frame only after the window is shown; centring
-// on the bare client area would leave the window low by half the title bar.
-// Once the frame is first known, place the window again, frame included.
-void TForm::FrameChanged() {
-  if (!placed_ || frameKnown_ || !window_->isVisible()) return;
-  const QWindow* handle = window_->windowHandle();
-  if (handle == nullptr || handle->frameMargins().isNull()) return;
-  frameKnown_ = true;
-  PlaceOnScreen();
+  const ScreenGeometry screens = Application->Toolkit().Screens();
+  const Rect around = main != nullptr && main != this ? main->FrameRect() : screens.primary;
+  const Rect frame = FrameRect();
+  native_->MoveFrameTo(
+      CentredPlacement({frame.width, frame.height}, around, screens.virtualDesktop));
 }
 
 }  // namespace platform

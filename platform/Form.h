@@ -10,13 +10,11 @@
 #include "platform/Font.h"
 #include "platform/Geometry.h"
 #include "platform/Icon.h"
+#include "platform/Native.h"
 #include "platform/Object.h"
-
-class QWidget;
 
 namespace platform {
 
-class FormWindow;
 class PropertyValue;
 
 enum class TPosition : std::uint8_t { poDesigned, poMainFormCenter };
@@ -25,15 +23,16 @@ enum class TPosition : std::uint8_t { poDesigned, poMainFormCenter };
 // client area is what the controls are placed in.
 class TForm : public TObject {
  public:
+  // The application must be initialised first: the form's window is the toolkit's.
   TForm();
   ~TForm() override;
 
-  std::string Caption() const;
-  int ClientWidth() const;
-  int ClientHeight() const;
+  std::string Caption() const { return native_->Caption(); }
+  int ClientWidth() const { return native_->ClientSize().width; }
+  int ClientHeight() const { return native_->ClientSize().height; }
   void SetClientSize(Size size);
   // The outer window, frame included, in screen coordinates.
-  Rect FrameRect() const;
+  Rect FrameRect() const { return native_->FrameRect(); }
   Point DesignPosition() const { return design_; }
   TPosition Position() const { return position_; }
   TColor Color() const { return color_; }
@@ -53,16 +52,17 @@ class TForm : public TObject {
   void Loaded();
 
   void Show();
+  // Puts the window where Position says. The backend calls it again when it
+  // learns the frame's size only once the window is shown.
+  void PlaceOnScreen();
+  // The backend's report that the client area has a new size.
+  void ClientResized();
 
-  QWidget* Widget() const;
+  NativeForm& Native() const { return *native_; }
 
  private:
-  friend class FormWindow;
-  void ClientResized();
-  void FrameChanged();
-  void PlaceOnScreen();
-
-  std::unique_ptr<FormWindow> window_;
+  // Declared first: the controls' windows go before the form's.
+  std::unique_ptr<NativeForm> native_;
   std::vector<std::unique_ptr<TControl>> controls_;
   Point design_;
   TPosition position_ = TPosition::poDesigned;
@@ -74,7 +74,6 @@ class TForm : public TObject {
   bool oldCreateOrder_ = false;
   bool loaded_ = false;
   bool placed_ = false;
-  bool frameKnown_ = false;
 };
 
 }  // namespace platform

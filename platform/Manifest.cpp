@@ -1,9 +1,27 @@
 #include "platform/Manifest.h"
 
-#include <QXmlStreamReader>
+#include <cctype>
 #include <stdexcept>
 
+#include "platform/Xml.h"
+
 namespace platform {
+namespace {
+
+// The attribute's value, or an empty text when it is not given.
+std::string Attribute(const XmlElement& element, const std::string& name) {
+  const auto found = element.attributes.find(name);
+  return found == element.attributes.end() ? std::string() : found->second;
+}
+
+// Element names may carry a namespace prefix ("asmv3:trustInfo").
+bool Named(const XmlElement& element, std::string_view name) {
+  const auto colon = element.name.rfind(':');
+  return std::string_view(element.name).substr(colon == std::string::npos ? 0 : colon + 1) ==
+         name;
+}
+
+}  // namespace
 
 bool Manifest::UsesVisualStyles() const {
   if (commonControlsVersion.empty()) return false;
@@ -13,29 +31,28 @@ bool Manifest::UsesVisualStyles() const {
 Manifest ParseManifest(std::string_view xml) {
   Manifest manifest;
   bool sawExecution = false;
-  QXmlStreamReader reader(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())));
-  while (!reader.atEnd()) {
-    if (reader.readNext() != QXmlStreamReader::StartElement) continue;
-    const auto attributes = reader.attributes();
-    if (reader.name() == u"dependentAssembly" &&
-        attributes.value(QLatin1String("name")) == u"Common-Controls") {
-      manifest.commonControlsVersion =
-          attributes.value(QLatin1String("version")).toString().toStdString();
-      if (manifest.commonControlsVersion.empty() ||
-          !std::isdigit(static_cast<unsigned char>(manifest.commonControlsVersion[0])))
-        throw std::runtime_error("manifest: the Common-Controls dependency has no version");
-    } else if (reader.name() == u"requestedExecutionLevel") {
-      sawExecution = true;
-      manifest.executionLevel = attributes.value(QLatin1String("level")).toString().toStdString();
-      const auto uiAccess = attributes.value(QLatin1String("uiAccess"));
-      if (uiAccess != u"false" && uiAccess != u"true")
-        throw std::runtime_error("manifest: uiAccess must be true or false");
-      manifest.uiAccess = uiAccess == u"true";
-    }
+  try {
+    ReadXml(xml, [&](const XmlElement& element) {
+      if (Named(element, "assemblyIdentity")) {
+        if (Attribute(element, "name") != "Microsoft.Windows.Common-Controls") return;
+        manifest.commonControlsVersion = Attribute(element, "version");
+        if (manifest.commonControlsVersion.empty() ||
+            !std::isdigit(static_cast<unsigned char>(manifest.commonControlsVersion[0])))
+          throw std::runtime_error("manifest line " + std::to_string(element.line) +
+                                   ": the Common-Controls dependency has no version");
+      } else if (Named(element, "requestedExecutionLevel")) {
+        sawExecution = true;
+        manifest.executionLevel = Attribute(element, "level");
+        const std::string uiAccess = Attribute(element, "uiAccess");
+        if (uiAccess != "false" && uiAccess != "true")
+          throw std::runtime_error("manifest line " + std::to_string(element.line) +
+                                   ": uiAccess must be true or false");
+        manifest.uiAccess = uiAccess == "true";
+      }
+    });
+  } catch (const XmlError& error) {
+    throw std::runtime_error(std::string("manifest ") + error.what());
   }
-  if (reader.hasError())
-    throw std::runtime_error("manifest line " + std::to_string(reader.lineNumber()) + ": " +
-                             reader.errorString().toStdString());
   if (!sawExecution) throw std::runtime_error("manifest: no requested execution level");
   if (manifest.executionLevel != "asInvoker")
     throw std::runtime_error("manifest: execution level '" + manifest.executionLevel +

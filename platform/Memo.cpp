@@ -1,24 +1,16 @@
 #include "platform/Memo.h"
 
-#include <QPlainTextEdit>
-
 #include "platform/Form.h"
 #include "platform/PropertyValue.h"
 
 namespace platform {
 
-TMemo::TMemo(TForm& owner)
-    : TControl(new QPlainTextEdit(owner.Widget())),
+TMemo::TMemo(TForm& owner) : TMemo(owner.Native().CreateMemo()) {}
+
+TMemo::TMemo(std::unique_ptr<NativeMemo> native)
+    : TControl(std::move(native)),
       Lines(&lines_),
-      editor_(static_cast<QPlainTextEdit*>(Widget())),
-      lines_(*editor_) {
-  editor_->setFrameShape(QFrame::StyledPanel);
-  editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  editor_->setTabChangesFocus(true);
-  editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  editor_->setReadOnly(false);
-}
+      lines_(static_cast<NativeMemo&>(Native())) {}
 
 void TMemo::SetProperty(const PropertyValue& value, const EventBinder& events) {
   if (value.Name() == "Lines.Strings") {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/Control.h"
 #include "platform/Strings.h"
-
-class QPlainTextEdit;
 
 namespace platform {
 
@@ -22,7 +22,7 @@ class TMemo final : public TControl {
   void SetProperty(const PropertyValue& value, const EventBinder& events) override;
 
  private:
-  QPlainTextEdit* editor_;
+  explicit TMemo(std::unique_ptr<NativeMemo> native);
   TStrings lines_;
 };
 

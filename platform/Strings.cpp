@@ -1,39 +1,26 @@
 #include "platform/Strings.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include <stdexcept>
+
+#include "platform/Native.h"
 
 namespace platform {
 
-void TStrings::Clear() { editor_.clear(); }
+void TStrings::Clear() { memo_.Clear(); }
 
-void TStrings::Append(const std::string& line) {
-  if (editor_.document()->isEmpty()) {
-    // appendPlainText would keep the empty first line of a cleared memo.
-    editor_.setPlainText(QString::fromStdString(line));
-    editor_.moveCursor(QTextCursor::End);
-    editor_.ensureCursorVisible();
-  } else {
-    editor_.appendPlainText(QString::fromStdString(line));
-  }
-}
+void TStrings::Append(const std::string& line) { memo_.Append(line); }
 
-int TStrings::Count() const {
-  const QTextDocument* document = editor_.document();
-  return document->isEmpty() ? 0 : document->blockCount();
-}
+int TStrings::Count() const { return static_cast<int>(memo_.Lines().size()); }
 
 std::string TStrings::Strings(int index) const {
-  if (index < 0 || index >= Count())
-    throw std::out_of_range("line " + std::to_string(index) + " of " + std::to_string(Count()));
-  return editor_.document()->findBlockByNumber(index).text().toStdString();
+  const std::vector<std::string> lines = memo_.Lines();
+  if (index < 0 || index >= static_cast<int>(lines.size()))
+    throw std::out_of_range("line " + std::to_string(index) + " of " +
+                            std::to_string(lines.size()));
+  return lines[static_cast<std::size_t>(index)];
 }
 
-std::vector<std::string> TStrings::ToVector() const {
-  std::vector<std::string> lines;
-  for (int i = 0; i < Count(); ++i) lines.push_back(Strings(i));
-  return lines;
-}
+std::vector<std::string> TStrings::ToVector() const { return memo_.Lines(); }
 
 void TStrings::Assign(const std::vector<std::string>& lines) {
   Clear();

@@ -5,14 +5,14 @@
 
 #include "probes/LineSink.h"
 
-class QPlainTextEdit;
-
 namespace platform {
+
+class NativeMemo;
 
 // The lines of a memo, read and written one line at a time.
 class TStrings final : public probes::LineSink {
  public:
-  explicit TStrings(QPlainTextEdit& editor) : editor_(editor) {}
+  explicit TStrings(NativeMemo& memo) : memo_(memo) {}
 
   void Clear() override;
   // Adds the line at the end and scrolls it into view.
@@ -24,7 +24,7 @@ class TStrings final : public probes::LineSink {
   void Assign(const std::vector<std::string>& lines);
 
  private:
-  QPlainTextEdit& editor_;
+  NativeMemo& memo_;
 };
 
 }  // namespace platform

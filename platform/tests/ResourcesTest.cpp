@@ -43,7 +43,13 @@ TEST(Resources, ManifestsAskingForMoreOrMalformedAreRejected) {
        "manifest: execution level 'requireAdministrator'"},
       {R"(<assembly><trustInfo><requestedExecutionLevel level="asInvoker" uiAccess="true"/></trustInfo></assembly>)",
        "manifest: uiAccess true"},
-      {R"(<assembly><dependency></assembly>)", "manifest line 1:"},
+      {R"(<assembly><dependency></assembly>)",
+       "manifest line 1: '</assembly>' closes 'dependency'"},
+      {"<assembly>\n<!-- open", "manifest line 2: unterminated comment"},
+      {"<assembly level=asInvoker/>", "manifest line 1: expected a quote"},
+      {"<assembly/>\n<assembly/>", "manifest line 2: a second root element"},
+      {R"(<assembly><dependency><dependentAssembly><assemblyIdentity name="Microsoft.Windows.Common-Controls"/></dependentAssembly></dependency></assembly>)",
+       "manifest line 1: the Common-Controls dependency has no version"},
       {R"(<assembly/>)", "manifest: no requested execution level"},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include "TestForm.h"
 #include "platform/Form.h"
 #include "platform/FormReader.h"
+#include "platform/qt/QtWidgets.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::unique_ptr<TTestForm> Build(const std::string& layout = kTestLayout) {
 
 TEST_F(Widgets, MemoIsBorderedWrappingEditableWithoutScrollBars) {
   const auto form = Build();
-  auto* editor = static_cast<QPlainTextEdit*>(form->Box->Widget());
+  auto* editor = static_cast<QPlainTextEdit*>(platform::WidgetOf(*form->Box));
   EXPECT_NE(editor->frameShape(), QFrame::NoFrame);
   EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_TRUE(editor->tabChangesFocus());
@@ -36,29 +37,29 @@ TEST_F(Widgets, MemoIsBorderedWrappingEditableWithoutScrollBars) {
 
 TEST_F(Widgets, WindowIsSizeableWithSystemMenuAndBothBoxes) {
   const auto form = Build();
-  const Qt::WindowFlags flags = form->Widget()->windowFlags();
+  const Qt::WindowFlags flags = platform::WidgetOf(*form)->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
-  EXPECT_EQ(form->Widget()->minimumSize(), QSize(0, 0));
-  EXPECT_EQ(form->Widget()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_EQ(platform::WidgetOf(*form)->minimumSize(), QSize(0, 0));
+  EXPECT_EQ(platform::WidgetOf(*form)->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 // TabOrder, not the order the layout makes the controls in, decides where Tab goes.
 TEST_F(Widgets, TabAndBacktabFollowTabOrder) {
   const auto form = Build();
-  form->Go->Widget()->setFocus();
+  platform::WidgetOf(*form->Go)->setFocus();
   const auto press = [&](Qt::Key key) {
     QKeyEvent event(QEvent::KeyPress, key,
                     key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-    QApplication::sendEvent(form->Widget()->focusWidget(), &event);
-    return form->Widget()->focusWidget();
+    QApplication::sendEvent(platform::WidgetOf(*form)->focusWidget(), &event);
+    return platform::WidgetOf(*form)->focusWidget();
   };
-  EXPECT_EQ(form->Widget()->focusWidget(), form->Go->Widget());
-  EXPECT_EQ(press(Qt::Key_Tab), form->Box->Widget());  // from the memo, too
-  EXPECT_EQ(press(Qt::Key_Tab), form->Go->Widget());
-  EXPECT_EQ(press(Qt::Key_Backtab), form->Box->Widget());
+  EXPECT_EQ(platform::WidgetOf(*form)->focusWidget(), platform::WidgetOf(*form->Go));
+  EXPECT_EQ(press(Qt::Key_Tab), platform::WidgetOf(*form->Box));  // from the memo, too
+  EXPECT_EQ(press(Qt::Key_Tab), platform::WidgetOf(*form->Go));
+  EXPECT_EQ(press(Qt::Key_Backtab), platform::WidgetOf(*form->Box));
 }
 
 TEST_F(Widgets, LinesClearAndAppendOneLineAtATime) {
@@ -70,7 +71,7 @@ TEST_F(Widgets, LinesClearAndAppendOneLineAtATime) {
   lines.Append("");
   lines.Append("5");
   EXPECT_THAT(lines.ToVector(), testing::ElementsAre("4", "", "5"));
-  EXPECT_EQ(static_cast<QPlainTextEdit*>(form->Box->Widget())->toPlainText(), "4\n\n5");
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(platform::WidgetOf(*form->Box))->toPlainText(), "4\n\n5");
   EXPECT_THROW(lines.Strings(3), std::out_of_range);
 }
 
@@ -79,11 +80,11 @@ TEST_F(Widgets, FontsAreRequestedByFamilyAndCharacterHeight) {
                               .replace(std::string(kTestLayout).find("    TabOrder = 0"), 16,
                                        "    Font.Name = 'Courier New'\n    Font.Height = -20\n"
                                        "    ParentFont = False\n    TabOrder = 0"));
-  const QFont memo = form->Box->Widget()->font();
+  const QFont memo = platform::WidgetOf(*form->Box)->font();
   EXPECT_EQ(memo.family(), "Courier New");
   EXPECT_EQ(memo.pixelSize(), 20);
   // Buttons follow the form's font.
-  EXPECT_EQ(form->Go->Widget()->font().family(), form->Widget()->font().family());
+  EXPECT_EQ(platform::WidgetOf(*form->Go)->font().family(), platform::WidgetOf(*form)->font().family());
   // On a machine with the set-up's fonts, the metric-compatible substitute answers.
   EXPECT_THAT(QFontInfo(memo).family().toStdString(),
               testing::AnyOf("Liberation Mono", "Courier New"));
@@ -96,10 +97,10 @@ TEST_F(Widgets, ColoursComeFromTheSystemPalette) {
                                        "  ClientWidth"));
   const QPalette system = QApplication::palette();
   EXPECT_EQ(form->Color(), platform::TColor::clBtnFace);
-  EXPECT_EQ(form->Widget()->palette().color(QPalette::Window), system.color(QPalette::Button));
-  EXPECT_EQ(form->Widget()->palette().color(QPalette::WindowText),
+  EXPECT_EQ(platform::WidgetOf(*form)->palette().color(QPalette::Window), system.color(QPalette::Button));
+  EXPECT_EQ(platform::WidgetOf(*form)->palette().color(QPalette::WindowText),
             system.color(QPalette::WindowText));
-  EXPECT_TRUE(form->Widget()->autoFillBackground());
+  EXPECT_TRUE(platform::WidgetOf(*form)->autoFillBackground());
 }
 
 // A failure that escapes a handler during a real click is shown, and the
@@ -107,7 +108,7 @@ TEST_F(Widgets, ColoursComeFromTheSystemPalette) {
 TEST_F(Widgets, AHandlerThatThrowsIsReportedAndTheProgramGoesOn) {
   const auto form = Build();
   form->failNext = true;
-  auto* button = static_cast<QPushButton*>(form->Go->Widget());
+  auto* button = static_cast<QPushButton*>(platform::WidgetOf(*form->Go));
   button->click();
   QMessageBox* shown = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets())

@@ -1,0 +1,83 @@
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+#include "platform/Control.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtNative.h"
+#include "platform/qt/QtWidgets.h"
+
+namespace platform {
+namespace {
+
+Rect BoundsOf(const QWidget& widget) {
+  return {widget.x(), widget.y(), widget.width(), widget.height()};
+}
+
+void SetBoundsOf(QWidget& widget, Rect bounds) {
+  widget.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+void SetFontOf(QWidget& widget, const TFont& font) {
+  widget.setFont(ToQFont(font));
+  SetTextColour(widget, font.Color);
+}
+
+}  // namespace
+
+QWidget* WidgetOf(const TControl& control) {
+  return dynamic_cast<const QtControl&>(control.Native()).Widget();
+}
+
+QtButton::QtButton(QWidget* parent, std::function<void()> clicked)
+    : button_(new QPushButton(parent)) {
+  button_->setAutoDefault(false);
+  QObject::connect(button_, &QPushButton::clicked, std::move(clicked));
+}
+QtButton::~QtButton() { delete button_; }
+QWidget* QtButton::Widget() const { return button_; }
+Rect QtButton::Bounds() const { return BoundsOf(*button_); }
+void QtButton::SetBounds(Rect bounds) { SetBoundsOf(*button_, bounds); }
+void QtButton::SetFont(const TFont& font) { SetFontOf(*button_, font); }
+std::string QtButton::Caption() const { return button_->text().toStdString(); }
+void QtButton::SetCaption(const std::string& caption) {
+  button_->setText(QString::fromStdString(caption));
+}
+
+QtMemo::QtMemo(QWidget* parent) : editor_(new QPlainTextEdit(parent)) {
+  editor_->setFrameShape(QFrame::StyledPanel);
+  editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  editor_->setTabChangesFocus(true);
+  editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  editor_->setReadOnly(false);
+}
+QtMemo::~QtMemo() { delete editor_; }
+QWidget* QtMemo::Widget() const { return editor_; }
+Rect QtMemo::Bounds() const { return BoundsOf(*editor_); }
+void QtMemo::SetBounds(Rect bounds) { SetBoundsOf(*editor_, bounds); }
+void QtMemo::SetFont(const TFont& font) { SetFontOf(*editor_, font); }
+
+std::vector<std::string> QtMemo::Lines() const {
+  std::vector<std::string> lines;
+  const QTextDocument* document = editor_->document();
+  if (document->isEmpty()) return lines;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    lines.push_back(block.text().toStdString());
+  return lines;
+}
+
+void QtMemo::Clear() { editor_->clear(); }
+
+void QtMemo::Append(const std::string& line) {
+  if (editor_->document()->isEmpty()) {
+    // appendPlainText would keep the empty first line of a cleared memo.
+    editor_->setPlainText(QString::fromStdString(line));
+    editor_->moveCursor(QTextCursor::End);
+    editor_->ensureCursorVisible();
+  } else {
+    editor_->appendPlainText(QString::fromStdString(line));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include "platform/Manifest.h"
+#include "platform/Resources.h"
+#include "platform/VersionInfo.h"
+#include "platform/qt/QtNative.h"
+
+namespace platform {
+namespace {
+
+Rect ToRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+class QtToolkit final : public NativeToolkit {
+ public:
+  explicit QtToolkit(const Manifest& manifest) {
+    const VersionInfo version = ParseVersionInfo(*FindResource(ResourceType::Version, "1"));
+    QApplication::setApplicationName("rounding-probes");
+    QApplication::setApplicationVersion(QString::fromStdString(version.productVersion));
+    QGuiApplication::setDesktopFileName("org.roundingprobes.RoundingProbes");
+    // Without the dependency on the themed controls, controls keep the classic look.
+    if (!manifest.UsesVisualStyles()) QApplication::setStyle(QStyleFactory::create("Windows"));
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+
+  std::unique_ptr<NativeForm> CreateForm(TForm& form) override {
+    return std::make_unique<QtForm>(form);
+  }
+
+  ScreenGeometry Screens() const override {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return {ToRect(screen->geometry()), ToRect(screen->virtualGeometry())};
+  }
+
+  void Run() override { QApplication::exec(); }
+  void Quit() override { QApplication::quit(); }
+
+  void ShowError(const std::string& title, const std::string& message,
+                 NativeForm* owner) override {
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(title),
+                                QString::fromStdString(message), QMessageBox::Ok,
+                                owner != nullptr ? static_cast<QtForm*>(owner)->Widget() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Window-modal and without a nested loop: the handler has returned already.
+    box->open();
+  }
+
+ private:
+  // The program reads no command line: the toolkit sees only the program name.
+  int argc_ = 1;
+  char name_[16] = "rounding-probes";
+  char* argv_[2] = {name_, nullptr};
+  QApplication application_{argc_, argv_};
+};
+
+}  // namespace
+
+std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest) {
+  return std::make_unique<QtToolkit>(manifest);
+}
+
+}  // namespace platform
