@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <exception>
 
 #include "numeric/Startup.h"
@@ -14,7 +13,7 @@ int main() {
     platform::Application->CreateForm(Form1);
     platform::Application->Run();
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "rounding-probes: %s\n", failure.what());
+    platform::TApplication::ReportStartupFailure(failure.what());
     return 1;
   }
   return 0;

@@ -70,6 +70,10 @@ void TApplication::Dispatch(const std::function<void()>& fn) {
   }
 }
 
+void TApplication::ReportStartupFailure(const std::string& message) {
+  ShowStartupFailure(message);
+}
+
 void TApplication::ShowException(const std::string& message) {
   TForm* main = MainForm();
   Toolkit().ShowError(Title(), message, main != nullptr ? &main->Native() : nullptr);

@@ -45,6 +45,10 @@ class TApplication {
   // Destroys every form; tests use it to start afresh.
   void DestroyForms();
 
+  // Why the program could not start, told where the user sees it: on the
+  // standard error stream, and in a message box where there is no console.
+  static void ReportStartupFailure(const std::string& message);
+
   // Runs fn; a failure it throws is shown in a message box.
   void Dispatch(const std::function<void()>& fn);
   void ShowException(const std::string& message);

@@ -105,8 +105,10 @@ class NativeToolkit {
                          NativeForm* owner) = 0;
 };
 
-// Starts the backend's toolkit under the program's manifest; defined by the
-// backend the build links.
+// Defined by the backend the build links.
+// Starts the toolkit under the program's manifest.
 std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest);
+// Tells the user why the program could not start, where they will see it.
+void ShowStartupFailure(const std::string& message);
 
 }  // namespace platform

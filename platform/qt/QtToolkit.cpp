@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
+#include <cstdio>
 
 #include "platform/Manifest.h"
 #include "platform/Resources.h"
@@ -59,6 +60,11 @@ class QtToolkit final : public NativeToolkit {
 
 std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest) {
   return std::make_unique<QtToolkit>(manifest);
+}
+
+// Started from a terminal, the error stream is where the user looks.
+void ShowStartupFailure(const std::string& message) {
+  std::fprintf(stderr, "rounding-probes: %s\n", message.c_str());
 }
 
 }  // namespace platform

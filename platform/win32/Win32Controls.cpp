@@ -1,0 +1,117 @@
+#include "platform/Control.h"
+#include "platform/win32/Win32Handles.h"
+#include "platform/win32/Win32Native.h"
+#include "platform/win32/Win32Text.h"
+
+namespace platform {
+namespace {
+
+HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent,
+                 int id) {
+  HWND window = CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0,
+                                0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) throw std::runtime_error("the system refused to create a control");
+  return window;
+}
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(),
+                                                       static_cast<int>(text.size()))));
+  return text;
+}
+
+// Tab moves the focus on from the memo instead of going into the text; Enter
+// still breaks the line.
+LRESULT CALLBACK MemoKeys(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+  if (message != WM_GETDLGCODE) return DefSubclassProc(window, message, w, l);
+  LRESULT code = DefSubclassProc(window, message, w, l) & ~DLGC_WANTTAB;
+  const auto* pending = reinterpret_cast<const MSG*>(l);
+  if (pending != nullptr && pending->message == WM_KEYDOWN && pending->wParam == VK_TAB)
+    code &= ~DLGC_WANTALLKEYS;
+  return code;
+}
+
+}  // namespace
+
+HWND WindowOf(const TControl& control) {
+  return dynamic_cast<const Win32Control&>(control.Native()).Window();
+}
+
+Win32Control::Win32Control(HWND window) : window_(window) {
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32Control::~Win32Control() {
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+}
+
+Win32Control* Win32Control::Of(HWND window) {
+  if (window == nullptr || !IsWindow(window) || !Win32Form::IsForm(GetParent(window)))
+    return nullptr;
+  return reinterpret_cast<Win32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+Rect Win32Control::WindowBounds() const {
+  RECT rect{};
+  GetWindowRect(window_, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Win32Control::MoveWindowTo(Rect bounds) {
+  MoveWindow(window_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+}
+
+void Win32Control::UseFont(const TFont& font) {
+  OwnedFont created = CreateFontFor(font);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(created.Get()), TRUE);
+  font_ = std::move(created);
+  textColour_ = font.Color;
+}
+
+Win32Button::Win32Button(HWND parent, int id, std::function<void()> clicked)
+    : Win32Control(CreateChild(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, parent, id)),
+      clicked_(std::move(clicked)) {}
+
+std::string Win32Button::Caption() const { return Narrow(TextOf(Window())); }
+void Win32Button::SetCaption(const std::string& caption) {
+  SetWindowTextW(Window(), Widen(caption).c_str());
+}
+
+// Wrapping (no ES_AUTOHSCROLL), no scroll bars, scrolling with the caret.
+Win32Memo::Win32Memo(HWND parent, int id)
+    : Win32Control(CreateChild(L"EDIT",
+                               WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+                               WS_EX_CLIENTEDGE, parent, id)) {
+  SetWindowSubclass(Window(), MemoKeys, 0, 0);
+}
+
+std::vector<std::string> Win32Memo::Lines() const {
+  const std::string text = Narrow(TextOf(Window()));
+  std::vector<std::string> lines;
+  if (text.empty()) return lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  return lines;
+}
+
+void Win32Memo::Clear() { SetWindowTextW(Window(), L""); }
+
+void Win32Memo::Append(const std::string& line) {
+  const int length = GetWindowTextLengthW(Window());
+  // At the end, keeping no undo step for text the program writes.
+  SendMessageW(Window(), EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+  const std::wstring text = (length == 0 ? L"" : L"\r\n") + Widen(line);
+  SendMessageW(Window(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(Window(), EM_SCROLLCARET, 0, 0);
+}
+
+}  // namespace platform

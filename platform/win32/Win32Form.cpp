@@ -1,0 +1,211 @@
+#include <stdexcept>
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/win32/Win32Handles.h"
+#include "platform/win32/Win32Native.h"
+#include "platform/win32/Win32Text.h"
+
+namespace platform {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"RoundingProbesForm";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kExtendedStyle = WS_EX_CONTROLPARENT;
+ATOM formClass = 0;
+
+}  // namespace
+
+HWND WindowOf(const TForm& form) { return static_cast<Win32Form&>(form.Native()).Window(); }
+
+void Win32Form::RegisterWindowClass() {
+  if (formClass != 0) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.lpszClassName = kFormClass;
+  formClass = RegisterClassExW(&windowClass);
+  if (formClass == 0) throw std::runtime_error("the system refused the window class of forms");
+}
+
+bool Win32Form::IsForm(HWND window) {
+  return window != nullptr && formClass != 0 && GetClassWord(window, GCW_ATOM) == formClass;
+}
+
+Win32Form::Win32Form(TForm& form) : form_(form) {
+  window_ = CreateWindowExW(kExtendedStyle, kFormClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), this);
+  if (window_ == nullptr) throw std::runtime_error("the system refused to create a window");
+}
+
+Win32Form::~Win32Form() {
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+  if (owner_ != nullptr) DestroyWindow(owner_);
+}
+
+std::string Win32Form::Caption() const {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+void Win32Form::SetCaption(const std::string& caption) {
+  SetWindowTextW(window_, Widen(caption).c_str());
+}
+
+Size Win32Form::ClientSize() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  return {client.right, client.bottom};
+}
+
+// The whole window's size for that client area, frame and caption included.
+void Win32Form::SetClientSize(Size size) {
+  RECT rect{0, 0, size.width, size.height};
+  AdjustWindowRectEx(&rect, kStyle, FALSE, kExtendedStyle);
+  SetWindowPos(window_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Rect Win32Form::FrameRect() const {
+  RECT rect{};
+  GetWindowRect(window_, &rect);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Win32Form::MoveFrameTo(Point topLeft) {
+  SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::SetAppearance(TColor color, const TFont& font) {
+  colour_ = color;
+  font_ = CreateFontFor(font);
+  // The controls take the form's font unless they are given one of their own later.
+  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT))
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void Win32Form::SetIcon(const TIcon& icon) {
+  bigIcon_ = CreateIconFor(icon, GetSystemMetrics(SM_CXICON));
+  smallIcon_ = CreateIconFor(icon, GetSystemMetrics(SM_CXSMICON));
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+}
+
+// The dialog manager visits the controls in their z-order, top first.
+void Win32Form::SetTabOrder(const std::vector<NativeControl*>& sequence) {
+  tabs_.clear();
+  HWND previous = HWND_TOP;
+  for (NativeControl* control : sequence) {
+    HWND child = dynamic_cast<Win32Control&>(*control).Window();
+    SetWindowPos(child, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    tabs_.push_back(child);
+    previous = child;
+  }
+}
+
+// An owned window has no taskbar button; the owner is never shown.
+void Win32Form::KeepOffTaskBar() {
+  if (owner_ != nullptr) return;
+  owner_ = CreateWindowExW(0, kFormClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  if (owner_ != nullptr) SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
+}
+
+void Win32Form::Show() {
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+  FocusFirstControl();
+}
+
+void Win32Form::FocusFirstControl() const {
+  if (!tabs_.empty()) SetFocus(tabs_.front());
+}
+
+std::unique_ptr<NativeButton> Win32Form::CreateButton(std::function<void()> clicked) {
+  return std::make_unique<Win32Button>(window_, nextId_++, std::move(clicked));
+}
+
+std::unique_ptr<NativeMemo> Win32Form::CreateMemo() {
+  return std::make_unique<Win32Memo>(window_, nextId_++);
+}
+
+LRESULT CALLBACK Win32Form::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(l);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr || form->window_ == nullptr) return DefWindowProcW(window, message, w, l);
+  // A failure must not unwind through the system's frames: report it and go on.
+  try {
+    return form->Handle(message, w, l);
+  } catch (const std::exception& failure) {
+    Application->ShowException(failure.what());
+  } catch (...) {
+    Application->ShowException("an unknown failure");
+  }
+  return 0;
+}
+
+LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_SIZE:
+      form_.ClientResized();
+      return 0;
+    case WM_ERASEBKGND:
+    case WM_PRINTCLIENT: {
+      RECT client{};
+      GetClientRect(window_, &client);
+      FillRect(reinterpret_cast<HDC>(w), &client, GetSysColorBrush(SystemColourIndex(colour_)));
+      return 1;
+    }
+    case WM_CTLCOLOREDIT: {
+      const Win32Control* control = Win32Control::Of(reinterpret_cast<HWND>(l));
+      if (control == nullptr || !control->HasOwnFont()) break;
+      const HDC context = reinterpret_cast<HDC>(w);
+      SetTextColor(context, GetSysColor(SystemColourIndex(control->TextColour())));
+      SetBkColor(context, GetSysColor(COLOR_WINDOW));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    }
+    case WM_COMMAND:
+      if (HIWORD(w) == BN_CLICKED && l != 0)
+        if (const auto* button = dynamic_cast<const Win32Button*>(
+                Win32Control::Of(reinterpret_cast<HWND>(l))))
+          button->Clicked();
+      return 0;
+    case WM_ACTIVATE:
+      // Give the focus back to the control that had it when the window was left.
+      if (LOWORD(w) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS:
+      if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(window_, lastFocus_)) {
+        SetFocus(lastFocus_);
+      } else {
+        FocusFirstControl();
+      }
+      return 0;
+    case WM_CLOSE:
+      // The form keeps its window until it is destroyed; closing hides it.
+      ShowWindow(window_, SW_HIDE);
+      Application->FormClosed(form_);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, w, l);
+}
+
+}  // namespace platform
