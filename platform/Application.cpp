@@ -5,6 +5,7 @@
 
 #include "platform/Manifest.h"
 #include "platform/Resources.h"
+#include "platform/VersionInfo.h"
 
 namespace platform {
 
@@ -18,9 +19,10 @@ TApplication::~TApplication() = default;
 void TApplication::Initialize() {
   if (toolkit_) return;
   const auto manifestText = FindResource(ResourceType::Manifest, "1");
-  if (!manifestText || !FindResource(ResourceType::Version, "1"))
+  const auto versionBlock = FindResource(ResourceType::Version, "1");
+  if (!manifestText || !versionBlock)
     throw std::runtime_error("the program's manifest or version block is missing");
-  toolkit_ = StartToolkit(ParseManifest(*manifestText));
+  toolkit_ = StartToolkit(ParseManifest(*manifestText), ParseVersionInfo(*versionBlock));
 }
 
 NativeToolkit& TApplication::Toolkit() const {
@@ -70,9 +72,7 @@ void TApplication::Dispatch(const std::function<void()>& fn) {
   }
 }
 
-void TApplication::ReportStartupFailure(const std::string& message) {
-  ShowStartupFailure(message);
-}
+void TApplication::ReportStartupFailure(const std::string& message) { ShowStartupFailure(message); }
 
 void TApplication::ShowException(const std::string& message) {
   TForm* main = MainForm();

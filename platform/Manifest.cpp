@@ -17,8 +17,7 @@ std::string Attribute(const XmlElement& element, const std::string& name) {
 // Element names may carry a namespace prefix ("asmv3:trustInfo").
 bool Named(const XmlElement& element, std::string_view name) {
   const auto colon = element.name.rfind(':');
-  return std::string_view(element.name).substr(colon == std::string::npos ? 0 : colon + 1) ==
-         name;
+  return std::string_view(element.name).substr(colon == std::string::npos ? 0 : colon + 1) == name;
 }
 
 }  // namespace

@@ -8,9 +8,7 @@ namespace platform {
 TMemo::TMemo(TForm& owner) : TMemo(owner.Native().CreateMemo()) {}
 
 TMemo::TMemo(std::unique_ptr<NativeMemo> native)
-    : TControl(std::move(native)),
-      Lines(&lines_),
-      lines_(static_cast<NativeMemo&>(Native())) {}
+    : TControl(std::move(native)), Lines(&lines_), lines_(static_cast<NativeMemo&>(Native())) {}
 
 void TMemo::SetProperty(const PropertyValue& value, const EventBinder& events) {
   if (value.Name() == "Lines.Strings") {

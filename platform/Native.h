@@ -17,6 +17,7 @@ class TFont;
 class TForm;
 class TIcon;
 struct Manifest;
+struct VersionInfo;
 
 // A child control's window.
 class NativeControl {
@@ -106,8 +107,8 @@ class NativeToolkit {
 };
 
 // Defined by the backend the build links.
-// Starts the toolkit under the program's manifest.
-std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest);
+// Starts the toolkit under the program's manifest, for that version.
+std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest, const VersionInfo& version);
 // Tells the user why the program could not start, where they will see it.
 void ShowStartupFailure(const std::string& message);
 

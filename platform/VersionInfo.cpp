@@ -25,7 +25,7 @@ unsigned Hex(const std::string& text, int line) {
 
 }  // namespace
 
-VersionInfo ParseVersionInfo(std::string_view text) {
+VersionInfo ParseVersionText(std::string_view text) {
   VersionInfo info;
   std::istringstream lines{std::string(text)};
   std::string raw;
@@ -58,6 +58,15 @@ VersionInfo ParseVersionInfo(std::string_view text) {
   if (info.fileVersion.empty() || info.productVersion.empty())
     throw std::runtime_error("version block: FileVersion and ProductVersion are both needed");
   return info;
+}
+
+// The binary form starts with its length, its value's length, its type and
+// the UTF-16 key "VS_VERSION_INFO".
+VersionInfo ParseVersionInfo(std::string_view block) {
+  static constexpr char kKey[] = "V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0";
+  if (block.size() >= 6 && block.substr(6).starts_with(std::string_view(kKey, sizeof kKey - 1)))
+    return ParseVersionResource(block);
+  return ParseVersionText(block);
 }
 
 }  // namespace platform

@@ -13,7 +13,13 @@ struct VersionInfo {
   std::string productVersion;
 };
 
-// Reads "Key = Value" lines; throws std::runtime_error naming the line.
-VersionInfo ParseVersionInfo(std::string_view text);
+// Reads the version block in either of its stored forms: the binary
+// VS_VERSIONINFO of a Windows resource, or "Key = Value" lines. Throws
+// std::runtime_error naming what is wrong and where.
+VersionInfo ParseVersionInfo(std::string_view block);
+
+// The two forms on their own.
+VersionInfo ParseVersionText(std::string_view text);
+VersionInfo ParseVersionResource(std::string_view resource);
 
 }  // namespace platform

@@ -9,3 +9,7 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils imagemagick file
 # The 32-bit x86 and aarch64 builds of the numeric core: cross compilers,
 # qemu-user, and GoogleTest's sources to build for them.
 CROSS_PACKAGES=(g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user googletest)
+# The 32-bit Windows build and its tests: the mingw-w64 cross compiler,
+# GoogleTest's sources, Wine (32-bit, with its own fonts), and pefile to look
+# inside the built program.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine python3-pefile)

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "platform/Manifest.h"
-#include "platform/Resources.h"
 #include "platform/VersionInfo.h"
 #include "platform/qt/QtNative.h"
 
@@ -16,8 +15,7 @@ Rect ToRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.
 
 class QtToolkit final : public NativeToolkit {
  public:
-  explicit QtToolkit(const Manifest& manifest) {
-    const VersionInfo version = ParseVersionInfo(*FindResource(ResourceType::Version, "1"));
+  QtToolkit(const Manifest& manifest, const VersionInfo& version) {
     QApplication::setApplicationName("rounding-probes");
     QApplication::setApplicationVersion(QString::fromStdString(version.productVersion));
     QGuiApplication::setDesktopFileName("org.roundingprobes.RoundingProbes");
@@ -38,8 +36,7 @@ class QtToolkit final : public NativeToolkit {
   void Run() override { QApplication::exec(); }
   void Quit() override { QApplication::quit(); }
 
-  void ShowError(const std::string& title, const std::string& message,
-                 NativeForm* owner) override {
+  void ShowError(const std::string& title, const std::string& message, NativeForm* owner) override {
     auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(title),
                                 QString::fromStdString(message), QMessageBox::Ok,
                                 owner != nullptr ? static_cast<QtForm*>(owner)->Widget() : nullptr);
@@ -58,8 +55,8 @@ class QtToolkit final : public NativeToolkit {
 
 }  // namespace
 
-std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest) {
-  return std::make_unique<QtToolkit>(manifest);
+std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest, const VersionInfo& version) {
+  return std::make_unique<QtToolkit>(manifest, version);
 }
 
 // Started from a terminal, the error stream is where the user looks.

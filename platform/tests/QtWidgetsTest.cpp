@@ -84,7 +84,8 @@ TEST_F(Widgets, FontsAreRequestedByFamilyAndCharacterHeight) {
   EXPECT_EQ(memo.family(), "Courier New");
   EXPECT_EQ(memo.pixelSize(), 20);
   // Buttons follow the form's font.
-  EXPECT_EQ(platform::WidgetOf(*form->Go)->font().family(), platform::WidgetOf(*form)->font().family());
+  EXPECT_EQ(platform::WidgetOf(*form->Go)->font().family(),
+            platform::WidgetOf(*form)->font().family());
   // On a machine with the set-up's fonts, the metric-compatible substitute answers.
   EXPECT_THAT(QFontInfo(memo).family().toStdString(),
               testing::AnyOf("Liberation Mono", "Courier New"));
@@ -97,7 +98,8 @@ TEST_F(Widgets, ColoursComeFromTheSystemPalette) {
                                        "  ClientWidth"));
   const QPalette system = QApplication::palette();
   EXPECT_EQ(form->Color(), platform::TColor::clBtnFace);
-  EXPECT_EQ(platform::WidgetOf(*form)->palette().color(QPalette::Window), system.color(QPalette::Button));
+  EXPECT_EQ(platform::WidgetOf(*form)->palette().color(QPalette::Window),
+            system.color(QPalette::Button));
   EXPECT_EQ(platform::WidgetOf(*form)->palette().color(QPalette::WindowText),
             system.color(QPalette::WindowText));
   EXPECT_TRUE(platform::WidgetOf(*form)->autoFillBackground());

@@ -118,7 +118,8 @@ void Win32Form::KeepOffTaskBar() {
   if (owner_ != nullptr) return;
   owner_ = CreateWindowExW(0, kFormClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
-  if (owner_ != nullptr) SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
+  if (owner_ != nullptr)
+    SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
 }
 
 void Win32Form::Show() {
@@ -179,8 +180,8 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
     }
     case WM_COMMAND:
       if (HIWORD(w) == BN_CLICKED && l != 0)
-        if (const auto* button = dynamic_cast<const Win32Button*>(
-                Win32Control::Of(reinterpret_cast<HWND>(l))))
+        if (const auto* button =
+                dynamic_cast<const Win32Button*>(Win32Control::Of(reinterpret_cast<HWND>(l))))
           button->Clicked();
       return 0;
     case WM_ACTIVATE:

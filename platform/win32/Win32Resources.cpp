@@ -1,6 +1,6 @@
 #include "platform/Resources.h"
-#include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Text.h"
 
 namespace platform {
 

@@ -49,8 +49,7 @@ class Win32Toolkit final : public NativeToolkit {
   void Quit() override { PostQuitMessage(0); }
 
   // Modal over the owner; the program goes on once it is dismissed.
-  void ShowError(const std::string& title, const std::string& message,
-                 NativeForm* owner) override {
+  void ShowError(const std::string& title, const std::string& message, NativeForm* owner) override {
     MessageBoxW(owner != nullptr ? static_cast<Win32Form*>(owner)->Window() : nullptr,
                 Widen(message).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
   }
@@ -64,7 +63,8 @@ class Win32Toolkit final : public NativeToolkit {
 
 }  // namespace
 
-std::unique_ptr<NativeToolkit> StartToolkit(const Manifest&) {
+// The system reads the manifest and the version block from the resources itself.
+std::unique_ptr<NativeToolkit> StartToolkit(const Manifest&, const VersionInfo&) {
   return std::make_unique<Win32Toolkit>();
 }
 

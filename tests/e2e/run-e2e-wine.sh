@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The Windows program under Wine in a real X session, driven with real X
+# input: first as a window manager frames it, then with Wine drawing the
+# frame as Windows does, where the window's outer rectangle can be measured.
+# Runs in the caller's Wine session, or in one of its own.
+# Usage: run-e2e-wine.sh PROGRAM.exe OUTPUT_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
+  exec "$here/wine-session.sh" "$0" "$@"
+fi
+program=$1
+out=$2
+mkdir -p "$out"
+for tool in xdotool xclip xwininfo xprop import convert; do
+  command -v "$tool" >/dev/null || { echo "e2e: '$tool' is missing; run scripts/test.sh to install it"; exit 1; }
+done
+read -r screen_w screen_h < <(xdpyinfo 2>/dev/null | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\).*/\1 \2/p' || echo "1280 1024")
+
+failures=0
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1: expected '$2', got '$3'"
+    failures=$((failures + 1))
+  fi
+}
+
+app=
+window=
+start() {  # start LOG: runs the program and waits for its window
+  wine "$program" >"$out/$1" 2>&1 &
+  app=$!
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "FAILED: no window titled Form1"; exit 1; }
+  sleep 1
+}
+close() {  # close WHAT: Alt+F4, then the exit code
+  xdotool windowactivate --sync "$window" key alt+F4
+  local status=0
+  timeout 10 tail --pid="$app" -f /dev/null || { echo "FAILED: still running after close"; kill "$app"; }
+  wait "$app" || status=$?
+  check "$1: exit code after closing" 0 "$status"
+}
+field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
+
+# Clicks at client coordinates; x0/y0 is where the client area starts in the X window.
+x0=0 y0=0
+click() { xdotool mousemove --window "$window" $((x0 + $1)) $((y0 + $2)) click 1; sleep 0.3; }
+copied() {  # the selection, as the clipboard has it, lines joined by spaces
+  xdotool key ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'
+}
+memo_text() { click 180 120; xdotool key ctrl+a; copied; }
+keys() { xdotool key "$@"; sleep 0.3; }
+
+echo "== framed by the window manager"
+start program.log
+info=$(xwininfo -id "$window")
+check "client width" 284 "$(field Width)"
+check "client height" 152 "$(field Height)"
+client_x=$(field 'Absolute upper-left X') client_y=$(field 'Absolute upper-left Y')
+check "top-level windows of the program" 1 "$(xdotool search --onlyvisible --name '^Form1$' | wc -l)"
+check "window type" "_NET_WM_WINDOW_TYPE_NORMAL" \
+  "$(xprop -id "$window" _NET_WM_WINDOW_TYPE | sed 's/.*= //')"
+check "on the taskbar" 0 "$(xprop -id "$window" _NET_WM_STATE | grep -c SKIP_TASKBAR || true)"
+icons=$(xprop -id "$window" -notype -len 1000000 _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n | xargs)
+check "window icon, large and small" "16x16 32x32" "$icons"
+
+check "text box at start" "Memo1" "$(memo_text)"
+click 45 20
+import -window root "$out/e2e-wine-window.png"
+check "after Button1" "4 5 5 5 5" "$(memo_text)"
+click 45 46
+check "after Button2" "4 5" "$(memo_text)"
+xdotool key ctrl+End type "typed"
+keys Return
+xdotool type "more"
+check "Enter in the text box breaks the line" "4 5typed more" "$(memo_text)"
+click 45 20
+check "Button1 after typing" "4 5 5 5 5" "$(memo_text)"
+
+# Tab order by keyboard alone. Tab into the text box selects its text, so
+# copying shows what it holds; Space and Enter click the focused button.
+click 45 46          # Button2 has the focus, the lines are "4 5"
+keys shift+Tab       # back to the text box
+check "Shift+Tab from Button2 reaches the text box" "4 5" "$(copied)"
+keys shift+Tab space # Button1
+keys Tab
+check "Tab from Button1 reaches the text box" "4 5 5 5 5" "$(copied)"
+keys Tab Return      # Button2, clicked by Enter
+keys shift+Tab
+check "Tab from the text box reaches Button2; Enter clicks it" "4 5" "$(copied)"
+keys Tab Tab space   # past Button2, round to Button1
+keys Tab
+check "Tab from Button2 goes round to Button1" "4 5 5 5 5" "$(copied)"
+check "Tab in the text box moved on, inserting nothing" "4 5 5 5 5" "$(memo_text)"
+
+# Wider by 100 pixels: the text box follows the right edge, keeps its left.
+xdotool windowsize "$window" 384 152
+sleep 1
+info=$(xwininfo -id "$window")
+check "client width after widening" 384 "$(field Width)"
+import -window root "$out/e2e-wine-wide.png"
+# The text box's edges along one row: where the button face gives way.
+row=$(convert "$out/e2e-wine-wide.png" -crop "384x1+$(field 'Absolute upper-left X')+$((client_y + 100))" \
+  +repage -depth 8 txt:- | sed -n 's/^\([0-9]*\),0: .*#\([0-9A-F]\{6\}\).*/\1 \2/p')
+face=$(echo "$row" | awk 'NR == 2 { print $2 }')
+edges=$(echo "$row" | awk -v face="$face" '$2 != face { if (first == "") first = $1; last = $1 } END { print first, last }')
+check "text box spans 90 to the right edge" "90 383" "$edges"
+click 360 120
+xdotool key ctrl+End type "w"
+check "the widened part is the text box" "4 5 5 5 5w" "$(memo_text)"
+close "framed"
+
+echo "== with the frame Wine draws"
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+start program-undecorated.log
+info=$(xwininfo -id "$window")
+frame_x=$(field 'Absolute upper-left X') frame_y=$(field 'Absolute upper-left Y')
+frame_w=$(field Width) frame_h=$(field Height)
+check "frame left edge, centred" $(((screen_w - frame_w) / 2)) "$frame_x"
+check "frame top edge, centred" $(((screen_h - frame_h) / 2)) "$frame_y"
+# Border and caption around the 284 x 152 client area; the same place for
+# the client area as under the window manager's frame.
+border=$(((frame_w - 284) / 2))
+caption=$((frame_h - 152 - border))
+check "client area where it was under the window manager" "$client_x $client_y" \
+  "$((frame_x + border)) $((frame_y + caption))"
+x0=$border y0=$caption
+click 45 20
+import -window root "$out/e2e-wine-undecorated.png"
+check "after Button1" "4 5 5 5 5" "$(memo_text)"
+close "undecorated"
+wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Decorated /f >/dev/null 2>&1 || true
+
+echo "screenshots: $out/e2e-wine-window.png $out/e2e-wine-wide.png $out/e2e-wine-undecorated.png"
+echo "$failures e2e check(s) failed"
+[ "$failures" -eq 0 ]
