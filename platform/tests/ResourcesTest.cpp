@@ -78,4 +78,18 @@ TEST(Resources, MalformedVersionBlocksNameTheirLine) {
   }
 }
 
+// The binary form, as a Windows resource holds it: a node that claims more
+// bytes than there are is named by where it starts.
+TEST(Resources, MalformedVersionResourcesNameTheByte) {
+  std::string block("\xFF\x00\x34\x00\x00\x00", 6);
+  for (char c : std::string_view("VS_VERSION_INFO")) block += {c, '\0'};
+  block += std::string(4, '\0');
+  try {
+    ParseVersionInfo(block);
+    ADD_FAILURE();
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "version resource at byte 0: a node's length runs past its parent");
+  }
+}
+
 }  // namespace

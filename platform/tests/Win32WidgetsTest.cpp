@@ -190,4 +190,13 @@ TEST_F(Win32Widgets, AHandlerThatThrowsIsReportedAndTheProgramGoesOn) {
   EXPECT_THAT(form->log, testing::ElementsAre("Go", "Go"));
 }
 
+// A GUI program has no console: why it could not start goes to a message box.
+TEST_F(Win32Widgets, AStartupFailureIsShownInAMessageBox) {
+  shownText.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, DismissMessageBox);
+  platform::TApplication::ReportStartupFailure("TFORM1 line 3: unknown class 'TListBox'");
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(shownText, "TFORM1 line 3: unknown class 'TListBox'");
+}
+
 }  // namespace
