@@ -11,18 +11,11 @@
 
 #include "TestForm.h"
 #include "platform/Form.h"
-#include "platform/FormReader.h"
 #include "platform/qt/QtWidgets.h"
 
 namespace {
 
 using Widgets = FormTest;
-
-std::unique_ptr<TTestForm> Build(const std::string& layout = kTestLayout) {
-  auto form = std::make_unique<TTestForm>();
-  platform::ReadForm(*form, TTestForm::Published(), layout, "TESTFORM");
-  return form;
-}
 
 TEST_F(Widgets, MemoIsBorderedWrappingEditableWithoutScrollBars) {
   const auto form = Build();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Application.h"
 #include "platform/Button.h"
+#include "platform/FormReader.h"
 #include "platform/Memo.h"
 #include "platform/Published.h"
 
@@ -61,6 +63,13 @@ inline constexpr const char* kTestLayout = R"(object TestForm: TTestForm
   end
 end
 )";
+
+// A test form built from a layout, by default the one above.
+inline std::unique_ptr<TTestForm> Build(const std::string& layout = kTestLayout) {
+  auto form = std::make_unique<TTestForm>();
+  platform::ReadForm(*form, TTestForm::Published(), layout, "TESTFORM");
+  return form;
+}
 
 class FormTest : public ::testing::Test {
  protected:

@@ -6,19 +6,12 @@
 
 #include "TestForm.h"
 #include "platform/Form.h"
-#include "platform/FormReader.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace {
 
 using Win32Widgets = FormTest;
-
-std::unique_ptr<TTestForm> Build(const std::string& layout = kTestLayout) {
-  auto form = std::make_unique<TTestForm>();
-  platform::ReadForm(*form, TTestForm::Published(), layout, "TESTFORM");
-  return form;
-}
 
 std::string ClassOf(HWND window) {
   char name[64] = {};

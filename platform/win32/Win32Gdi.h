@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "platform/Colors.h"
 #include "platform/Font.h"
 #include "platform/Icon.h"
@@ -7,42 +9,30 @@
 
 namespace platform {
 
-// A GDI object the holder deletes.
-class OwnedFont {
+// A font or icon handle that its holder releases.
+template <class Handle, auto Release>
+class Owned {
  public:
-  OwnedFont() = default;
-  explicit OwnedFont(HFONT font) : font_(font) {}
-  OwnedFont(const OwnedFont&) = delete;
-  OwnedFont& operator=(OwnedFont&& other) noexcept {
-    std::swap(font_, other.font_);
+  Owned() = default;
+  explicit Owned(Handle handle) : handle_(handle) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(Owned&& other) noexcept {
+    std::swap(handle_, other.handle_);
     return *this;
   }
-  ~OwnedFont() {
-    if (font_ != nullptr) DeleteObject(font_);
+  ~Owned() {
+    if (handle_ != nullptr) Release(handle_);
   }
-  HFONT Get() const { return font_; }
+  Handle Get() const { return handle_; }
 
  private:
-  HFONT font_ = nullptr;
+  Handle handle_ = nullptr;
 };
 
-class OwnedIcon {
- public:
-  OwnedIcon() = default;
-  explicit OwnedIcon(HICON icon) : icon_(icon) {}
-  OwnedIcon(const OwnedIcon&) = delete;
-  OwnedIcon& operator=(OwnedIcon&& other) noexcept {
-    std::swap(icon_, other.icon_);
-    return *this;
-  }
-  ~OwnedIcon() {
-    if (icon_ != nullptr) DestroyIcon(icon_);
-  }
-  HICON Get() const { return icon_; }
-
- private:
-  HICON icon_ = nullptr;
-};
+inline void ReleaseFont(HFONT font) { DeleteObject(font); }
+inline void ReleaseIcon(HICON icon) { DestroyIcon(icon); }
+using OwnedFont = Owned<HFONT, ReleaseFont>;
+using OwnedIcon = Owned<HICON, ReleaseIcon>;
 
 // The font that asks for this face at this character height (negative: without leading).
 OwnedFont CreateFontFor(const TFont& font);
