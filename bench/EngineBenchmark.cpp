@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/HardwareX87Engine.h"
-#include "numeric/ModelX87Engine.h"
+#include "numeric/Engines.h"
 #include "numeric/cases/Case.h"
 #include "numeric/cases/OperandMix.h"
 
@@ -23,11 +22,7 @@ namespace {
 using numeric::cases::Case;
 using numeric::cases::Op;
 
-const std::pair<const char*, Op> kOps[] = {
-    {"add", Op::Add},         {"sub", Op::Sub},         {"mul", Op::Mul},
-    {"div", Op::Div},         {"rint", Op::Rint},       {"fist", Op::Fist},
-    {"fromi32", Op::FromI32}, {"fromf64", Op::FromF64}, {"cmp", Op::Cmp},
-};
+using numeric::cases::kOperations;
 
 bool Normal(numeric::Extended80 x) {
   const int field = x.BiasedExponent();
@@ -43,56 +38,25 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   while (cases.size() < 4096) {
     const Case c = mix.NextCase(op, numeric::PrecisionControl::Extended64,
                                 numeric::RoundingControl::NearestEven);
-    const bool binary =
-        op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div || op == Op::Cmp;
-    const bool normal =
-        op == Op::FromI32 || op == Op::FromF64 || (Normal(c.a) && (!binary || Normal(c.b)));
+    const bool normal = op == Op::FromI32 || op == Op::FromF64 ||
+                        (Normal(c.a) && (!numeric::cases::Binary(op) || Normal(c.b)));
     if (!normalOnly || normal) cases.push_back(c);
   }
   return cases;
 }
 
-// One operation, its result kept from the optimiser.
+// One operation, through the case runner's dispatch, its result kept from the optimiser.
 void RunOne(const numeric::X87Engine& engine, const Case& c) {
-  const numeric::ControlWord word = c.Word();
-  switch (c.op) {
-    case Op::Add:
-      benchmark::DoNotOptimize(engine.Add(c.a, c.b, word));
-      break;
-    case Op::Sub:
-      benchmark::DoNotOptimize(engine.Subtract(c.a, c.b, word));
-      break;
-    case Op::Mul:
-      benchmark::DoNotOptimize(engine.Multiply(c.a, c.b, word));
-      break;
-    case Op::Div:
-      benchmark::DoNotOptimize(engine.Divide(c.a, c.b, word));
-      break;
-    case Op::Rint:
-      benchmark::DoNotOptimize(engine.RoundToIntegral(c.a, word));
-      break;
-    case Op::Fist:
-      benchmark::DoNotOptimize(engine.StoreInt64(c.a, word));
-      break;
-    case Op::FromI32:
-      benchmark::DoNotOptimize(engine.LoadInt32(static_cast<std::int32_t>(c.raw), word));
-      break;
-    case Op::FromF64:
-      benchmark::DoNotOptimize(engine.LoadDouble(c.raw, word));
-      break;
-    case Op::Cmp:
-      benchmark::DoNotOptimize(engine.Compare(c.a, c.b, word));
-      break;
-  }
+  numeric::cases::Perform(c, engine, [](const auto& result) { benchmark::DoNotOptimize(result); });
 }
 
 const numeric::X87Engine& EngineNamed(const std::string& name) {
-  static const numeric::HardwareX87Engine hardware;
-  static const numeric::ModelX87Engine model;
-  if (name == "hardware") return hardware;
-  if (name == "model") return model;
-  std::cerr << "no engine '" << name << "'\n";
-  std::exit(2);
+  const numeric::X87Engine* engine = numeric::EngineNamed(name);
+  if (engine == nullptr) {
+    std::cerr << "no engine '" << name << "'\n";
+    std::exit(2);
+  }
+  return *engine;
 }
 
 void Benchmark(benchmark::State& state, Op op, bool normalOnly, const numeric::X87Engine* engine) {
@@ -115,12 +79,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\n%-9s %-8s %12s %12s %8s\n", "op", "operands", "hardware ns", "model ns",
                 "ratio");
     for (const char* operands : {"normal", "mixed"})
-      for (const auto& [name, op] : kOps) {
+      for (const auto& [name, op] : kOperations) {
         const std::string prefix = std::string(name) + "/" + operands + "/";
         const auto hardware = times_.find(prefix + "hardware");
         const auto model = times_.find(prefix + "model");
         if (hardware == times_.end() || model == times_.end()) continue;
-        std::printf("%-9s %-8s %12.2f %12.2f %8.2f\n", name, operands, hardware->second,
+        std::printf("%-9s %-8s %12.2f %12.2f %8.2f\n", std::string(name).c_str(), operands,
+                    hardware->second,
                     model->second, model->second / hardware->second);
       }
   }
@@ -133,8 +98,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--count") == 0) {
-    for (const auto& [name, op] : kOps) {
-      if (std::strcmp(argv[2], name) != 0) continue;
+    for (const auto& [name, op] : kOperations) {
+      if (argv[2] != name) continue;
       const numeric::X87Engine& engine = EngineNamed(argv[3]);
       const std::vector<Case>& cases = Operands(op, true);
       const long n = std::strtol(argv[4], nullptr, 10);
@@ -146,11 +111,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const bool normalOnly : {true, false})
-    for (const auto& [name, op] : kOps)
-      for (const char* engine : {"hardware", "model"})
-        benchmark::RegisterBenchmark(
-            (std::string(name) + (normalOnly ? "/normal/" : "/mixed/") + engine).c_str(), Benchmark,
-            op, normalOnly, &EngineNamed(engine));
+    for (const auto& [name, op] : kOperations)
+      for (const numeric::X87Engine* engine : numeric::AvailableEngines())
+        benchmark::RegisterBenchmark((std::string(name) + (normalOnly ? "/normal/" : "/mixed/") +
+                                      std::string(engine->Name()))
+                                         .c_str(),
+                                     Benchmark, op, normalOnly, engine);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -13,7 +13,9 @@ count() {
     sed -n 's/.*Collected : //p'
 }
 printf '%-9s %16s %16s %8s\n' op "hardware instr" "model instr" ratio
-for op in add sub mul div rint fist fromi32 fromf64 cmp; do
+# The operations as the benchmark names them ("add/normal/model", ...).
+operations=$("$program" --benchmark_list_tests | grep / | cut -d/ -f1 | awk '!seen[$0]++')
+for op in $operations; do
   declare -A per
   for engine in hardware model; do
     small=$(count "$op" "$engine" 1000)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "numeric/ControlLists.h"
 #include "numeric/HardwareX87Engine.h"
 #include "numeric/cases/Case.h"
 #include "numeric/cases/OperandMix.h"
@@ -15,19 +16,13 @@ int main(int argc, char** argv) {
   }
   const auto seed = std::strtoull(argv[1], nullptr, 10);
   const long count = std::strtol(argv[2], nullptr, 10);
-  using numeric::PrecisionControl;
-  using numeric::RoundingControl;
-  using numeric::cases::Op;
   numeric::HardwareX87Engine hardware;
   numeric::cases::OperandMix mix(seed);
   std::cout << "# Generated from the hardware x87 by numeric-cases-generate " << seed << ' '
             << count << "\n";
-  for (const Op op :
-       {Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Rint, Op::Fist, Op::FromI32, Op::FromF64, Op::Cmp})
-    for (const PrecisionControl precision :
-         {PrecisionControl::Extended64, PrecisionControl::Double53, PrecisionControl::Single24})
-      for (const RoundingControl rounding : {RoundingControl::NearestEven, RoundingControl::Down,
-                                             RoundingControl::Up, RoundingControl::TowardZero})
+  for (const auto& [opName, op] : numeric::cases::kOperations)
+    for (const auto& [precisionName, precision] : numeric::kPrecisions)
+      for (const auto& [roundingName, rounding] : numeric::kRoundings)
         for (long i = 0; i < count; ++i) {
           const numeric::cases::Case c = mix.NextCase(op, precision, rounding);
           std::cout << numeric::cases::Format(c, numeric::cases::Run(c, hardware)) << "\n";

@@ -5,11 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "numeric/ModelX87Engine.h"
+#include "numeric/Engines.h"
 #include "numeric/cases/Case.h"
-#if defined(NUMERIC_HARDWARE_X87)
-#include "numeric/HardwareX87Engine.h"
-#endif
 
 int main(int argc, char** argv) {
   if (argc > 2) {
@@ -27,13 +24,7 @@ int main(int argc, char** argv) {
   std::istream& in = argc == 2 ? file : std::cin;
   const std::string source = argc == 2 ? argv[1] : "standard input";
 
-  numeric::ModelX87Engine model;
-#if defined(NUMERIC_HARDWARE_X87)
-  numeric::HardwareX87Engine hardware;
-  const numeric::X87Engine* engines[] = {&hardware, &model};
-#else
-  const numeric::X87Engine* engines[] = {&model};
-#endif
+  const auto engines = numeric::AvailableEngines();
 
   long cases = 0, mismatches = 0, unreadable = 0, number = 0;
   for (std::string line; std::getline(in, line);) {
@@ -56,7 +47,7 @@ int main(int argc, char** argv) {
                 << " gives " << got.result << ' ' << got.flags.Letters() << "\n";
     }
   }
-  std::cout << cases << " cases on " << std::size(engines) << " engine(s): " << mismatches
+  std::cout << cases << " cases on " << engines.size() << " engine(s): " << mismatches
             << " mismatch(es), " << unreadable << " unreadable line(s)\n";
   return mismatches == 0 && unreadable == 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "numeric/cases/Case.h"
 
+#include "numeric/ControlLists.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -10,28 +12,6 @@
 namespace numeric::cases {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Op>, 9> kOps = {{
-    {"add", Op::Add},
-    {"sub", Op::Sub},
-    {"mul", Op::Mul},
-    {"div", Op::Div},
-    {"rint", Op::Rint},
-    {"fist", Op::Fist},
-    {"fromi32", Op::FromI32},
-    {"fromf64", Op::FromF64},
-    {"cmp", Op::Cmp},
-}};
-constexpr std::array<std::pair<std::string_view, PrecisionControl>, 3> kPrecisions = {{
-    {"64", PrecisionControl::Extended64},
-    {"53", PrecisionControl::Double53},
-    {"24", PrecisionControl::Single24},
-}};
-constexpr std::array<std::pair<std::string_view, RoundingControl>, 4> kRoundings = {{
-    {"ne", RoundingControl::NearestEven},
-    {"dn", RoundingControl::Down},
-    {"up", RoundingControl::Up},
-    {"tz", RoundingControl::TowardZero},
-}};
 constexpr std::array<std::pair<std::string_view, Comparison>, 4> kComparisons = {{
     {"lt", Comparison::Less},
     {"eq", Comparison::Equal},
@@ -99,10 +79,6 @@ std::string Hex8(std::uint64_t value) {
   return text;
 }
 
-bool Unary(Op op) {
-  return op == Op::Rint || op == Op::Fist || op == Op::FromI32 || op == Op::FromF64;
-}
-
 }  // namespace
 
 ControlWord Case::Word() const {
@@ -123,7 +99,7 @@ std::optional<Case> ParseCase(std::string_view line) {
     throw CaseSyntaxError("expected '->' before the result, found '" + fields[5] + "'");
 
   Case c{};
-  c.op = Lookup(kOps, fields[0], "operation");
+  c.op = Lookup(kOperations, fields[0], "operation");
   c.precision = Lookup(kPrecisions, fields[1], "precision");
   c.rounding = Lookup(kRoundings, fields[2], "rounding");
   switch (c.op) {
@@ -136,7 +112,7 @@ std::optional<Case> ParseCase(std::string_view line) {
     default:
       c.a = ParseExtended(fields[3], "operand A");
   }
-  if (Unary(c.op)) {
+  if (!Binary(c.op)) {
     if (fields[4] != "-")
       throw CaseSyntaxError("a one-operand case has '-' for B, not '" + fields[4] + "'");
   } else {
@@ -158,40 +134,20 @@ std::optional<Case> ParseCase(std::string_view line) {
 }
 
 Outcome Run(const Case& c, const X87Engine& engine) {
-  const ControlWord word = c.Word();
-  const auto extended = [](const ExtendedResult& r) {
-    return Outcome{r.value.ToString(), r.flags};
-  };
-  switch (c.op) {
-    case Op::Add:
-      return extended(engine.Add(c.a, c.b, word));
-    case Op::Sub:
-      return extended(engine.Subtract(c.a, c.b, word));
-    case Op::Mul:
-      return extended(engine.Multiply(c.a, c.b, word));
-    case Op::Div:
-      return extended(engine.Divide(c.a, c.b, word));
-    case Op::Rint:
-      return extended(engine.RoundToIntegral(c.a, word));
-    case Op::FromI32:
-      return extended(
-          engine.LoadInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(c.raw)), word));
-    case Op::FromF64:
-      return extended(engine.LoadDouble(c.raw, word));
-    case Op::Fist: {
-      const Int64Result r = engine.StoreInt64(c.a, word);
+  struct InTableNotation {
+    Outcome operator()(const ExtendedResult& r) const { return {r.value.ToString(), r.flags}; }
+    Outcome operator()(const Int64Result& r) const {
       return {Hex16(static_cast<std::uint64_t>(r.value)), r.flags};
     }
-    case Op::Cmp: {
-      const ComparisonResult r = engine.Compare(c.a, c.b, word);
+    Outcome operator()(const ComparisonResult& r) const {
       return {std::string(NameOf(kComparisons, r.outcome)), r.flags};
     }
-  }
-  return {};
+  };
+  return Perform(c, engine, InTableNotation{});
 }
 
 std::string Format(const Case& c, const Outcome& outcome) {
-  std::string line(NameOf(kOps, c.op));
+  std::string line(OperationName(c.op));
   line += ' ';
   line += NameOf(kPrecisions, c.precision);
   line += ' ';
@@ -205,7 +161,7 @@ std::string Format(const Case& c, const Outcome& outcome) {
     line += c.a.ToString();
   }
   line += ' ';
-  line += Unary(c.op) ? "-" : c.b.ToString();
+  line += !Binary(c.op) ? "-" : c.b.ToString();
   line += " -> " + outcome.result + ' ' + outcome.flags.Letters();
   return line;
 }

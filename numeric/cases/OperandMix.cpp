@@ -144,12 +144,9 @@ Case OperandMix::NextCase(Op op, PrecisionControl precision, RoundingControl rou
     case Op::FromF64:
       c.raw = DoubleBits();
       break;
-    case Op::Rint:
-    case Op::Fist:
-      c.a = Next();
-      break;
     default:
       c.a = Next();
+      if (!Binary(op)) break;
       c.b = Below(2) == 0 ? Close(c.a) : Next();
       if (Below(2) == 0) std::swap(c.a, c.b);
   }

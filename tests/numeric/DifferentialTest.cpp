@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/ControlLists.h"
 #include "numeric/HardwareX87Engine.h"
 #include "numeric/ModelX87Engine.h"
 #include "numeric/cases/Case.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-using numeric::PrecisionControl;
-using numeric::RoundingControl;
 using numeric::cases::Op;
 
 class Differential : public testing::TestWithParam<Op> {};
@@ -29,15 +28,12 @@ long CasesPerOperation() {
 TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
   const numeric::HardwareX87Engine hardware;
   const numeric::ModelX87Engine model;
-  const PrecisionControl precisions[] = {PrecisionControl::Extended64, PrecisionControl::Double53,
-                                         PrecisionControl::Single24};
-  const RoundingControl roundings[] = {RoundingControl::NearestEven, RoundingControl::Down,
-                                       RoundingControl::Up, RoundingControl::TowardZero};
-  const long perPair = (CasesPerOperation() + 11) / 12;
+  constexpr long kPairs = numeric::kPrecisions.size() * numeric::kRoundings.size();
+  const long perPair = (CasesPerOperation() + kPairs - 1) / kPairs;
   numeric::cases::OperandMix mix(0x5EED0000ULL + static_cast<unsigned>(GetParam()));
   long mismatches = 0;
-  for (const PrecisionControl precision : precisions)
-    for (const RoundingControl rounding : roundings)
+  for (const auto& [precisionName, precision] : numeric::kPrecisions)
+    for (const auto& [roundingName, rounding] : numeric::kRoundings)
       for (long i = 0; i < perPair; ++i) {
         const numeric::cases::Case c = mix.NextCase(GetParam(), precision, rounding);
         const numeric::cases::Outcome expected = numeric::cases::Run(c, hardware);
@@ -47,19 +43,20 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
           ADD_FAILURE() << numeric::cases::Format(c, expected) << "\n  model gives " << got.result
                         << ' ' << got.flags.Letters();
       }
-  EXPECT_EQ(mismatches, 0) << "of " << perPair * 12 << " cases";
-  RecordProperty("cases", std::to_string(perPair * 12));
+  EXPECT_EQ(mismatches, 0) << "of " << perPair * kPairs << " cases";
+  RecordProperty("cases", std::to_string(perPair * kPairs));
+}
+
+std::vector<Op> AllOperations() {
+  std::vector<Op> ops;
+  for (const auto& [name, op] : numeric::cases::kOperations) ops.push_back(op);
+  return ops;
 }
 
 std::string OpName(const testing::TestParamInfo<Op>& info) {
-  static const char* const kNames[] = {"add",  "sub",     "mul",     "div", "rint",
-                                       "fist", "fromi32", "fromf64", "cmp"};
-  return kNames[static_cast<int>(info.param)];
+  return std::string(numeric::cases::OperationName(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, Differential,
-                         testing::Values(Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Rint, Op::Fist,
-                                         Op::FromI32, Op::FromF64, Op::Cmp),
-                         OpName);
+INSTANTIATE_TEST_SUITE_P(Operations, Differential, testing::ValuesIn(AllOperations()), OpName);
 
 }  // namespace
