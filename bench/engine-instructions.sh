@@ -6,6 +6,7 @@
 # instructions executed is what is measured here, not their results.)
 # Usage: bench/engine-instructions.sh [BUILD_DIR]
 set -euo pipefail
+"$(dirname "$0")/../scripts/ensure-packages.sh" valgrind
 build=${1:-build/default}
 program=$build/bench/engine-benchmark
 count() {
