@@ -1,11 +1,11 @@
 # The Debian packages each part of the work needs; sourced by the other scripts.
 # shellcheck disable=SC2034
-BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
+BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev qt6-base-dev
                 fonts-dejavu-core fonts-liberation)
-# A display where there is none, and the tools the end-to-end and
-# installation tests drive the program and check its files with.
+# A display where there is none, the tools the end-to-end and installation
+# tests drive the program and check its files with, and Google Benchmark.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils imagemagick file
-               desktop-file-utils appstream)
+               desktop-file-utils appstream libbenchmark-dev)
 # The 32-bit x86 and aarch64 builds of the numeric core: cross compilers,
 # qemu-user, and GoogleTest's sources to build for them.
 CROSS_PACKAGES=(g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user googletest)

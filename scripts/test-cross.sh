@@ -5,9 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-for target in i686 aarch64; do
-  cmake -S . -B "build/$target" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target-linux-gnu.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMERIC_ONLY=ON -DGTEST_SOURCE_DIR=/usr/src/googletest
-  cmake --build "build/$target" -j "$jobs"
-  ctest --test-dir "build/$target" -j "$jobs" --output-on-failure
+for preset in i686-linux aarch64-linux; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
 done
