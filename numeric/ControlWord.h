@@ -15,6 +15,10 @@ enum class RoundingControl : std::uint8_t { NearestEven = 0, Down = 1, Up = 2, T
 class ControlWord {
  public:
   static constexpr std::uint16_t kDefinedFields = 0x1F3F;
+  // Bit 6, reserved, reads back as one.
+  static constexpr std::uint16_t kReservedReadsSet = 0x0040;
+  // After a reset: every exception masked, full precision, round to nearest.
+  static constexpr std::uint16_t kPowerOn = 0x037F;
 
   struct Fields {
     X87Flags masked;

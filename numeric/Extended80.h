@@ -12,7 +12,11 @@ namespace numeric {
 struct Extended80 {
   static constexpr int kBias = 16383;
   static constexpr std::uint16_t kSignBit = 0x8000;
+  // The exponent field of infinities and NaNs.
+  static constexpr std::uint16_t kMaxExponentField = 0x7FFF;
   static constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
+  // The top fraction bit: set in a quiet NaN, clear in a signalling one.
+  static constexpr std::uint64_t kQuietBit = 0x4000000000000000ULL;
 
   std::uint16_t signExponent = 0;
   std::uint64_t significand = 0;
@@ -38,8 +42,9 @@ struct Extended80 {
     const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;
     if (exponent == 0x7FF) {
-      const std::uint64_t quiet = fraction != 0 ? 0x4000000000000000ULL : 0;
-      return {static_cast<std::uint16_t>(sign | 0x7FFF), kIntegerBit | quiet | (fraction << 11)};
+      const std::uint64_t quiet = fraction != 0 ? kQuietBit : 0;
+      return {static_cast<std::uint16_t>(sign | kMaxExponentField),
+              kIntegerBit | quiet | (fraction << 11)};
     }
     if (exponent == 0) {
       if (fraction == 0) return {sign, 0};
@@ -56,7 +61,7 @@ struct Extended80 {
   }
 
   constexpr bool Negative() const { return (signExponent & kSignBit) != 0; }
-  constexpr int BiasedExponent() const { return signExponent & 0x7FFF; }
+  constexpr int BiasedExponent() const { return signExponent & kMaxExponentField; }
 
   friend constexpr bool operator==(const Extended80&, const Extended80&) = default;
 

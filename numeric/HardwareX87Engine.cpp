@@ -16,6 +16,8 @@ namespace numeric {
 namespace {
 
 // The 80-bit memory image: significand in bytes 0-7, sign and exponent in 8-9.
+// Aligned to 16 bytes so that the 10-byte operand of fldt and fstpt never
+// straddles a cache line, which would slow the access the benchmark times.
 struct alignas(16) Image {
   std::uint64_t significand;
   std::uint16_t signExponent;

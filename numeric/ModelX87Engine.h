@@ -10,10 +10,11 @@ class ModelX87Engine final : public X87Engine {
  public:
   std::string_view Name() const override { return "model"; }
 
-  void Reset() override { controlWord_ = ControlWord(0x037F); }
+  void Reset() override { controlWord_ = ControlWord(ControlWord::kPowerOn); }
   // Reads back as the hardware does: reserved bit 6 set, bits 13-15 clear.
   ControlWord CurrentControlWord() const override {
-    return ControlWord(static_cast<std::uint16_t>((controlWord_.Bits() & 0x1F3F) | 0x0040));
+    return ControlWord(static_cast<std::uint16_t>((controlWord_.Bits() & ControlWord::kDefinedFields) |
+                                                ControlWord::kReservedReadsSet));
   }
   void LoadControlWord(ControlWord word) override { controlWord_ = word; }
 
@@ -28,7 +29,7 @@ class ModelX87Engine final : public X87Engine {
   Int64Result StoreInt64(Extended80 x, ControlWord word) const override;
 
  private:
-  ControlWord controlWord_{0x037F};
+  ControlWord controlWord_{ControlWord::kPowerOn};
 };
 
 }  // namespace numeric

@@ -30,12 +30,10 @@ ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB, ControlWord w
     const bool negative = ua.sign == ub.sign ? ua.sign : rounding == RoundingControl::Down;
     return {Zero(negative), flags};
   }
-  if (ub.kind == OperandClass::Zero) {
-    const Extended80 value = RoundOperand(ua, bits, rounding, flags);
-    return {value, flags};
-  }
-  if (ua.kind == OperandClass::Zero) {
-    const Extended80 value = RoundOperand(ub, bits, rounding, flags);
+  // One zero: the other operand, rounded to the precision.
+  if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Zero) {
+    const Extended80 value =
+        RoundOperand(ua.kind == OperandClass::Zero ? ub : ua, bits, rounding, flags);
     return {value, flags};
   }
 
@@ -52,18 +50,17 @@ ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB, ControlWord w
   const Uint128 smallBits = smallFull.ShiftRight(distance);
   const bool sticky = !(smallFull & Uint128::LowMask(distance)).IsZero();
   Uint128 sum;
-  bool negative = big.sign;
   if (big.sign == small.sign) {
     sum = bigBits + smallBits;
   } else {
     sum = bigBits - smallBits;
     if (sticky) sum = sum - Uint128{0, 1};  // the borrow of the bits shifted out
     if (sum.IsZero() && !sticky) return {Zero(rounding == RoundingControl::Down), flags};
-    negative = big.sign;
   }
-  // sum = bits * 2^(big.exponent - 125); normalise to bit 127.
+  // The result takes the larger magnitude's sign; sum = bits * 2^(big.exponent - 125),
+  // normalised to bit 127.
   const int leading = sum.CountLeadingZeros();
-  const Extended80 value = RoundAndPack(negative, big.exponent + 2 - leading,
+  const Extended80 value = RoundAndPack(big.sign, big.exponent + 2 - leading,
                                         sum.ShiftLeft(leading), sticky, bits, rounding, flags);
   return {value, flags};
 }

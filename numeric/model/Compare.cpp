@@ -21,6 +21,8 @@ ComparisonResult Compare(Extended80 a, Extended80 b) {
   if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported || ua.IsNaN() ||
       ub.IsNaN())
     return {Comparison::Unordered, X87Flag::Invalid};
+  // Checked after the NaNs: an unordered compare reports invalid alone, as
+  // the hardware does, even when the other operand is a denormal.
   X87Flags flags;
   if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
     flags = X87Flag::Denormal;

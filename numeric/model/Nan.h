@@ -9,7 +9,7 @@
 namespace numeric::model {
 
 constexpr Extended80 Quieted(Extended80 nan) {
-  return Extended80::FromBits(nan.signExponent, nan.significand | 0x4000000000000000ULL);
+  return Extended80::FromBits(nan.signExponent, nan.significand | Extended80::kQuietBit);
 }
 
 // The NaN an operation with a NaN operand returns, quieted. Of two NaNs a

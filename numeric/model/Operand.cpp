@@ -9,10 +9,10 @@ Operand Classify(Extended80 x) {
   const int field = x.BiasedExponent();
   const std::uint64_t significand = x.significand;
   const bool integerBit = (significand & Extended80::kIntegerBit) != 0;
-  if (field == 0x7FFF) {
+  if (field == Extended80::kMaxExponentField) {
     if (!integerBit) return {OperandClass::Unsupported, sign};
     if ((significand << 1) == 0) return {OperandClass::Infinity, sign};
-    const bool quiet = (significand & 0x4000000000000000ULL) != 0;
+    const bool quiet = (significand & Extended80::kQuietBit) != 0;
     return {quiet ? OperandClass::QuietNaN : OperandClass::SignallingNaN, sign};
   }
   if (field == 0) {

@@ -27,13 +27,18 @@ struct Operand {
 
 Operand Classify(Extended80 x);
 
-inline constexpr Extended80 kIndefinite = Extended80::FromBits(0xFFFF, 0xC000000000000000);
+inline constexpr Extended80 kIndefinite =
+    Extended80::FromBits(Extended80::kSignBit | Extended80::kMaxExponentField,
+                         Extended80::kIntegerBit | Extended80::kQuietBit);
 inline constexpr int kMinExponent = -16382;
 inline constexpr int kMaxExponent = 16383;
 
 constexpr Extended80 Infinity(bool sign) {
-  return Extended80::FromBits(sign ? 0xFFFF : 0x7FFF, Extended80::kIntegerBit);
+  return Extended80::FromBits((sign ? Extended80::kSignBit : 0) | Extended80::kMaxExponentField,
+                              Extended80::kIntegerBit);
 }
-constexpr Extended80 Zero(bool sign) { return Extended80::FromBits(sign ? 0x8000 : 0, 0); }
+constexpr Extended80 Zero(bool sign) {
+  return Extended80::FromBits(sign ? Extended80::kSignBit : 0, 0);
+}
 
 }  // namespace numeric::model

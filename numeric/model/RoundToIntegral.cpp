@@ -32,7 +32,7 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   const std::uint64_t magnitude = integer.kept.lo;
   const int leading = std::countl_zero(magnitude);
   const auto field =
-      static_cast<std::uint16_t>((ux.sign ? 0x8000 : 0) | (Extended80::kBias + 63 - leading));
+      static_cast<std::uint16_t>((ux.sign ? Extended80::kSignBit : 0) | (Extended80::kBias + 63 - leading));
   return {Extended80::FromBits(field, magnitude << leading), flags};
 }
 

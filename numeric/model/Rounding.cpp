@@ -43,7 +43,7 @@ Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
 namespace {
 
 Extended80 Pack(bool negative, int field, std::uint64_t significand) {
-  return Extended80::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field),
+  return Extended80::FromBits(static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | field),
                               significand);
 }
 
@@ -75,8 +75,10 @@ Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool s
     return Pack(negative, resultExponent + Extended80::kBias, rounded.kept.lo << (64 - bits));
   }
 
-  // Tiny: round the exact value again, now to a multiple of 2^(-16381 - bits).
-  const int shift = 127 - (exponent + 16381 + bits);
+  // Tiny: round the exact value again, now to the grid a denormal has: the
+  // last place of a `bits`-bit significand at the smallest normal exponent,
+  // 2^(kMinExponent + 1 - bits), that is 2^(-16381 - bits).
+  const int shift = 127 - (exponent - (kMinExponent + 1) + bits);
   const Shifted tiny = ShiftAndRound(significand, sticky, shift, negative, rounding);
   if (tiny.inexact) flags = flags | X87Flag::Underflow | X87Flag::Precision;
   const std::uint64_t packed = tiny.kept.lo << (64 - bits);

@@ -7,7 +7,9 @@
 namespace numeric::model {
 
 // Out of range, a NaN, an infinity or an unsupported encoding: invalid, the
-// integer indefinite, and no precision flag.
+// integer indefinite, and no precision flag. A denormal operand raises no
+// denormal flag: the integer store signals only invalid and precision, as
+// the hardware's does, since it rounds its operand without normalising it.
 Int64Result StoreInt64(Extended80 x, ControlWord word) {
   constexpr Int64Result kInvalid{std::numeric_limits<std::int64_t>::min(), X87Flag::Invalid};
   const Operand ux = Classify(x);

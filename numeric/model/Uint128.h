@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 namespace numeric::model {
@@ -71,6 +72,9 @@ inline Uint128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
 }
 
 inline std::uint64_t DivideWide(Uint128 dividend, std::uint64_t divisor, std::uint64_t& remainder) {
+  // Callers divide by a normalised significand; a zero here is a broken
+  // invariant, stopped before it can become a division trap.
+  assert(divisor != 0 && "wide division by zero");
 #if defined(NUMERIC_NATIVE_UINT128)
   const NativeUint128 n = static_cast<NativeUint128>(dividend.hi) << 64 | dividend.lo;
   remainder = static_cast<std::uint64_t>(n % divisor);
