@@ -85,8 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const auto model = times_.find(prefix + "model");
         if (hardware == times_.end() || model == times_.end()) continue;
         std::printf("%-9s %-8s %12.2f %12.2f %8.2f\n", std::string(name).c_str(), operands,
-                    hardware->second,
-                    model->second, model->second / hardware->second);
+                    hardware->second, model->second, model->second / hardware->second);
       }
   }
 

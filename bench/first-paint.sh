@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Time from process start to the first painted frame, and peak RSS, of the
-# program and of the plain-Qt baseline, side by side under one Xvfb with
-# openbox, alternating runs. Prints both medians and the ratios.
+# program and of the plain-Qt baseline, side by side in one X session
+# (tests/e2e/x-session.sh: Xvfb with openbox), alternating runs. Prints both
+# medians and the ratios.
 # Usage: bench/first-paint.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,20 +15,9 @@ for file in "$program" "$baseline" "$probe"; do
   [ -e "$file" ] || { echo "missing $file: build the default preset first"; exit 1; }
 done
 
+[ -n "${X_SESSION:-}" ] || exec tests/e2e/x-session.sh "$PWD/bench/first-paint.sh" "$@"
 work=$(mktemp -d)
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break; sleep 0.1; done
-sleep 0.5
+trap 'rm -rf "$work"' EXIT
 
 measure() {  # measure PROGRAM OUTFILE
   local start line

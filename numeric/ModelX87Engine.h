@@ -13,8 +13,8 @@ class ModelX87Engine final : public X87Engine {
   void Reset() override { controlWord_ = ControlWord(ControlWord::kPowerOn); }
   // Reads back as the hardware does: reserved bit 6 set, bits 13-15 clear.
   ControlWord CurrentControlWord() const override {
-    return ControlWord(static_cast<std::uint16_t>((controlWord_.Bits() & ControlWord::kDefinedFields) |
-                                                ControlWord::kReservedReadsSet));
+    return ControlWord(static_cast<std::uint16_t>(
+        (controlWord_.Bits() & ControlWord::kDefinedFields) | ControlWord::kReservedReadsSet));
   }
   void LoadControlWord(ControlWord word) override { controlWord_ = word; }
 

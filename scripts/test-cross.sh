@@ -8,5 +8,5 @@ jobs=$(nproc)
 for preset in i686-linux aarch64-linux; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  scripts/run-suite.sh "$preset" ctest --preset "$preset" -j "$jobs"
 done

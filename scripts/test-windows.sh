@@ -7,4 +7,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset windows-i686
 cmake --build --preset windows-i686 -j "$(nproc)"
-tests/e2e/wine-session.sh ctest --preset windows-i686 -j "$(nproc)"
+tests/e2e/wine-session.sh scripts/run-suite.sh windows-i686 ctest --preset windows-i686 -j "$(nproc)"

@@ -1,13 +1,13 @@
 #include "numeric/cases/Case.h"
 
-#include "numeric/ControlLists.h"
-
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <vector>
+
+#include "numeric/ControlLists.h"
 
 namespace numeric::cases {
 namespace {

@@ -8,8 +8,8 @@ namespace {
 constexpr std::uint64_t kTop = Extended80::kIntegerBit;
 
 Extended80 Make(bool negative, int field, std::uint64_t significand) {
-  return Extended80::FromBits(static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | field),
-                              significand);
+  return Extended80::FromBits(
+      static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | field), significand);
 }
 
 }  // namespace

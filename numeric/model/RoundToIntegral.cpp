@@ -31,8 +31,8 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   // At most 2^63 after rounding up, so it fits 64 bits.
   const std::uint64_t magnitude = integer.kept.lo;
   const int leading = std::countl_zero(magnitude);
-  const auto field =
-      static_cast<std::uint16_t>((ux.sign ? Extended80::kSignBit : 0) | (Extended80::kBias + 63 - leading));
+  const auto field = static_cast<std::uint16_t>((ux.sign ? Extended80::kSignBit : 0) |
+                                                (Extended80::kBias + 63 - leading));
   return {Extended80::FromBits(field, magnitude << leading), flags};
 }
 

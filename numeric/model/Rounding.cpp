@@ -43,8 +43,8 @@ Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
 namespace {
 
 Extended80 Pack(bool negative, int field, std::uint64_t significand) {
-  return Extended80::FromBits(static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | field),
-                              significand);
+  return Extended80::FromBits(
+      static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | field), significand);
 }
 
 Extended80 Overflowed(bool negative, int bits, RoundingControl rounding) {

@@ -17,29 +17,24 @@ for tool in xdotool xclip xwininfo xprop import convert; do
 done
 read -r screen_w screen_h < <(xdpyinfo 2>/dev/null | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\).*/\1 \2/p' || echo "1280 1024")
 
-failures=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1: expected '$2', got '$3'"
-    failures=$((failures + 1))
-  fi
-}
+source "$here/checks.sh"
 
 app=
 window=
-start() {  # start LOG: runs the program and waits for its window
+# The program ends with the test, on every way out.
+trap 'kill "$app" 2>/dev/null || true' EXIT
+find_window() {
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ]
+}
+framed() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+start() {  # start LOG: runs the program and waits for its window, managed
   wine "$program" >"$out/$1" 2>&1 &
   app=$!
   window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  for _ in $(seq 4); do until_true find_window && break; done
   [ -n "$window" ] || { echo "FAILED: no window titled Form1"; exit 1; }
-  sleep 1
+  until_true framed || true
 }
 close() {  # close WHAT: Alt+F4, then the exit code
   xdotool windowactivate --sync "$window" key alt+F4
@@ -52,14 +47,13 @@ field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
 
 # Clicks at client coordinates; x0/y0 is where the client area starts in the X window.
 x0=0 y0=0
-click() { xdotool mousemove --window "$window" $((x0 + $1)) $((y0 + $2)) click 1; sleep 0.3; }
+click() { xdotool mousemove --window "$window" $((x0 + $1)) $((y0 + $2)) click 1; }
 copied() {  # the selection, as the clipboard has it, lines joined by spaces
   xdotool key ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'
+  xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'
 }
 memo_text() { click 180 120; xdotool key ctrl+a; copied; }
-keys() { xdotool key "$@"; sleep 0.3; }
+keys() { xdotool key "$@"; }
 
 echo "== framed by the window manager"
 start program.log
@@ -74,50 +68,54 @@ check "on the taskbar" 0 "$(xprop -id "$window" _NET_WM_STATE | grep -c SKIP_TAS
 icons=$(xprop -id "$window" -notype -len 1000000 _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n | xargs)
 check "window icon, large and small" "16x16 32x32" "$icons"
 
-check "text box at start" "Memo1" "$(memo_text)"
+check_eventually "text box at start" "Memo1" memo_text
 click 45 20
+check_eventually "after Button1" "4 5 5 5 5" memo_text
 import -window root "$out/e2e-wine-window.png"
-check "after Button1" "4 5 5 5 5" "$(memo_text)"
 click 45 46
-check "after Button2" "4 5" "$(memo_text)"
+check_eventually "after Button2" "4 5" memo_text
 xdotool key ctrl+End type "typed"
 keys Return
 xdotool type "more"
-check "Enter in the text box breaks the line" "4 5typed more" "$(memo_text)"
+check_eventually "Enter in the text box breaks the line" "4 5typed more" memo_text
 click 45 20
-check "Button1 after typing" "4 5 5 5 5" "$(memo_text)"
+check_eventually "Button1 after typing" "4 5 5 5 5" memo_text
 
 # Tab order by keyboard alone. Tab into the text box selects its text, so
 # copying shows what it holds; Space and Enter click the focused button.
 click 45 46          # Button2 has the focus, the lines are "4 5"
+check_eventually "Button2 clicked" "4 5" memo_text
+click 45 46
 keys shift+Tab       # back to the text box
-check "Shift+Tab from Button2 reaches the text box" "4 5" "$(copied)"
+check_eventually "Shift+Tab from Button2 reaches the text box" "4 5" copied
 keys shift+Tab space # Button1
 keys Tab
-check "Tab from Button1 reaches the text box" "4 5 5 5 5" "$(copied)"
+check_eventually "Tab from Button1 reaches the text box" "4 5 5 5 5" copied
 keys Tab Return      # Button2, clicked by Enter
 keys shift+Tab
-check "Tab from the text box reaches Button2; Enter clicks it" "4 5" "$(copied)"
+check_eventually "Tab from the text box reaches Button2; Enter clicks it" "4 5" copied
 keys Tab Tab space   # past Button2, round to Button1
 keys Tab
-check "Tab from Button2 goes round to Button1" "4 5 5 5 5" "$(copied)"
-check "Tab in the text box moved on, inserting nothing" "4 5 5 5 5" "$(memo_text)"
+check_eventually "Tab from Button2 goes round to Button1" "4 5 5 5 5" copied
+check_eventually "Tab in the text box moved on, inserting nothing" "4 5 5 5 5" memo_text
 
 # Wider by 100 pixels: the text box follows the right edge, keeps its left.
 xdotool windowsize "$window" 384 152
-sleep 1
-info=$(xwininfo -id "$window")
-check "client width after widening" 384 "$(field Width)"
-import -window root "$out/e2e-wine-wide.png"
-# The text box's edges along one row: where the button face gives way.
-row=$(convert "$out/e2e-wine-wide.png" -crop "384x1+$(field 'Absolute upper-left X')+$((client_y + 100))" \
-  +repage -depth 8 txt:- | sed -n 's/^\([0-9]*\),0: .*#\([0-9A-F]\{6\}\).*/\1 \2/p')
-face=$(echo "$row" | awk 'NR == 2 { print $2 }')
-edges=$(echo "$row" | awk -v face="$face" '$2 != face { if (first == "") first = $1; last = $1 } END { print first, last }')
-check "text box spans 90 to the right edge" "90 383" "$edges"
+width() { info=$(xwininfo -id "$window"); field Width; }
+check_eventually "client width after widening" 384 width
+# The text box's edges along one row of the screen: where the button face gives way.
+memo_edges() {
+  import -window root "$out/e2e-wine-wide.png"
+  local row face
+  row=$(convert "$out/e2e-wine-wide.png" -crop "384x1+$client_x+$((client_y + 100))" \
+    +repage -depth 8 txt:- | sed -n 's/^\([0-9]*\),0: .*#\([0-9A-F]\{6\}\).*/\1 \2/p')
+  face=$(echo "$row" | awk 'NR == 2 { print $2 }')
+  echo "$row" | awk -v face="$face" '$2 != face { if (first == "") first = $1; last = $1 } END { print first, last }'
+}
+check_eventually "text box spans 90 to the right edge" "90 383" memo_edges
 click 360 120
 xdotool key ctrl+End type "w"
-check "the widened part is the text box" "4 5 5 5 5w" "$(memo_text)"
+check_eventually "the widened part is the text box" "4 5 5 5 5w" memo_text
 close "framed"
 
 echo "== with the frame Wine draws"

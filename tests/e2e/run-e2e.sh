@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real program in a real X session: Xvfb with openbox. Checks the window
+# The real program in a real X session (x-session.sh). Checks the window
 # as a user meets it, clicks both buttons, reads the text box back through
 # the clipboard, saves a screenshot, closes the window and checks the exit.
 # Usage: run-e2e.sh PROGRAM OUTPUT_DIR
@@ -7,65 +7,43 @@ set -euo pipefail
 program=$1
 out=$2
 mkdir -p "$out"
-for tool in Xvfb openbox xdotool xclip xwininfo xprop import; do
+for tool in xdotool xclip xwininfo xprop xdpyinfo import; do
   command -v "$tool" >/dev/null || { echo "e2e: '$tool' is missing; run scripts/test.sh to install it"; exit 1; }
 done
 
-screen_w=1280 screen_h=1024
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$runtime"
-}
-trap cleanup EXIT
-
-exec 3>"$runtime/display"
-Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$runtime/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$runtime/display")"
-export XDG_RUNTIME_DIR=$runtime
-openbox --sm-disable >"$out/openbox.log" 2>&1 &
-pids+=($!)
-# openbox sets its check window early; the work area comes once it manages the screen.
-for _ in $(seq 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break; sleep 0.1; done
-sleep 0.5
-
-failures=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1: expected '$2', got '$3'"
-    failures=$((failures + 1))
-  fi
-}
+here=$(cd "$(dirname "$0")" && pwd)
+[ -n "${X_SESSION:-}" ] || exec "$here/x-session.sh" "$0" "$@"
+source "$here/checks.sh"
+read -r screen_w screen_h < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 
 # A sanitizer build reports leaks of its own code only.
-LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan-toolkit.supp" "$program" >"$out/program.log" 2>&1 &
+LSAN_OPTIONS="suppressions=$here/lsan-toolkit.supp" "$program" >"$out/program.log" 2>&1 &
 app=$!
+# The program ends with the test, on every way out.
+trap 'kill "$app" 2>/dev/null || true' EXIT
 window=
-for _ in $(seq 200); do
+find_window() {
   window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+  [ -n "$window" ]
+}
+for _ in $(seq 4); do until_true find_window && break; done
 [ -n "$window" ] || { echo "FAILED: no window titled Form1"; xwininfo -root -tree | grep -v "has no name"; exit 1; }
-# Let the window manager settle the frame and the final placement.
-sleep 1
-
-info=$(xwininfo -id "$window")
 field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
+extents() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,; }
+# The frame comes once the window manager has it; the window is then placed again.
+framed() { [ -n "$(extents)" ]; }
+until_true framed || true
+read -r left right top bottom < <(extents)
+frame_w=$((284 + left + right)) frame_h=$((152 + top + bottom))
+centred="$(((screen_w - frame_w) / 2)) $(((screen_h - frame_h) / 2))"
+frame_origin() {
+  info=$(xwininfo -id "$window")
+  echo "$(($(field 'Absolute upper-left X') - left)) $(($(field 'Absolute upper-left Y') - top))"
+}
+check_eventually "frame centred" "$centred" frame_origin
+info=$(xwininfo -id "$window")
 check "client width" 284 "$(field Width)"
 check "client height" 152 "$(field Height)"
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-frame_w=$((284 + left + right)) frame_h=$((152 + top + bottom))
-check "frame left edge, centred" $(((screen_w - frame_w) / 2)) $(($(field 'Absolute upper-left X') - left))
-check "frame top edge, centred" $(((screen_h - frame_h) / 2)) $(($(field 'Absolute upper-left Y') - top))
 check "top-level windows of the program" 1 "$(xdotool search --onlyvisible --pid "$app" | wc -l)"
 check "windows the window manager manages" 1 \
   "$(xprop -root _NET_CLIENT_LIST | sed 's/.*#//' | tr ',' '\n' | grep -c 0x)"
@@ -76,23 +54,23 @@ check "kept off the taskbar" 0 "$(xprop -id "$window" _NET_WM_STATE | grep -c SK
 check "icon sizes" "16x16 24x24 32x32 48x48 256x256" \
   "$(xprop -id "$window" -notype -len 1000000 _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | xargs)"
 
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 memo_text() {
   click 180 120
   xdotool key ctrl+a ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard | tr '\n' ' ' | sed 's/ $//'
+  xclip -o -selection clipboard 2>/dev/null | tr '\n' ' ' | sed 's/ $//'
 }
-check "text box at start" "Memo1" "$(memo_text)"
+check_eventually "text box at start" "Memo1" memo_text
 click 45 20
+check_eventually "after Button1" "4 5 5 5 5" memo_text
 import -window root "$out/e2e-window.png"
-check "after Button1" "4 5 5 5 5" "$(memo_text)"
 click 45 46
-check "after Button2" "4 5" "$(memo_text)"
+check_eventually "after Button2" "4 5" memo_text
 click 180 120
 xdotool key ctrl+End Return type "typed"
+check_eventually "typed into the text box" "4 5 typed" memo_text
 click 45 20
-check "Button1 after typing" "4 5 5 5 5" "$(memo_text)"
+check_eventually "Button1 after typing" "4 5 5 5 5" memo_text
 
 xdotool windowactivate --sync "$window" key alt+F4
 status=0

@@ -1,34 +1,15 @@
 #!/usr/bin/env bash
-# Runs COMMAND in a private X session with Wine: Xvfb with openbox, and a new
-# Wine prefix that is removed afterwards. The Windows tests and the
+# Runs COMMAND in a private X session (x-session.sh) with a new Wine prefix,
+# removed with the session afterwards. The Windows tests and the
 # Windows program run in it. Usage: wine-session.sh COMMAND [ARG...]
 set -euo pipefail
-for tool in Xvfb openbox xprop wine wineboot wineserver; do
+here=$(cd "$(dirname "$0")" && pwd)
+[ -n "${X_SESSION:-}" ] || exec "$here/x-session.sh" "$0" "$@"
+for tool in wine wineboot wineserver; do
   command -v "$tool" >/dev/null || { echo "wine-session: '$tool' is missing; run scripts/test.sh to install it" >&2; exit 1; }
 done
-
-session=$(mktemp -d)
-chmod 700 "$session"
-pids=()
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$session"
-}
-trap cleanup EXIT
-
-exec 3>"$session/display"
-Xvfb -displayfd 3 -screen 0 "${WINE_SESSION_SCREEN:-1280x1024x24}" -nolisten tcp >"$session/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$session/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$session/display")"
-export XDG_RUNTIME_DIR=$session
-openbox --sm-disable >"$session/openbox.log" 2>&1 &
-pids+=($!)
-# openbox sets its check window early; the work area comes once it manages the screen.
-for _ in $(seq 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break; sleep 0.1; done
+session=$X_SESSION
+trap 'wineserver -k 2>/dev/null || true' EXIT
 
 export WINEPREFIX=$session/prefix WINEARCH=win32 WINEDEBUG=-all
 # No add-on installers (.NET, HTML engine) are asked for.
