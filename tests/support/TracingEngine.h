@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "numeric/X87Engine.h"
+#include "numeric/RecordingEngine.h"
 
 namespace testing_support {
 
-// One step an operation asked of the engine, with the result it got back.
+// One step an operation asked of the engine, with the extended result it got
+// back (none for a compare or an integer store).
 struct Step {
   std::string op;
   numeric::Extended80 a;
@@ -18,41 +19,11 @@ struct Step {
 
 std::ostream& operator<<(std::ostream& out, const Step& step);
 
-// Passes every call through to another engine and writes down each
-// arithmetic step, so that tests can check the intermediate roundings.
-class TracingEngine final : public numeric::X87Engine {
+// The recorded steps as the tests compare them: operation, operands, result.
+class TracingEngine final : public numeric::RecordingEngine {
  public:
-  explicit TracingEngine(numeric::X87Engine& inner) : inner_(inner) {}
-
-  const std::vector<Step>& Steps() const { return steps_; }
-
-  std::string_view Name() const override { return inner_.Name(); }
-  void Reset() override { inner_.Reset(); }
-  numeric::ControlWord CurrentControlWord() const override { return inner_.CurrentControlWord(); }
-  void LoadControlWord(numeric::ControlWord word) override { inner_.LoadControlWord(word); }
-
-  numeric::ExtendedResult LoadInt32(std::int32_t n, numeric::ControlWord word) const override;
-  numeric::ExtendedResult LoadDouble(std::uint64_t bits, numeric::ControlWord word) const override;
-  numeric::ExtendedResult Add(numeric::Extended80 a, numeric::Extended80 b,
-                              numeric::ControlWord word) const override;
-  numeric::ExtendedResult Subtract(numeric::Extended80 a, numeric::Extended80 b,
-                                   numeric::ControlWord word) const override;
-  numeric::ExtendedResult Multiply(numeric::Extended80 a, numeric::Extended80 b,
-                                   numeric::ControlWord word) const override;
-  numeric::ExtendedResult Divide(numeric::Extended80 a, numeric::Extended80 b,
-                                 numeric::ControlWord word) const override;
-  numeric::ComparisonResult Compare(numeric::Extended80 a, numeric::Extended80 b,
-                                    numeric::ControlWord word) const override;
-  numeric::ExtendedResult RoundToIntegral(numeric::Extended80 x,
-                                          numeric::ControlWord word) const override;
-  numeric::Int64Result StoreInt64(numeric::Extended80 x, numeric::ControlWord word) const override;
-
- private:
-  numeric::ExtendedResult Record(std::string op, numeric::Extended80 a, numeric::Extended80 b,
-                                 numeric::ExtendedResult result) const;
-
-  numeric::X87Engine& inner_;
-  mutable std::vector<Step> steps_;
+  using RecordingEngine::RecordingEngine;
+  std::vector<Step> Steps() const;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "numeric/X87Engine.h"
+#include "numeric/cases/Operations.h"
+
+namespace numeric {
+
+// One call an operation made of the engine: what it asked, under which
+// control word, and what came back with which flags.
+struct EngineStep {
+  cases::Op op = cases::Op::Add;
+  ControlWord word{0};
+  Extended80 a;
+  Extended80 b;
+  std::uint64_t raw = 0;  // the int32 or the double's bits of a load
+  Extended80 value;       // an extended result
+  std::int64_t integer = 0;
+  Comparison comparison = Comparison::Equal;
+  X87Flags flags;
+};
+
+// Passes every call through to another engine and writes each one down, so
+// that the steps of an operation or a sequence can be shown or checked.
+class RecordingEngine : public X87Engine {
+ public:
+  explicit RecordingEngine(X87Engine& inner) : inner_(inner) {}
+
+  const std::vector<EngineStep>& Recorded() const { return steps_; }
+
+  std::string_view Name() const override { return inner_.Name(); }
+  void Reset() override { inner_.Reset(); }
+  ControlWord CurrentControlWord() const override { return inner_.CurrentControlWord(); }
+  void LoadControlWord(ControlWord word) override { inner_.LoadControlWord(word); }
+
+  ExtendedResult LoadInt32(std::int32_t n, ControlWord word) const override;
+  ExtendedResult LoadDouble(std::uint64_t bits, ControlWord word) const override;
+  ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) const override;
+  ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) const override;
+  ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) const override;
+  ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) const override;
+  ComparisonResult Compare(Extended80 a, Extended80 b, ControlWord word) const override;
+  ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) const override;
+  Int64Result StoreInt64(Extended80 x, ControlWord word) const override;
+
+ private:
+  ExtendedResult Record(cases::Op op, ControlWord word, Extended80 a, Extended80 b,
+                        std::uint64_t raw, ExtendedResult result) const;
+
+  X87Engine& inner_;
+  mutable std::vector<EngineStep> steps_;
+};
+
+}  // namespace numeric
