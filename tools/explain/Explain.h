@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numeric/RecordingEngine.h"
+#include "numeric/decimal/Decimal.h"
+#include "tools/explain/Value.h"
+
+namespace explain {
+
+// What to explain: a probe sequence, or one operation on given values.
+struct Request {
+  enum class Kind { Button1, Button2, Round, Trunc, Power };
+  Kind kind = Kind::Button1;
+  std::optional<Value> value;  // round, trunc; the base of power
+  int digit = 0;               // round
+  std::int32_t exponent = 0;   // power
+};
+
+// Everything one engine did for the request.
+struct Run {
+  std::string engine;
+  std::vector<numeric::EngineStep> steps;
+  std::vector<std::string> lines;  // a sequence's lines
+  std::optional<numeric::Extended80> result;
+  std::optional<std::int64_t> integer;
+  std::string failure;  // a numeric failure that stopped the operation
+};
+
+// For round: what exact decimal rounding of the written value gives, and how
+// far the computed result lies from it.
+struct RoundingCheck {
+  numeric::decimal::Decimal written;
+  numeric::decimal::Decimal expected;
+  std::optional<numeric::decimal::Decimal> computed;
+  bool differs = false;
+  std::optional<numeric::decimal::Decimal> difference;  // computed - expected
+};
+
+struct Explanation {
+  Request request;
+  std::vector<Run> runs;  // one per engine, in the order asked for
+  std::optional<RoundingCheck> check;
+  // Whether every engine took the same steps to the same results and flags.
+  bool enginesAgree = true;
+};
+
+// Runs the request on each engine under the ArithmeticContext, as the
+// program does, with the same operations and sequences as the window.
+Explanation Explain(const Request& request, const std::vector<numeric::X87Engine*>& engines);
+
+bool SameStep(const numeric::EngineStep& a, const numeric::EngineStep& b);
+
+}  // namespace explain

@@ -1,0 +1,263 @@
+#include "tools/explain/Render.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "numeric/Operations.h"
+#include "numeric/cases/Operations.h"
+#include "probes/Low32.h"
+
+namespace explain {
+namespace {
+
+using numeric::EngineStep;
+using numeric::Extended80;
+using numeric::X87Flag;
+using numeric::X87Flags;
+using numeric::cases::Op;
+
+std::string Hex(std::uint64_t value, int digits) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string Exact(Extended80 x, int digits) {
+  const auto decimal = numeric::decimal::Decimal::Of(x);
+  if (decimal) return decimal->ToString(digits);
+  const bool nan = (x.significand << 1) != 0;
+  if ((x.significand & Extended80::kIntegerBit) == 0) return "unsupported encoding";
+  return nan ? "NaN" : (x.Negative() ? "-infinity" : "infinity");
+}
+
+constexpr std::pair<X87Flag, const char*> kFlagNames[] = {
+    {X87Flag::Invalid, "invalid"},        {X87Flag::Denormal, "denormal"},
+    {X87Flag::ZeroDivide, "zero-divide"}, {X87Flag::Overflow, "overflow"},
+    {X87Flag::Underflow, "underflow"},    {X87Flag::Precision, "inexact"},
+};
+
+std::string FlagNames(X87Flags flags) {
+  std::string names;
+  for (const auto& [flag, name] : kFlagNames)
+    if (flags.Has(flag)) names += (names.empty() ? "" : ", ") + std::string(name);
+  return names;
+}
+
+// "1332: 64-bit precision, round to nearest even; unmasked: invalid, zero-divide, overflow"
+std::string DescribeWord(numeric::ControlWord word) {
+  static const char* const kRoundings[] = {"to nearest even", "down", "up", "toward zero"};
+  static const char* const kPrecisions[] = {"24", "?", "53", "64"};
+  const X87Flags unmasked = X87Flags::FromBits(~word.Masked().Bits() & X87Flags::kAll);
+  return Hex(word.Bits(), 4) + ": " + kPrecisions[static_cast<int>(word.Precision())] +
+         "-bit precision, round " + kRoundings[static_cast<int>(word.Rounding())] +
+         "; unmasked: " + (unmasked.Bits() == 0 ? "none" : FlagNames(unmasked));
+}
+
+const char* ComparisonName(numeric::Comparison c) {
+  switch (c) {
+    case numeric::Comparison::Less:
+      return "lt";
+    case numeric::Comparison::Equal:
+      return "eq";
+    case numeric::Comparison::Greater:
+      return "gt";
+    case numeric::Comparison::Unordered:
+      break;
+  }
+  return "un";
+}
+
+const char* CommandName(Request::Kind kind) {
+  static const char* const kNames[] = {"button1", "button2", "round", "trunc", "power"};
+  return kNames[static_cast<int>(kind)];
+}
+
+// One operand or result: its bits and its exact decimal.
+struct Shown {
+  std::string role;
+  std::string bits;
+  std::string decimal;
+};
+
+std::vector<Shown> Operands(const EngineStep& step, int digits) {
+  switch (step.op) {
+    case Op::FromI32:
+      return {
+          {"int32", Hex(step.raw, 8), numeric::FormatInteger(static_cast<std::int32_t>(step.raw))}};
+    case Op::FromF64:
+      return {{"double", Hex(step.raw, 16), Exact(Extended80::FromDoubleBits(step.raw), digits)}};
+    default:
+      break;
+  }
+  std::vector<Shown> shown{{"a", step.a.ToString(), Exact(step.a, digits)}};
+  if (numeric::cases::Binary(step.op))
+    shown.push_back({"b", step.b.ToString(), Exact(step.b, digits)});
+  return shown;
+}
+
+Shown Result(const EngineStep& step, int digits) {
+  if (step.op == Op::Fist)
+    return {"result", Hex(static_cast<std::uint64_t>(step.integer), 16),
+            std::to_string(step.integer)};
+  if (step.op == Op::Cmp) return {"result", ComparisonName(step.comparison), ""};
+  return {"result", step.value.ToString(), Exact(step.value, digits)};
+}
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += "\\u" + Hex(static_cast<unsigned char>(c), 4);
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string DescribeInput(const Value& value, int digits) {
+  switch (value.form) {
+    case Value::Form::Bits:
+      return value.held.ToString() + " = " + Exact(value.held, digits);
+    case Value::Form::Double:
+      return value.written + " as a double: " + Hex(value.doubleBits, 16) + " = " +
+             Exact(value.held, digits) + ", widened exactly to " + value.held.ToString();
+    case Value::Form::Extended:
+      break;
+  }
+  return value.written + " read into extended: " + value.held.ToString() + " = " +
+         Exact(value.held, digits);
+}
+
+}  // namespace
+
+std::string RenderText(const Explanation& e, int digits) {
+  std::ostringstream out;
+  const Request& r = e.request;
+  out << CommandName(r.kind);
+  if (r.value) out << ' ' << r.value->written;
+  if (r.kind == Request::Kind::Round) out << ' ' << r.digit;
+  if (r.kind == Request::Kind::Power) out << ' ' << r.exponent;
+  out << "\n";
+  if (r.value) out << "  value  " << DescribeInput(*r.value, digits) << "\n";
+  const Run& run = e.runs.front();
+  out << "  engine " << run.engine << "\n\n";
+  int number = 0;
+  for (const EngineStep& step : run.steps) {
+    out << "  " << ++number << ". " << numeric::cases::OperationName(step.op) << "  under "
+        << DescribeWord(step.word) << "\n";
+    std::vector<Shown> rows = Operands(step, digits);
+    rows.push_back(Result(step, digits));
+    for (const Shown& row : rows) {
+      char label[16];
+      std::snprintf(label, sizeof label, "%-7s", row.role.c_str());
+      out << "       " << label << row.bits << (row.decimal.empty() ? "" : "  " + row.decimal)
+          << "\n";
+    }
+    out << "       flags  " << (step.flags.Bits() == 0 ? "-" : step.flags.Letters())
+        << (step.flags.Has(X87Flag::Precision) ? "  (inexact: rounded here)" : "") << "\n";
+    if (step.op == Op::Fist &&
+        (r.kind == Request::Kind::Button1 || r.kind == Request::Kind::Button2))
+      out << "       line   \"" << numeric::FormatInteger(probes::Low32(step.integer)) << "\"\n";
+  }
+  if (!run.failure.empty()) out << "\n  fails: " << run.failure << "\n";
+  if (!run.lines.empty()) {
+    out << "\n  lines the window shows:";
+    for (const std::string& line : run.lines) out << " \"" << line << "\"";
+    out << "\n";
+  }
+  if (run.result)
+    out << "\n  result  " << run.result->ToString() << " = " << Exact(*run.result, digits) << "\n";
+  if (run.integer) out << "\n  result  " << *run.integer << "\n";
+  if (e.check) {
+    out << "  exact decimal rounding of " << e.check->written.ToString(digits) << ": "
+        << e.check->expected.ToString(digits) << "\n";
+    if (e.check->computed)
+      out << (e.check->differs ? "  the computed result differs from it by "
+                               : "  the computed result is exactly that")
+          << (e.check->differs ? e.check->difference->ToString(digits) : "") << "\n";
+  }
+  if (e.runs.size() > 1) {
+    out << "\n  engines:";
+    for (const Run& other : e.runs) out << ' ' << other.engine;
+    out << (e.enginesAgree ? " -- every step the same, results and flags alike\n" : " -- DIFFER\n");
+    for (const Run& other : e.runs) {
+      if (&other == &run) continue;
+      for (std::size_t i = 0; i < std::max(run.steps.size(), other.steps.size()); ++i) {
+        if (i < run.steps.size() && i < other.steps.size() &&
+            SameStep(run.steps[i], other.steps[i]))
+          continue;
+        out << "  step " << i + 1 << " on " << other.engine << ": ";
+        if (i < other.steps.size()) {
+          const Shown result = Result(other.steps[i], digits);
+          out << result.bits << " flags "
+              << (other.steps[i].flags.Bits() == 0 ? "-" : other.steps[i].flags.Letters());
+        } else {
+          out << "not taken";
+        }
+        out << "\n";
+      }
+    }
+  }
+  return out.str();
+}
+
+std::string RenderJson(const Explanation& e, int digits) {
+  std::ostringstream out;
+  const Request& r = e.request;
+  out << "{\"command\": " << Json(CommandName(r.kind));
+  if (r.value) {
+    out << ", \"value\": {\"written\": " << Json(r.value->written)
+        << ", \"held\": " << Json(r.value->held.ToString())
+        << ", \"decimal\": " << Json(Exact(r.value->held, digits));
+    if (r.value->form == Value::Form::Double)
+      out << ", \"double\": " << Json(Hex(r.value->doubleBits, 16));
+    out << "}";
+  }
+  if (r.kind == Request::Kind::Round) out << ", \"digit\": " << r.digit;
+  if (r.kind == Request::Kind::Power) out << ", \"exponent\": " << r.exponent;
+  out << ", \"runs\": [";
+  for (std::size_t k = 0; k < e.runs.size(); ++k) {
+    const Run& run = e.runs[k];
+    out << (k ? ", " : "") << "{\"engine\": " << Json(run.engine) << ", \"steps\": [";
+    for (std::size_t i = 0; i < run.steps.size(); ++i) {
+      const EngineStep& step = run.steps[i];
+      out << (i ? ", " : "")
+          << "{\"op\": " << Json(std::string(numeric::cases::OperationName(step.op)))
+          << ", \"word\": " << Json(Hex(step.word.Bits(), 4))
+          << ", \"word_meaning\": " << Json(DescribeWord(step.word));
+      for (const Shown& operand : Operands(step, digits))
+        out << ", " << Json(operand.role) << ": {\"bits\": " << Json(operand.bits)
+            << ", \"decimal\": " << Json(operand.decimal) << "}";
+      const Shown result = Result(step, digits);
+      out << ", \"result\": {\"bits\": " << Json(result.bits)
+          << ", \"decimal\": " << Json(result.decimal)
+          << "}, \"flags\": " << Json(step.flags.Bits() == 0 ? "-" : step.flags.Letters()) << "}";
+    }
+    out << "], \"lines\": [";
+    for (std::size_t i = 0; i < run.lines.size(); ++i) out << (i ? ", " : "") << Json(run.lines[i]);
+    out << "]";
+    if (run.result)
+      out << ", \"result\": {\"bits\": " << Json(run.result->ToString())
+          << ", \"decimal\": " << Json(Exact(*run.result, digits)) << "}";
+    if (run.integer) out << ", \"integer\": " << *run.integer;
+    if (!run.failure.empty()) out << ", \"failure\": " << Json(run.failure);
+    out << "}";
+  }
+  out << "], \"engines_agree\": " << (e.enginesAgree ? "true" : "false");
+  if (e.check) {
+    out << ", \"exact_rounding\": {\"written\": " << Json(e.check->written.ToString(digits))
+        << ", \"expected\": " << Json(e.check->expected.ToString(digits))
+        << ", \"differs\": " << (e.check->differs ? "true" : "false");
+    if (e.check->difference)
+      out << ", \"difference\": " << Json(e.check->difference->ToString(digits));
+    out << "}";
+  }
+  out << "}\n";
+  return out.str();
+}
+
+}  // namespace explain

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "tools/explain/Explain.h"
+
+namespace explain {
+
+// `digits`: significant digits of each exact decimal, 0 for all of them.
+// Aligned text for people.
+std::string RenderText(const Explanation& explanation, int digits);
+// The same content as JSON, for scripts and tests.
+std::string RenderJson(const Explanation& explanation, int digits);
+
+}  // namespace explain
