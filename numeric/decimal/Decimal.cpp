@@ -85,6 +85,18 @@ std::string Decimal::ToString(int significant) const {
     digitsText.pop_back();
     ++exponentHere;
   }
+  // Far from 1, a cut expansion reads better with a power of ten.
+  const int leading = static_cast<int>(digitsText.size()) + exponentHere - 1;
+  if (significant > 0 && (leading < -30 || leading > 40)) {
+    const bool cutHere = static_cast<int>(digitsText.size()) > significant &&
+                         std::any_of(digitsText.begin() + significant, digitsText.end(),
+                                     [](char c) { return c != '0'; });
+    std::string mantissa = digitsText.substr(0, static_cast<std::size_t>(significant));
+    while (mantissa.size() > 1 && mantissa.back() == '0' && !cutHere) mantissa.pop_back();
+    return (negative ? "-" : "") + mantissa.substr(0, 1) +
+           (mantissa.size() > 1 ? "." + mantissa.substr(1) : "") + (cutHere ? "..." : "") + "e" +
+           std::to_string(leading);
+  }
   bool cut = false;
   if (significant > 0 && static_cast<int>(digitsText.size()) > significant) {
     const int dropped = static_cast<int>(digitsText.size()) - significant;

@@ -25,7 +25,8 @@ struct Decimal {
   // Every digit, in positional notation: "4.99999999999999999956631913...".
   std::string ToString() const;
   // At most `significant` significant digits, cut (not rounded) with "..."
-  // marking the cut; 0 for every digit.
+  // marking the cut, and with a power of ten ("3.6e-4951") below 1e-30 or
+  // from 1e41 on; 0 for every digit, always positional.
   std::string ToString(int significant) const;
 
   // Rounded to a multiple of 10^digit, halves away from zero.

@@ -35,6 +35,10 @@ TEST(Decimal, ExtendedValuesHaveFiniteExactExpansions) {
   EXPECT_EQ(Decimal::Of(X(0x4001, 0x9FFFFFFFFFFFFFFF))->ToString(10), "4.999999999...");
   EXPECT_EQ(Decimal::Of(X(0x4040, 0xAD78EBC5AC61FFFF))->ToString(5), "49999000000000000000...");
   EXPECT_EQ(Decimal::Of(X(0xC000, 0xA000000000000000))->ToString(5), "-2.5");
+  EXPECT_EQ(Decimal::Of(X(0x0000, 1))->ToString(5), "3.6451...e-4951");
+  EXPECT_EQ(Decimal::Of(X(0x408B, 0x8000000000000000))->ToString(3), "1.39...e42");  // 2^140
+  EXPECT_EQ(Decimal::Of(X(0x408B, 0x8000000000000000))->ToString(0),
+            "1393796574908163946345982392040522594123776");
 }
 
 TEST(Decimal, DecimalsGoToTheNearestExtendedTiesToEven) {
