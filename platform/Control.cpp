@@ -8,13 +8,11 @@ void TControl::SetProperty(const PropertyValue& value, const EventBinder&) {
   const std::string& name = value.Name();
   Rect bounds = BoundsRect();
   if (name == "Left") {
-    bounds.left = value.Integer();
+    bounds.left = value.IntegerIn(-kMaxCoordinate, kMaxCoordinate);
   } else if (name == "Top") {
-    bounds.top = value.Integer();
+    bounds.top = value.IntegerIn(-kMaxCoordinate, kMaxCoordinate);
   } else if (name == "Width" || name == "Height") {
-    const int extent = value.Integer();
-    if (extent < 0) value.Reject("a size cannot be negative");
-    (name == "Width" ? bounds.width : bounds.height) = extent;
+    (name == "Width" ? bounds.width : bounds.height) = value.IntegerIn(0, kMaxCoordinate);
   } else if (name == "Align") {
     static constexpr std::pair<const char*, TAlign> kNames[] = {
         {"alNone", TAlign::alNone},
@@ -38,8 +36,7 @@ void TControl::SetProperty(const PropertyValue& value, const EventBinder&) {
     anchors_ = anchors;
     return;
   } else if (name == "TabOrder") {
-    tabOrder_ = value.Integer();
-    if (tabOrder_ < 0) value.Reject("a tab order cannot be negative");
+    tabOrder_ = value.IntegerIn(0, kMaxCoordinate);
     return;
   } else if (name == "ParentFont") {
     parentFont_ = value.Boolean();

@@ -10,11 +10,10 @@ void TFont::SetProperty(const PropertyValue& value) {
     if (value.String().empty()) value.Reject("a font needs a family name");
     Name = value.String();
   } else if (name == "Height") {
-    const int height = value.Integer();
     // A positive height would be the cell height, leading included; the
-    // layouts this program reads give the character height.
-    if (height >= 0) value.Reject("give the character height as a negative pixel count");
-    Height = height;
+    // layouts this program reads give the character height, negated.
+    if (value.Integer() >= 0) value.Reject("give the character height as a negative pixel count");
+    Height = value.IntegerIn(-kMaxCoordinate, -1);
   } else if (name == "Charset") {
     static constexpr std::pair<const char*, TFontCharset> kNames[] = {
         {"ANSI_CHARSET", TFontCharset::ANSI_CHARSET},

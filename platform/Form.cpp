@@ -34,12 +34,11 @@ std::vector<TControl*> TForm::TabSequence() const {
 void TForm::SetProperty(const PropertyValue& value, const EventBinder&) {
   const std::string& name = value.Name();
   if (name == "Left") {
-    design_.x = value.Integer();
+    design_.x = value.IntegerIn(-kMaxCoordinate, kMaxCoordinate);
   } else if (name == "Top") {
-    design_.y = value.Integer();
+    design_.y = value.IntegerIn(-kMaxCoordinate, kMaxCoordinate);
   } else if (name == "ClientWidth" || name == "ClientHeight") {
-    const int extent = value.Integer();
-    if (extent <= 0) value.Reject("a client area needs a positive size");
+    const int extent = value.IntegerIn(1, kMaxCoordinate);
     Size size = native_->ClientSize();
     (name == "ClientWidth" ? size.width : size.height) = extent;
     native_->SetClientSize(size);
@@ -60,8 +59,7 @@ void TForm::SetProperty(const PropertyValue& value, const EventBinder&) {
     if (value.Integer() != 96) value.Reject("layouts are read at 96 pixels per inch only");
     pixelsPerInch_ = 96;
   } else if (name == "TextHeight") {
-    textHeight_ = value.Integer();
-    if (textHeight_ <= 0) value.Reject("a text height must be positive");
+    textHeight_ = value.IntegerIn(1, kMaxCoordinate);
   } else if (name == "OldCreateOrder") {
     oldCreateOrder_ = value.Boolean();
   } else if (name.starts_with("Icon.")) {

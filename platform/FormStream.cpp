@@ -23,7 +23,10 @@ bool IsIdentifierPart(char c) {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, const std::string& source) : text_(text), source_(source) {}
+  Lexer(std::string_view text, const std::string& source) : text_(text), source_(source) {
+    // A UTF-8 byte-order mark says nothing about the layout.
+    if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+  }
 
   Token Next() {
     SkipSpace();
@@ -37,7 +40,16 @@ class Lexer {
       ++pos_;
       return {TokenKind::Symbol, std::string(1, c), line_};
     }
-    throw LayoutError(source_, line_, std::string("unexpected character '") + c + "'");
+    throw LayoutError(source_, line_, "unexpected character '" + Shown(c) + "'");
+  }
+
+  // A character as a message can show it: control bytes escaped.
+  static std::string Shown(char c) {
+    if (c == '\0') return "\\0";
+    if (std::isprint(static_cast<unsigned char>(c))) return std::string(1, c);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(c);
+    return std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
   }
 
  private:
@@ -97,8 +109,7 @@ class Lexer {
       if (c == '\n') ++line_;
       if (std::isspace(static_cast<unsigned char>(c))) continue;
       if (!std::isxdigit(static_cast<unsigned char>(c)))
-        throw LayoutError(source_, line_,
-                          std::string("binary data holds '") + c + "', not a hex digit");
+        throw LayoutError(source_, line_, "binary data holds '" + Shown(c) + "', not a hex digit");
       digits += c;
     }
     if (digits.size() % 2 != 0)
@@ -170,7 +181,21 @@ class Parser {
     Advance();
   }
 
+  // Far deeper than any real layout; deeper input would only exhaust the stack.
+  static constexpr int kMaxDepth = 64;
+  struct Nesting {
+    Parser& parser;
+    explicit Nesting(Parser& p) : parser(p) {
+      if (++parser.depth_ > kMaxDepth)
+        parser.Fail("objects and lists nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    ~Nesting() { --parser.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+  };
+
   StreamObject Object() {
+    const Nesting nesting(*this);
     StreamObject object;
     object.line = current_.line;
     if (!IsWord("object")) Fail("expected 'object', found " + Describe());
@@ -188,7 +213,14 @@ class Parser {
         continue;
       }
       if (current_.kind == TokenKind::Identifier) {
-        object.properties.push_back(Property());
+        StreamProperty property = Property();
+        for (const StreamProperty& earlier : object.properties)
+          if (earlier.name == property.name)
+            throw LayoutError(source_, property.line,
+                              "property '" + property.name + "' of object '" + object.name +
+                                  "' is given twice, on lines " + std::to_string(earlier.line) +
+                                  " and " + std::to_string(property.line));
+        object.properties.push_back(std::move(property));
         continue;
       }
       if (current_.kind == TokenKind::End) Fail("object '" + object.name + "' has no 'end'");
@@ -270,6 +302,7 @@ class Parser {
   }
 
   ValueList List(const std::string& of) {
+    const Nesting nesting(*this);
     ValueList list;
     Advance();
     while (!IsSymbol(')')) {
@@ -294,6 +327,7 @@ class Parser {
   Lexer lexer_;
   const std::string& source_;
   Token current_{TokenKind::End, "", 1};
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -24,6 +24,13 @@ void PropertyValue::Unknown(std::string_view className) const {
                     std::string(className) + " has no property '" + property_.name + "'");
 }
 
+std::int32_t PropertyValue::IntegerIn(std::int32_t low, std::int32_t high) const {
+  const std::int32_t n = Integer();
+  if (n < low || n > high)
+    Reject(std::to_string(n) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+  return n;
+}
+
 std::int32_t PropertyValue::Integer() const {
   const auto* n = std::get_if<std::int64_t>(&property_.value.value);
   if (n == nullptr) Reject(std::string("expected an integer, found ") + KindOf(property_.value));

@@ -10,6 +10,9 @@ namespace platform {
 
 // One stored property as the component that applies it reads it: typed
 // accessors that reject a value of the wrong kind with the line and the name.
+// What a screen can hold: coordinates and sizes in pixels.
+inline constexpr std::int32_t kMaxCoordinate = 32767;
+
 class PropertyValue {
  public:
   PropertyValue(const StreamProperty& property, const std::string& source, std::string name)
@@ -24,6 +27,8 @@ class PropertyValue {
   PropertyValue Nested(std::string name) const { return {property_, source_, std::move(name)}; }
 
   std::int32_t Integer() const;
+  // An integer from `low` to `high`; anything else is rejected, naming the range.
+  std::int32_t IntegerIn(std::int32_t low, std::int32_t high) const;
   const std::string& String() const;
   const std::string& IdentifierName() const;
   bool Boolean() const;

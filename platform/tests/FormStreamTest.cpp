@@ -66,6 +66,9 @@ TEST(FormStream, SyntaxErrorsNameTheLineAndWhatWasExpected) {
       {"object Form1: TForm1\n  Left = ;\nend", "TEST line 2: unexpected character ';'"},
       {"object Form1: TForm1\nend\nend", "TEST line 3: text after the final 'end'"},
       {"", "TEST line 1: expected 'object', found the end of the text"},
+      {"object Form1: TForm1\n  Left = 1\n  Top = 2\n  Left = 3\nend",
+       "TEST line 4: property 'Left' of object 'Form1' is given twice, on lines 2 and 4"},
+      {"object Form1: TForm1\n  Left = \x01\nend", "TEST line 2: unexpected character '\\x01'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -74,6 +77,34 @@ TEST(FormStream, SyntaxErrorsNameTheLineAndWhatWasExpected) {
       ADD_FAILURE() << "accepted";
     } catch (const platform::LayoutError& error) {
       EXPECT_THAT(error.what(), testing::StartsWith(c.message));
+    }
+  }
+}
+
+// A NUL byte does not cut the message short; a byte-order mark is no fault.
+TEST(FormStream, ControlBytesAreShownAndAByteOrderMarkIsSkipped) {
+  const std::string withNul("object Form1: TForm1\n  Left = \0\nend", 36);
+  try {
+    ParseFormStream(withNul, "TEST");
+    ADD_FAILURE() << "accepted";
+  } catch (const platform::LayoutError& error) {
+    EXPECT_STREQ(error.what(), "TEST line 2: unexpected character '\\0'");
+  }
+  EXPECT_EQ(ParseFormStream("\xEF\xBB\xBFobject Form1: TForm1\nend", "TEST").name, "Form1");
+}
+
+// Nesting far beyond any real layout is refused before it can exhaust the stack.
+TEST(FormStream, DeepNestingIsRejectedNamingTheLine) {
+  std::string objects;
+  for (int i = 0; i < 20000; ++i) objects += "object O: T\n";
+  std::string lists = "object Form1: TForm1\n  Lines.Strings = " + std::string(13000, '(');
+  for (const std::string& text : {objects, lists}) {
+    try {
+      ParseFormStream(text, "TEST");
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::LayoutError& error) {
+      EXPECT_THAT(error.what(), testing::EndsWith("nest deeper than 64 levels"));
+      EXPECT_LE(error.Line(), 65);
     }
   }
 }
