@@ -1,6 +1,10 @@
 // numeric-cases [FILE]: runs every case of a case table (FILE, or standard
 // input) on every engine this build has; reports each mismatch and each line
 // it cannot read, prints a closing count, and fails if there was either.
+// Exit status: 0 all agree, 1 a mismatch or an unreadable line, 2 a usage
+// error or input or output that cannot be read or written.
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -15,6 +19,11 @@ int main(int argc, char** argv) {
   }
   std::ifstream file;
   if (argc == 2) {
+    std::error_code error;
+    if (std::filesystem::is_directory(argv[1], error)) {
+      std::cerr << "numeric-cases: cannot read " << argv[1] << ": it is a directory\n";
+      return 2;
+    }
     file.open(argv[1]);
     if (!file) {
       std::cerr << "numeric-cases: cannot read " << argv[1] << "\n";
@@ -47,7 +56,16 @@ int main(int argc, char** argv) {
                 << " gives " << got.result << ' ' << got.flags.Letters() << "\n";
     }
   }
+  // A read error ends the lines early: what was read is no verdict on the table.
+  if (argc == 2 ? file.bad() : std::ferror(stdin) != 0) {
+    std::cerr << "numeric-cases: cannot read " << source << "\n";
+    return 2;
+  }
   std::cout << cases << " cases on " << engines.size() << " engine(s): " << mismatches
             << " mismatch(es), " << unreadable << " unreadable line(s)\n";
+  if (!std::cout.flush()) {
+    std::cerr << "numeric-cases: cannot write the report\n";
+    return 2;
+  }
   return mismatches == 0 && unreadable == 0 ? 0 : 1;
 }
