@@ -1,3 +1,4 @@
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -23,6 +24,22 @@ void SetFontOf(QWidget& widget, const TFont& font) {
   SetTextColour(widget, font.Color);
 }
 
+// Enter on a focused push button clicks it, as Space does.
+class PushButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
 }  // namespace
 
 QWidget* WidgetOf(const TControl& control) {
@@ -30,7 +47,7 @@ QWidget* WidgetOf(const TControl& control) {
 }
 
 QtButton::QtButton(QWidget* parent, std::function<void()> clicked)
-    : button_(new QPushButton(parent)) {
+    : button_(new PushButton(parent)) {
   button_->setAutoDefault(false);
   QObject::connect(button_, &QPushButton::clicked, std::move(clicked));
 }
@@ -69,8 +86,11 @@ std::vector<std::string> QtMemo::Lines() const {
 
 void QtMemo::Clear() { editor_->clear(); }
 
+// What the program writes leaves no undo step; what the user types after it does.
 void QtMemo::Append(const std::string& line) {
-  if (editor_->document()->isEmpty()) {
+  QTextDocument* document = editor_->document();
+  document->setUndoRedoEnabled(false);
+  if (document->isEmpty()) {
     // appendPlainText would keep the empty first line of a cleared memo.
     editor_->setPlainText(QString::fromStdString(line));
     editor_->moveCursor(QTextCursor::End);
@@ -78,6 +98,7 @@ void QtMemo::Append(const std::string& line) {
   } else {
     editor_->appendPlainText(QString::fromStdString(line));
   }
+  document->setUndoRedoEnabled(true);
 }
 
 }  // namespace platform

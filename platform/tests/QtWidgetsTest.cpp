@@ -68,6 +68,31 @@ TEST_F(Widgets, LinesClearAndAppendOneLineAtATime) {
   EXPECT_THROW(lines.Strings(3), std::out_of_range);
 }
 
+TEST_F(Widgets, EnterOnAFocusedButtonClicksIt) {
+  const auto form = Build();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    QKeyEvent press(QEvent::KeyPress, key,
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QApplication::sendEvent(platform::WidgetOf(*form->Go), &press);
+  }
+  EXPECT_THAT(form->log, testing::ElementsAre("Go", "Go"));
+}
+
+// Undo never shows a list the program did not show; typing stays undoable.
+TEST_F(Widgets, TheProgramsLinesLeaveNoUndoSteps) {
+  const auto form = Build();
+  auto* editor = static_cast<QPlainTextEdit*>(platform::WidgetOf(*form->Box));
+  form->Box->Lines->Clear();
+  for (const char* line : {"4", "5", "5"}) form->Box->Lines->Append(line);
+  EXPECT_FALSE(editor->document()->isUndoAvailable());
+  editor->moveCursor(QTextCursor::End);
+  editor->insertPlainText("x");
+  editor->undo();
+  EXPECT_EQ(editor->toPlainText(), "4\n5\n5");
+  editor->undo();
+  EXPECT_EQ(editor->toPlainText(), "4\n5\n5");
+}
+
 TEST_F(Widgets, FontsAreRequestedByFamilyAndCharacterHeight) {
   const auto form = Build(std::string(kTestLayout)
                               .replace(std::string(kTestLayout).find("    TabOrder = 0"), 16,

@@ -98,6 +98,8 @@ keys Tab Tab space   # past Button2, round to Button1
 keys Tab
 check_eventually "Tab from Button2 goes round to Button1" "4 5 5 5 5" copied
 check_eventually "Tab in the text box moved on, inserting nothing" "4 5 5 5 5" memo_text
+keys ctrl+z
+check_eventually "Ctrl+Z after a click shows no partial list" "4 5 5 5 5" memo_text
 
 # Wider by 100 pixels: the text box follows the right edge, keeps its left.
 xdotool windowsize "$window" 384 152

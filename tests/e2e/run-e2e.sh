@@ -71,6 +71,15 @@ xdotool key ctrl+End Return type "typed"
 check_eventually "typed into the text box" "4 5 typed" memo_text
 click 45 20
 check_eventually "Button1 after typing" "4 5 5 5 5" memo_text
+# By keyboard: from Button2, Tab goes round to Button1, and Enter clicks it.
+click 45 46
+check_eventually "Button2 clicked" "4 5" memo_text
+click 45 46
+xdotool key Tab Return
+check_eventually "Tab to Button1 and Enter" "4 5 5 5 5" memo_text
+# Undo in the text box never shows a list the program did not show.
+xdotool key ctrl+z
+check_eventually "Ctrl+Z after a click" "4 5 5 5 5" memo_text
 
 xdotool windowactivate --sync "$window" key alt+F4
 status=0
