@@ -2,10 +2,11 @@
 # The real program in a real X session (x-session.sh). Checks the window
 # as a user meets it, clicks both buttons, reads the text box back through
 # the clipboard, saves a screenshot, closes the window and checks the exit.
-# Usage: run-e2e.sh PROGRAM OUTPUT_DIR
+# Usage: run-e2e.sh PROGRAM OUTPUT_DIR FPU_PROBE
 set -euo pipefail
 program=$1
 out=$2
+probe=$3
 mkdir -p "$out"
 for tool in xdotool xclip xwininfo xprop xdpyinfo import; do
   command -v "$tool" >/dev/null || { echo "e2e: '$tool' is missing; run scripts/test.sh to install it"; exit 1; }
@@ -16,11 +17,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/checks.sh"
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 
-# A sanitizer build reports leaks of its own code only.
-LSAN_OPTIONS="suppressions=$here/lsan-toolkit.supp" "$program" >"$out/program.log" 2>&1 &
-app=$!
+# A sanitizer build reports leaks of its own code only. The probe runs the
+# program as its child and reads its control word when asked.
+LSAN_OPTIONS="suppressions=$here/lsan-toolkit.supp" "$probe" "$program" >"$out/probe.log" \
+  2>"$out/program.log" &
+runner=$!
+app=
+child() { app=$(pgrep -P "$runner" | head -1); [ -n "$app" ]; }
+until_true child || { echo "FAILED: the program did not start"; exit 1; }
 # The program ends with the test, on every way out.
-trap 'kill "$app" 2>/dev/null || true' EXIT
+trap 'kill "$app" "$runner" 2>/dev/null || true' EXIT
 window=
 find_window() {
   window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
@@ -44,6 +50,9 @@ check_eventually "frame centred" "$centred" frame_origin
 info=$(xwininfo -id "$window")
 check "client width" 284 "$(field Width)"
 check "client height" 152 "$(field Height)"
+# Start-up loaded the ArithmeticContext, 1332, which reads back with the reserved bit as 1372.
+control_word() { kill -USR1 "$runner"; sleep 0.1; sed -n 's/^control word //p' "$out/probe.log" | tail -1; }
+check_eventually "control word of the running program" 1372 control_word
 check "top-level windows of the program" 1 "$(xdotool search --onlyvisible --pid "$app" | wc -l)"
 check "windows the window manager manages" 1 \
   "$(xprop -root _NET_CLIENT_LIST | sed 's/.*#//' | tr ',' '\n' | grep -c 0x)"
@@ -83,8 +92,8 @@ check_eventually "Ctrl+Z after a click" "4 5 5 5 5" memo_text
 
 xdotool windowactivate --sync "$window" key alt+F4
 status=0
-timeout 10 tail --pid="$app" -f /dev/null || { echo "FAILED: still running after close"; kill "$app"; }
-wait "$app" || status=$?
+timeout 10 tail --pid="$runner" -f /dev/null || { echo "FAILED: still running after close"; kill "$app"; }
+wait "$runner" || status=$?
 check "exit code after closing" 0 "$status"
 echo "screenshot: $out/e2e-window.png"
 echo "$failures e2e check(s) failed"
