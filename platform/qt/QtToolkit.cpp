@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "platform/Manifest.h"
 #include "platform/VersionInfo.h"
@@ -56,12 +58,22 @@ class QtToolkit final : public NativeToolkit {
 }  // namespace
 
 std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest, const VersionInfo& version) {
+  // Without a display the toolkit would abort with a message of its own.
+  const auto unset = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr || *value == '\0';
+  };
+  if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    throw std::runtime_error("cannot open a window: no display; set DISPLAY or WAYLAND_DISPLAY");
   return std::make_unique<QtToolkit>(manifest, version);
 }
 
-// Started from a terminal, the error stream is where the user looks.
+// On the error stream for a terminal, and in a message box for someone who
+// started the program from a launcher, where the toolkit has a display.
 void ShowStartupFailure(const std::string& message) {
   std::fprintf(stderr, "rounding-probes: %s\n", message.c_str());
+  if (QApplication::instance() != nullptr)
+    QMessageBox::critical(nullptr, "rounding-probes", QString::fromStdString(message));
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "TestForm.h"
 #include "platform/Form.h"
@@ -66,6 +67,19 @@ TEST_F(Widgets, LinesClearAndAppendOneLineAtATime) {
   EXPECT_THAT(lines.ToVector(), testing::ElementsAre("4", "", "5"));
   EXPECT_EQ(static_cast<QPlainTextEdit*>(platform::WidgetOf(*form->Box))->toPlainText(), "4\n\n5");
   EXPECT_THROW(lines.Strings(3), std::out_of_range);
+}
+
+// Why the program could not start is shown in a box, not only on stderr.
+TEST_F(Widgets, AStartupFailureIsShownInAMessageBox) {
+  QString shown;
+  QTimer::singleShot(50, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  platform::TApplication::ReportStartupFailure("TFORM1 line 3: unknown class 'TListBox'");
+  EXPECT_EQ(shown, "TFORM1 line 3: unknown class 'TListBox'");
 }
 
 TEST_F(Widgets, EnterOnAFocusedButtonClicksIt) {
