@@ -22,8 +22,13 @@ std::uint32_t ReadBigEndian32(std::span<const std::uint8_t> data, std::size_t at
 }
 
 // Throws std::invalid_argument naming the fault.
-IconImage Image(std::span<const std::uint8_t> bytes, int size, std::size_t number) {
+// `bitsPerPixel` is what the directory says of the image; it must agree.
+IconImage Image(std::span<const std::uint8_t> bytes, int size, int bitsPerPixel,
+                std::size_t number) {
   const std::string which = "the " + std::to_string(size) + "-pixel image";
+  if (bitsPerPixel != 32)
+    throw std::invalid_argument("the directory gives " + which + " " +
+                                std::to_string(bitsPerPixel) + " bits per pixel, not 32");
   static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (bytes.size() >= 8 && std::equal(kPng, kPng + 8, bytes.begin())) {
     // The first chunk is the header, which gives width and height.
@@ -32,6 +37,9 @@ IconImage Image(std::span<const std::uint8_t> bytes, int size, std::size_t numbe
     if (ReadBigEndian32(bytes, 16) != static_cast<std::uint32_t>(size) ||
         ReadBigEndian32(bytes, 20) != static_cast<std::uint32_t>(size))
       throw std::invalid_argument(which + " is a PNG of another size");
+    // Bit depth and colour type: 8 bits per channel of RGBA, 32 bits a pixel.
+    if (bytes.size() < 26 || bytes[24] != 8 || bytes[25] != 6)
+      throw std::invalid_argument(which + " is a PNG, but not of 8-bit RGBA");
     return {size, IconImage::Format::Png, bytes};
   }
   const std::size_t n = static_cast<std::size_t>(size);
@@ -59,7 +67,8 @@ std::vector<IconImage> Directory(std::span<const std::uint8_t> data) {
       throw std::invalid_argument("image " + std::to_string(i + 1) + " is not square");
     if (offset > data.size() || length > data.size() - offset)
       throw std::invalid_argument("image " + std::to_string(i + 1) + " lies outside the file");
-    images.push_back(Image(data.subspan(offset, length), width, i + 1));
+    const int bitsPerPixel = static_cast<int>(Read(data, at + 6, 2));
+    images.push_back(Image(data.subspan(offset, length), width, bitsPerPixel, i + 1));
   }
   return images;
 }

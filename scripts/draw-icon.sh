@@ -14,10 +14,11 @@ convert=/usr/bin/convert
   -stroke none -fill '#f2f5f8' -font DejaVu-Sans-Bold -pointsize 190 \
   -gravity center -annotate +0-6 '5' \
   -fill '#f2b134' -draw 'rectangle 40,196 216,214' \
-  -strip rounding-probes-256.png
+  -depth 8 -strip PNG32:rounding-probes-256.png
+# 8 bits per channel, RGBA: what the icon directory's 32 bits per pixel say.
 for size in 16 24 32 48; do
-  "$convert" rounding-probes-256.png -resize ${size}x${size} -define png:color-type=6 \
-    -strip rounding-probes-$size.png
+  "$convert" rounding-probes-256.png -resize ${size}x${size} -depth 8 -strip \
+    PNG32:rounding-probes-$size.png
 done
 # The small sizes become 32-bit bitmaps, 256 stays PNG.
 "$convert" rounding-probes-16.png rounding-probes-24.png rounding-probes-32.png \

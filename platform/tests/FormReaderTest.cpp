@@ -65,6 +65,10 @@ TEST_F(FormReader, RejectsLayoutsThatDoNotFitNamingTheLineAndTheName) {
        "TESTFORM line 1: the layout is of class 'TOtherForm'"},
       {"icon that is no icon file", Edit("Caption = 'Test'", "Icon.Data = {000001000100}"),
        "TESTFORM line 2: bad value for 'Icon.Data': the icon directory is cut short"},
+      {"icon of 16 bits per pixel",
+       Edit("Caption = 'Test'", "Icon.Data = {00000100010010100000010010000000000016000000}"),
+       "TESTFORM line 2: bad value for 'Icon.Data': the directory gives the 16-pixel image 16 "
+       "bits"},
       {"icon image outside the file",
        Edit("Caption = 'Test'", "Icon.Data = {0000010001001010000001002000FF00000016000000}"),
        "TESTFORM line 2: bad value for 'Icon.Data': image 1 lies outside the file"},

@@ -47,6 +47,12 @@ TEST_F(MainWindow, FormRowOfTheLayout) {
   EXPECT_FALSE(Form1->OldCreateOrder());
   EXPECT_THAT(Form1->Icon().Sizes(),
               ElementsAre(Size{16, 16}, Size{24, 24}, Size{32, 32}, Size{48, 48}, Size{256, 256}));
+  // Four 32-bit bitmaps and one PNG, as the layout requires (the reader
+  // checks that the PNG is 8-bit RGBA and the directory says 32 bits).
+  std::vector<IconImage::Format> formats;
+  for (const IconImage& image : Form1->Icon().Images()) formats.push_back(image.format);
+  using F = IconImage::Format;
+  EXPECT_THAT(formats, ElementsAre(F::Bitmap32, F::Bitmap32, F::Bitmap32, F::Bitmap32, F::Png));
 }
 
 TEST_F(MainWindow, ControlRowsOfTheLayoutInStreamOrder) {
