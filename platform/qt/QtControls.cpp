@@ -68,6 +68,10 @@ QtMemo::QtMemo(QWidget* parent) : editor_(new QPlainTextEdit(parent)) {
   editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editor_->setReadOnly(false);
+  // Once the user has typed, the document says what the lines are.
+  QObject::connect(editor_->document(), &QTextDocument::contentsChanged, [this] {
+    if (!editor_->document()->isEmpty()) oneEmptyLine_ = false;
+  });
 }
 QtMemo::~QtMemo() { delete editor_; }
 QWidget* QtMemo::Widget() const { return editor_; }
@@ -78,21 +82,31 @@ void QtMemo::SetFont(const TFont& font) { SetFontOf(*editor_, font); }
 std::vector<std::string> QtMemo::Lines() const {
   std::vector<std::string> lines;
   const QTextDocument* document = editor_->document();
-  if (document->isEmpty()) return lines;
+  if (document->isEmpty()) {
+    if (oneEmptyLine_) lines.emplace_back();
+    return lines;
+  }
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
     lines.push_back(block.text().toStdString());
   return lines;
 }
 
-void QtMemo::Clear() { editor_->clear(); }
+void QtMemo::Clear() {
+  editor_->clear();
+  oneEmptyLine_ = false;
+}
 
 // What the program writes leaves no undo step; what the user types after it does.
 void QtMemo::Append(const std::string& line) {
   QTextDocument* document = editor_->document();
   document->setUndoRedoEnabled(false);
-  if (document->isEmpty()) {
+  if (document->isEmpty() && !oneEmptyLine_ && line.empty()) {
+    oneEmptyLine_ = true;  // the document cannot tell one empty line from none
+  } else if (document->isEmpty()) {
     // appendPlainText would keep the empty first line of a cleared memo.
-    editor_->setPlainText(QString::fromStdString(line));
+    const std::string text = (oneEmptyLine_ ? "\n" : "") + line;
+    oneEmptyLine_ = false;
+    editor_->setPlainText(QString::fromStdString(text));
     editor_->moveCursor(QTextCursor::End);
     editor_->ensureCursorVisible();
   } else {

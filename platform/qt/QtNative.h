@@ -47,6 +47,8 @@ class QtMemo final : public NativeMemo, public QtControl {
 
  private:
   QPlainTextEdit* editor_;
+  // An empty document holds no lines, or the one empty line appended to it.
+  bool oneEmptyLine_ = false;
 };
 
 class FormWindow;

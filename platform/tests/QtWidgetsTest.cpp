@@ -67,6 +67,12 @@ TEST_F(Widgets, LinesClearAndAppendOneLineAtATime) {
   EXPECT_THAT(lines.ToVector(), testing::ElementsAre("4", "", "5"));
   EXPECT_EQ(static_cast<QPlainTextEdit*>(platform::WidgetOf(*form->Box))->toPlainText(), "4\n\n5");
   EXPECT_THROW(lines.Strings(3), std::out_of_range);
+  // An empty first line is a line like any other.
+  lines.Clear();
+  lines.Append("");
+  EXPECT_EQ(lines.Count(), 1);
+  lines.Append("x");
+  EXPECT_THAT(lines.ToVector(), testing::ElementsAre("", "x"));
 }
 
 // Why the program could not start is shown in a box, not only on stderr.

@@ -120,6 +120,12 @@ TEST_F(Win32Widgets, LinesClearAndAppendOneLineAtATime) {
   GetWindowTextW(platform::WindowOf(*form->Box), text, 32);
   EXPECT_STREQ(text, L"4\r\n\r\n5");
   EXPECT_THROW(lines.Strings(3), std::out_of_range);
+  // An empty first line is a line like any other.
+  lines.Clear();
+  lines.Append("");
+  EXPECT_EQ(lines.Count(), 1);
+  lines.Append("x");
+  EXPECT_THAT(lines.ToVector(), testing::ElementsAre("", "x"));
 }
 
 TEST_F(Win32Widgets, TheBackgroundIsTheSystemsButtonFace) {

@@ -92,7 +92,10 @@ Win32Memo::Win32Memo(HWND parent, int id)
 std::vector<std::string> Win32Memo::Lines() const {
   const std::string text = Narrow(TextOf(Window()));
   std::vector<std::string> lines;
-  if (text.empty()) return lines;
+  if (text.empty()) {
+    if (oneEmptyLine_) lines.emplace_back();
+    return lines;
+  }
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find("\r\n", start);
@@ -103,13 +106,25 @@ std::vector<std::string> Win32Memo::Lines() const {
   return lines;
 }
 
-void Win32Memo::Clear() { SetWindowTextW(Window(), L""); }
+void Win32Memo::Clear() {
+  SetWindowTextW(Window(), L"");
+  oneEmptyLine_ = false;
+}
+
+void Win32Memo::TextChanged() {
+  if (GetWindowTextLengthW(Window()) != 0) oneEmptyLine_ = false;
+}
 
 void Win32Memo::Append(const std::string& line) {
   const int length = GetWindowTextLengthW(Window());
+  if (length == 0 && !oneEmptyLine_ && line.empty()) {
+    oneEmptyLine_ = true;  // the text cannot tell one empty line from none
+    return;
+  }
   // At the end, keeping no undo step for text the program writes.
   SendMessageW(Window(), EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
-  const std::wstring text = (length == 0 ? L"" : L"\r\n") + Widen(line);
+  const std::wstring text = (length == 0 && !oneEmptyLine_ ? L"" : L"\r\n") + Widen(line);
+  oneEmptyLine_ = false;
   SendMessageW(Window(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageW(Window(), EM_SCROLLCARET, 0, 0);
 }

@@ -179,6 +179,9 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     }
     case WM_COMMAND:
+      if (HIWORD(w) == EN_CHANGE && l != 0)
+        if (auto* memo = dynamic_cast<Win32Memo*>(Win32Control::Of(reinterpret_cast<HWND>(l))))
+          memo->TextChanged();
       if (HIWORD(w) == BN_CLICKED && l != 0)
         if (const auto* button =
                 dynamic_cast<const Win32Button*>(Win32Control::Of(reinterpret_cast<HWND>(l))))

@@ -58,6 +58,12 @@ class Win32Memo final : public NativeMemo, public Win32Control {
   std::vector<std::string> Lines() const override;
   void Clear() override;
   void Append(const std::string& line) override;
+  // The text changed, by the user's hand or the program's.
+  void TextChanged();
+
+ private:
+  // An empty text holds no lines, or the one empty line appended to it.
+  bool oneEmptyLine_ = false;
 };
 
 class Win32Form final : public NativeForm {
