@@ -13,3 +13,5 @@ CROSS_PACKAGES=(g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user googletest)
 # GoogleTest's sources, Wine (32-bit, with its own fonts), and pefile to look
 # inside the built program.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine python3-pefile)
+# The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the numeric core for 32-bit x86 and aarch64,
-# the 32-bit Windows program under Wine, the sanitizer build, then the
-# default build; the last line sums up every suite.
+# the 32-bit Windows program under Wine, the sanitizer build, a minute of
+# each fuzz target, then the default build; the last line sums up every suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each suite adds its counts here; the closing lines come on every way out.
@@ -18,12 +18,12 @@ summarise() {
 trap summarise EXIT
 source scripts/packages.sh
 scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CROSS_PACKAGES[@]}" \
-  "${WINDOWS_PACKAGES[@]}"
+  "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 scripts/test-cross.sh
 scripts/test-windows.sh
 jobs=$(nproc)
-for preset in sanitize default; do
+for preset in sanitize fuzz default; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   scripts/run-suite.sh "$preset" ctest --preset "$preset" -j "$jobs"
