@@ -1,4 +1,5 @@
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -23,6 +24,42 @@ void SetFontOf(QWidget& widget, const TFont& font) {
   widget.setFont(ToQFont(font));
   SetTextColour(widget, font.Color);
 }
+
+// A text box with a border of its own: the style's frame loses three sides
+// at 125 % and 150 %, and nearly vanishes in a dark palette. This one stays
+// whole at fractional scale factors, in a colour between the text and the
+// base, which shows in light and dark palettes alike.
+class BorderedTextEdit final : public QPlainTextEdit {
+ public:
+  explicit BorderedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(1, 1, 1, 1);
+  }
+
+  static QColor BorderColour(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Text), base = palette.color(QPalette::Base);
+    const auto mix = [](int a, int b) { return (2 * a + 3 * b) / 5; };
+    return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                  mix(text.blue(), base.blue()));
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Paint) {
+      // The band outside the viewport, one logical pixel wide: at any scale
+      // factor of 1 or more it holds the centre of at least one device
+      // pixel on each side, so no side is lost to rounding.
+      QPainter painter(this);
+      const QColor border = BorderColour(palette());
+      painter.fillRect(QRectF(0, 0, width(), 1), border);
+      painter.fillRect(QRectF(0, height() - 1, width(), 1), border);
+      painter.fillRect(QRectF(0, 0, 1, height()), border);
+      painter.fillRect(QRectF(width() - 1, 0, 1, height()), border);
+    }
+    return handled;
+  }
+};
 
 // Enter on a focused push button clicks it, as Space does.
 class PushButton final : public QPushButton {
@@ -61,8 +98,7 @@ void QtButton::SetCaption(const std::string& caption) {
   button_->setText(QString::fromStdString(caption));
 }
 
-QtMemo::QtMemo(QWidget* parent) : editor_(new QPlainTextEdit(parent)) {
-  editor_->setFrameShape(QFrame::StyledPanel);
+QtMemo::QtMemo(QWidget* parent) : editor_(new BorderedTextEdit(parent)) {
   editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   editor_->setTabChangesFocus(true);
   editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -21,7 +21,23 @@ using Widgets = FormTest;
 TEST_F(Widgets, MemoIsBorderedWrappingEditableWithoutScrollBars) {
   const auto form = Build();
   auto* editor = static_cast<QPlainTextEdit*>(platform::WidgetOf(*form->Box));
-  EXPECT_NE(editor->frameShape(), QFrame::NoFrame);
+  // The border is the memo's own, one pixel all round, in light and dark palettes.
+  for (const bool dark : {false, true}) {
+    QPalette palette = editor->palette();
+    if (dark) {
+      palette.setColor(QPalette::Base, QColor(36, 36, 36));
+      palette.setColor(QPalette::Text, QColor(230, 230, 230));
+      editor->setPalette(palette);
+    }
+    const QImage image = editor->grab().toImage();
+    const QColor base = palette.color(QPalette::Base);
+    const int w = image.width(), h = image.height();
+    for (const QPoint edge :
+         {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
+      const int contrast = std::abs(qGray(image.pixel(edge)) - qGray(base.rgb()));
+      EXPECT_GE(contrast, 60) << (dark ? "dark" : "light") << " at " << edge.x() << "," << edge.y();
+    }
+  }
   EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_TRUE(editor->tabChangesFocus());
   EXPECT_FALSE(editor->isReadOnly());

@@ -8,7 +8,7 @@ program=$1
 out=$2
 probe=$3
 mkdir -p "$out"
-for tool in xdotool xclip xwininfo xprop xdpyinfo import; do
+for tool in xdotool xclip xwininfo xprop xdpyinfo xrdb import convert; do
   command -v "$tool" >/dev/null || { echo "e2e: '$tool' is missing; run scripts/test.sh to install it"; exit 1; }
 done
 
@@ -95,6 +95,32 @@ status=0
 timeout 10 tail --pid="$runner" -f /dev/null || { echo "FAILED: still running after close"; kill "$app"; }
 wait "$runner" || status=$?
 check "exit code after closing" 0 "$status"
+
+# At 125 % (Xft.dpi 120) the text box keeps its border on all four sides.
+echo "Xft.dpi: 120" | xrdb -merge
+"$program" >"$out/program-120dpi.log" 2>&1 &
+scaled=$!
+trap 'kill "$app" "$runner" "$scaled" 2>/dev/null || true' EXIT
+for _ in $(seq 4); do until_true find_window && break; done
+pixels() {  # pixels X Y W H: the colours of a strip of the window, one a line
+  convert "$out/e2e-120dpi.png" -crop "$3x$4+$1+$2" +repage -depth 8 txt:- |
+    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+border_sides() {
+  import -window "$window" "$out/e2e-120dpi.png" 2>/dev/null || return
+  info=$(xwininfo -id "$window")
+  local w h row column face
+  w=$(field Width) h=$(field Height)
+  row=$(pixels 0 $((h / 2)) "$w" 1) column=$(pixels $((w * 3 / 4)) 0 1 "$h")
+  face=$(echo "$row" | head -1)
+  # Left: the first pixel past the button face; right, top, bottom: the last and first
+  # ones. A side is there when its pixel is neither the base nor the face.
+  echo "$(echo "$row" | grep -v -m1 "$face") $(echo "$row" | tail -1) $(echo "$column" | head -1) $(echo "$column" | tail -1)" |
+    awk -v face="$face" '{ n = 0; for (i = 1; i <= 4; i++) if ($i != "FFFFFF" && $i != face) n++
+                           print n " of 4 sides" }'
+}
+check_eventually "text box border at 120 dpi" "4 of 4 sides" border_sides
+kill "$scaled" 2>/dev/null || true
 echo "screenshot: $out/e2e-window.png"
 echo "$failures e2e check(s) failed"
 [ "$failures" -eq 0 ]
