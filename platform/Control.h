@@ -34,7 +34,7 @@ class TControl : public TObject {
   virtual void SetProperty(const PropertyValue& value, const EventBinder& events);
 
   // Called once the whole layout is read, with the parent's client size.
-  void Loaded(Size parentClient);
+  virtual void Loaded(Size parentClient);
   // Follows the parent's client size by the alignment and anchors.
   void Realign(Size parentClient);
 

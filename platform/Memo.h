@@ -20,9 +20,12 @@ class TMemo final : public TControl {
   TStrings* const Lines;
 
   void SetProperty(const PropertyValue& value, const EventBinder& events) override;
+  // Named after the control for assistive technology ("Memo1").
+  void Loaded(Size parentClient) override;
 
  private:
   explicit TMemo(std::unique_ptr<NativeMemo> native);
+  NativeMemo& memo_;
   TStrings lines_;
 };
 

@@ -48,6 +48,8 @@ class NativeMemo : public NativeControl {
   virtual void Clear() = 0;
   // Adds the line at the end and scrolls it into view.
   virtual void Append(const std::string& line) = 0;
+  // What assistive technology calls the box, which has no caption of its own.
+  virtual void SetAccessibleName(const std::string& name) = 0;
 };
 
 // A form's top-level window: sizeable, with the system menu and both boxes.

@@ -127,6 +127,10 @@ std::vector<std::string> QtMemo::Lines() const {
   return lines;
 }
 
+void QtMemo::SetAccessibleName(const std::string& name) {
+  editor_->setAccessibleName(QString::fromStdString(name));
+}
+
 void QtMemo::Clear() {
   editor_->clear();
   oneEmptyLine_ = false;

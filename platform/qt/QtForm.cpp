@@ -1,3 +1,4 @@
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QWindow>
 
@@ -66,6 +67,12 @@ class FormWindow final : public QWidget {
   bool shown_ = false;
   bool frameKnown_ = false;
 };
+
+QAccessibleInterface* AccessibleForm(const QString&, QObject* object) {
+  if (auto* window = dynamic_cast<FormWindow*>(object))
+    return new QAccessibleWidget(window, QAccessible::Window);
+  return nullptr;
+}
 
 QWidget* WidgetOf(const TForm& form) { return static_cast<QtForm&>(form.Native()).Widget(); }
 

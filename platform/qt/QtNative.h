@@ -6,6 +6,7 @@
 
 #include "platform/Native.h"
 
+class QAccessibleInterface;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -44,6 +45,7 @@ class QtMemo final : public NativeMemo, public QtControl {
   std::vector<std::string> Lines() const override;
   void Clear() override;
   void Append(const std::string& line) override;
+  void SetAccessibleName(const std::string& name) override;
 
  private:
   QPlainTextEdit* editor_;
@@ -52,6 +54,9 @@ class QtMemo final : public NativeMemo, public QtControl {
 };
 
 class FormWindow;
+
+// Screen readers hear a form as a window (a frame), not as a filler.
+QAccessibleInterface* AccessibleForm(const QString& className, QObject* object);
 
 class QtForm final : public NativeForm {
  public:

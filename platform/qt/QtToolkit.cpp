@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -24,6 +25,7 @@ class QtToolkit final : public NativeToolkit {
     // Without the dependency on the themed controls, controls keep the classic look.
     if (!manifest.UsesVisualStyles()) QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(AccessibleForm);
   }
 
   std::unique_ptr<NativeForm> CreateForm(TForm& form) override {

@@ -58,6 +58,9 @@ class Win32Memo final : public NativeMemo, public Win32Control {
   std::vector<std::string> Lines() const override;
   void Clear() override;
   void Append(const std::string& line) override;
+  // Active Accessibility names an edit control by the label before it, as
+  // the system does for every program; there is none to set here.
+  void SetAccessibleName(const std::string&) override {}
   // The text changed, by the user's hand or the program's.
   void TextChanged();
 
