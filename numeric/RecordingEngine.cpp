@@ -4,20 +4,24 @@ namespace numeric {
 
 using cases::Op;
 
-ExtendedResult RecordingEngine::Record(Op op, ControlWord word, Extended80 a, Extended80 b,
-                                       std::uint64_t raw, ExtendedResult result) const {
+EngineStep RecordingEngine::Asked(Op op, ControlWord word, Extended80 a, Extended80 b) {
   EngineStep step;
   step.op = op;
   step.word = word;
   step.a = a;
   step.b = b;
+  return step;
+}
+
+ExtendedResult RecordingEngine::Record(Op op, ControlWord word, Extended80 a, Extended80 b,
+                                       std::uint64_t raw, ExtendedResult result) const {
+  EngineStep step = Asked(op, word, a, b);
   step.raw = raw;
   step.value = result.value;
   step.flags = result.flags;
   steps_.push_back(step);
   return result;
 }
-
 ExtendedResult RecordingEngine::LoadInt32(std::int32_t n, ControlWord word) const {
   return Record(Op::FromI32, word, {}, {}, static_cast<std::uint32_t>(n),
                 inner_.LoadInt32(n, word));
@@ -49,11 +53,7 @@ ExtendedResult RecordingEngine::RoundToIntegral(Extended80 x, ControlWord word) 
 
 ComparisonResult RecordingEngine::Compare(Extended80 a, Extended80 b, ControlWord word) const {
   const ComparisonResult result = inner_.Compare(a, b, word);
-  EngineStep step;
-  step.op = Op::Cmp;
-  step.word = word;
-  step.a = a;
-  step.b = b;
+  EngineStep step = Asked(Op::Cmp, word, a, b);
   step.comparison = result.outcome;
   step.flags = result.flags;
   steps_.push_back(step);
@@ -62,10 +62,7 @@ ComparisonResult RecordingEngine::Compare(Extended80 a, Extended80 b, ControlWor
 
 Int64Result RecordingEngine::StoreInt64(Extended80 x, ControlWord word) const {
   const Int64Result result = inner_.StoreInt64(x, word);
-  EngineStep step;
-  step.op = Op::Fist;
-  step.word = word;
-  step.a = x;
+  EngineStep step = Asked(Op::Fist, word, x, {});
   step.integer = result.value;
   step.flags = result.flags;
   steps_.push_back(step);

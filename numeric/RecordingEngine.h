@@ -46,6 +46,7 @@ class RecordingEngine : public X87Engine {
   Int64Result StoreInt64(Extended80 x, ControlWord word) const override;
 
  private:
+  static EngineStep Asked(cases::Op op, ControlWord word, Extended80 a, Extended80 b);
   ExtendedResult Record(cases::Op op, ControlWord word, Extended80 a, Extended80 b,
                         std::uint64_t raw, ExtendedResult result) const;
 

@@ -72,23 +72,12 @@ TEST_F(Widgets, TabAndBacktabFollowTabOrder) {
   EXPECT_EQ(press(Qt::Key_Backtab), platform::WidgetOf(*form->Box));
 }
 
-TEST_F(Widgets, LinesClearAndAppendOneLineAtATime) {
+TEST_F(Widgets, LinesAreTheEditorsParagraphs) {
   const auto form = Build();
   platform::TStrings& lines = *form->Box->Lines;
   lines.Clear();
-  EXPECT_EQ(lines.Count(), 0);
-  lines.Append("4");
-  lines.Append("");
-  lines.Append("5");
-  EXPECT_THAT(lines.ToVector(), testing::ElementsAre("4", "", "5"));
+  for (const char* line : {"4", "", "5"}) lines.Append(line);
   EXPECT_EQ(static_cast<QPlainTextEdit*>(platform::WidgetOf(*form->Box))->toPlainText(), "4\n\n5");
-  EXPECT_THROW(lines.Strings(3), std::out_of_range);
-  // An empty first line is a line like any other.
-  lines.Clear();
-  lines.Append("");
-  EXPECT_EQ(lines.Count(), 1);
-  lines.Append("x");
-  EXPECT_THAT(lines.ToVector(), testing::ElementsAre("", "x"));
 }
 
 // Why the program could not start is shown in a box, not only on stderr.

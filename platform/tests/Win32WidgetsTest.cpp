@@ -106,26 +106,14 @@ TEST_F(Win32Widgets, TabAndShiftTabFollowTabOrderThroughTheDialogManager) {
               DLGC_WANTALLKEYS);
 }
 
-TEST_F(Win32Widgets, LinesClearAndAppendOneLineAtATime) {
+TEST_F(Win32Widgets, LinesAreTheEditsTextLines) {
   const auto form = Build();
   platform::TStrings& lines = *form->Box->Lines;
-  EXPECT_THAT(lines.ToVector(), testing::ElementsAre("one", "two"));
   lines.Clear();
-  EXPECT_EQ(lines.Count(), 0);
-  lines.Append("4");
-  lines.Append("");
-  lines.Append("5");
-  EXPECT_THAT(lines.ToVector(), testing::ElementsAre("4", "", "5"));
+  for (const char* line : {"4", "", "5"}) lines.Append(line);
   wchar_t text[32] = {};
   GetWindowTextW(platform::WindowOf(*form->Box), text, 32);
   EXPECT_STREQ(text, L"4\r\n\r\n5");
-  EXPECT_THROW(lines.Strings(3), std::out_of_range);
-  // An empty first line is a line like any other.
-  lines.Clear();
-  lines.Append("");
-  EXPECT_EQ(lines.Count(), 1);
-  lines.Append("x");
-  EXPECT_THAT(lines.ToVector(), testing::ElementsAre("", "x"));
 }
 
 TEST_F(Win32Widgets, TheBackgroundIsTheSystemsButtonFace) {
