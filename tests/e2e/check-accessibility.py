@@ -3,21 +3,16 @@
 "Form1" holding push buttons "Button1" and "Button2" and a text "Memo1";
 pressing Button1 through its action fills the text with the five lines.
 Usage: check-accessibility.py (with the program running on the bus)"""
+import pathlib
 import sys
 import time
 
 import pyatspi
 
-failures = 0
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from checks import Checks  # noqa: E402
 
-
-def check(what, expected, actual):
-    global failures
-    if expected == actual:
-        print(f"ok: {what}")
-    else:
-        print(f"FAILED: {what}: expected {expected!r}, got {actual!r}")
-        failures += 1
+check = Checks()
 
 
 def find_application(name):
@@ -62,5 +57,4 @@ check("Button1 can be pressed", True, any(n.lower() in ("press", "click") for n 
 if action and names:
     action.doAction(next(i for i, n in enumerate(names) if n.lower() in ("press", "click")))
 check("the text after pressing Button1", "4\n5\n5\n5\n5", eventually(text, "4\n5\n5\n5\n5"))
-print(f"{failures} accessibility check(s) failed")
-sys.exit(1 if failures else 0)
+check.finish("accessibility")

@@ -3,22 +3,17 @@
 executable that imports only the system's DLLs, carrying its layout, manifest,
 version block and icon as real resources made from the project's files.
 Usage: check-pe.py PROGRAM SOURCE_DIR VERSION"""
+import pathlib
 import struct
 import sys
 
 import pefile
 
 program, source, version = sys.argv[1:4]
-failures = 0
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from checks import Checks  # noqa: E402
 
-
-def check(what, expected, actual):
-    global failures
-    if expected == actual:
-        print(f"ok: {what}")
-    else:
-        print(f"FAILED: {what}: expected {expected!r}, got {actual!r}")
-        failures += 1
+check = Checks()
 
 
 pe = pefile.PE(program)
@@ -99,5 +94,4 @@ for i in range(struct.unpack_from("<H", ico, 4)[0]):
 check("icon images are the icon file's", images, [icons.get(e[7]) for e in entries])
 check("the 256-pixel image is a PNG", True, (icons.get(entries[-1][7]) or b"").startswith(b"\x89PNG") if entries else False)
 
-print(f"{failures} PE check(s) failed")
-sys.exit(1 if failures else 0)
+check.finish("PE")

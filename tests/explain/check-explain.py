@@ -5,6 +5,7 @@ recomputed from the bits with Python's own big integers and decimals; the
 values behind the window's lines checked by their bits; the exit statuses.
 Usage: check-explain.py ROUNDING_EXPLAIN"""
 import json
+import pathlib
 import subprocess
 import sys
 from decimal import ROUND_HALF_UP, Decimal, getcontext
@@ -12,16 +13,10 @@ from fractions import Fraction
 
 program = sys.argv[1]
 getcontext().prec = 20000
-failures = 0
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from checks import Checks  # noqa: E402
 
-
-def check(what, expected, actual):
-    global failures
-    if expected == actual:
-        print(f"ok: {what}")
-    else:
-        print(f"FAILED: {what}: expected {expected!r}, got {actual!r}")
-        failures += 1
+check = Checks()
 
 
 def exact_extended(bits):
@@ -119,5 +114,4 @@ for args, status in ((["round", "x", "2"], 2), (["round", "1", "300"], 2), (["fr
     check(f"exit status of {' '.join(args)}", status,
           subprocess.run([program, *args], capture_output=True).returncode)
 
-print(f"{failures} explain check(s) failed")
-sys.exit(1 if failures else 0)
+check.finish("explain")
