@@ -1,71 +1,161 @@
-// numeric-cases [FILE]: runs every case of a case table (FILE, or standard
-// input) on every engine this build has; reports each mismatch and each line
-// it cannot read, prints a closing count, and fails if there was either.
-// Exit status: 0 all agree, 1 a mismatch or an unreadable line, 2 a usage
-// error or input or output that cannot be read or written.
+// numeric-cases: runs case tables on the engines of this build, reports the
+// cases an engine gets wrong, and sums them up. See --help.
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "numeric/ControlLists.h"
 #include "numeric/Engines.h"
-#include "numeric/cases/Case.h"
+#include "tools/cases/Report.h"
+#include "tools/cases/TableRun.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: numeric-cases [OPTIONS] [FILE...]
+
+Runs every case of the case tables (the FILEs, or standard input) on the
+engines of this build and reports each case an engine gets wrong.
+
+options:
+  --engine hardware|model|all  the engines to run (default all that the build has)
+  --op LIST, --pc LIST, --rc LIST
+                               only these operations, precisions (64,53,24) and
+                               roundings (ne,dn,up,tz), each a comma list
+  --max-report N               mismatch records printed (default 20, 0 for all)
+  --summary                    per engine: cases, wrong results and right results
+                               with wrong flags by operation x PC x RC, and how
+                               often each flag was missing or extra
+  --format text|tsv|json       the records and the summary (default text)
+  --help, --version
+
+exit status: 0 every engine agrees with every case; 1 a mismatch; 2 a usage
+error or input that cannot be read (a file, a line, or the output).
+)";
+
+[[noreturn]] void Usage(const std::string& message) {
+  std::cerr << "numeric-cases: " << message << "\n(numeric-cases --help tells more)\n";
+  std::exit(2);
+}
+
+std::vector<std::string> CommaList(const std::string& text) {
+  std::vector<std::string> items;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) items.push_back(item);
+  return items;
+}
+
+template <class T, std::size_t N>
+std::set<T> Select(const std::string& text,
+                   const std::array<std::pair<std::string_view, T>, N>& table, const char* option) {
+  std::set<T> chosen;
+  for (const std::string& item : CommaList(text)) {
+    bool known = false;
+    for (const auto& [name, value] : table)
+      if (item == name) {
+        chosen.insert(value);
+        known = true;
+      }
+    if (!known) Usage(std::string(option) + ": no such value '" + item + "'");
+  }
+  return chosen;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::cerr << "usage: numeric-cases [FILE]\n";
-    return 2;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  cases_tool::Filters filters;
+  cases_tool::Format format = cases_tool::Format::Text;
+  std::string engineName = "all";
+  long maxReport = 20;
+  bool summary = false;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&] {
+      if (i + 1 == args.size()) Usage(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "numeric-cases " << ROUNDING_PROBES_VERSION << "\n";
+      return 0;
+    } else if (arg == "--engine") {
+      engineName = value();
+    } else if (arg == "--op") {
+      filters.ops = Select(value(), numeric::cases::kOperations, "--op");
+    } else if (arg == "--pc") {
+      filters.precisions = Select(value(), numeric::kPrecisions, "--pc");
+    } else if (arg == "--rc") {
+      filters.roundings = Select(value(), numeric::kRoundings, "--rc");
+    } else if (arg == "--max-report") {
+      const std::string text = value();
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), maxReport);
+      if (error != std::errc() || end != text.data() + text.size() || maxReport < 0)
+        Usage("--max-report '" + text + "' is not a count");
+    } else if (arg == "--summary") {
+      summary = true;
+    } else if (arg == "--format") {
+      const std::string text = value();
+      if (text == "text")
+        format = cases_tool::Format::Text;
+      else if (text == "tsv")
+        format = cases_tool::Format::Tsv;
+      else if (text == "json")
+        format = cases_tool::Format::Json;
+      else
+        Usage("--format '" + text + "': text, tsv or json");
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      Usage("unknown option '" + arg + "'");
+    } else {
+      files.push_back(arg);
+    }
   }
-  std::ifstream file;
-  if (argc == 2) {
-    std::error_code error;
-    if (std::filesystem::is_directory(argv[1], error)) {
-      std::cerr << "numeric-cases: cannot read " << argv[1] << ": it is a directory\n";
+
+  std::vector<const numeric::X87Engine*> engines;
+  if (engineName == "all") {
+    for (const numeric::X87Engine* engine : numeric::AvailableEngines()) engines.push_back(engine);
+  } else if (const numeric::X87Engine* engine = numeric::EngineNamed(engineName)) {
+    engines.push_back(engine);
+  } else {
+    Usage("--engine '" + engineName + "': this build has no such engine");
+  }
+
+  cases_tool::TableRunner runner(engines, filters, maxReport);
+  if (files.empty() || (files.size() == 1 && files[0] == "-")) {
+    // A read error ends the lines early: what was read is no verdict.
+    if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0) {
+      std::cerr << "numeric-cases: cannot read standard input\n";
       return 2;
     }
-    file.open(argv[1]);
-    if (!file) {
-      std::cerr << "numeric-cases: cannot read " << argv[1] << "\n";
-      return 2;
+  } else {
+    for (const std::string& name : files) {
+      std::error_code error;
+      if (std::filesystem::is_directory(name, error)) {
+        std::cerr << "numeric-cases: cannot read " << name << ": it is a directory\n";
+        return 2;
+      }
+      std::ifstream file(name);
+      if (!file || !runner.Read(file, name)) {
+        std::cerr << "numeric-cases: cannot read " << name << "\n";
+        return 2;
+      }
     }
   }
-  std::istream& in = argc == 2 ? file : std::cin;
-  const std::string source = argc == 2 ? argv[1] : "standard input";
-
-  const auto engines = numeric::AvailableEngines();
-
-  long cases = 0, mismatches = 0, unreadable = 0, number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    std::optional<numeric::cases::Case> c;
-    try {
-      c = numeric::cases::ParseCase(line);
-    } catch (const numeric::cases::CaseSyntaxError& error) {
-      std::cout << source << " line " << number << ": " << error.what() << "\n  " << line << "\n";
-      ++unreadable;
-      continue;
-    }
-    if (!c) continue;
-    ++cases;
-    for (const numeric::X87Engine* engine : engines) {
-      const numeric::cases::Outcome got = numeric::cases::Run(*c, *engine);
-      if (got == c->expected) continue;
-      ++mismatches;
-      std::cout << source << " line " << number << ": " << line << "\n  " << engine->Name()
-                << " gives " << got.result << ' ' << got.flags.Letters() << "\n";
-    }
-  }
-  // A read error ends the lines early: what was read is no verdict on the table.
-  if (argc == 2 ? file.bad() : std::ferror(stdin) != 0) {
-    std::cerr << "numeric-cases: cannot read " << source << "\n";
-    return 2;
-  }
-  std::cout << cases << " cases on " << engines.size() << " engine(s): " << mismatches
-            << " mismatch(es), " << unreadable << " unreadable line(s)\n";
+  const cases_tool::TableRun& run = runner.Result();
+  cases_tool::WriteReport(std::cout, run, format, summary);
   if (!std::cout.flush()) {
     std::cerr << "numeric-cases: cannot write the report\n";
     return 2;
   }
-  return mismatches == 0 && unreadable == 0 ? 0 : 1;
+  if (!run.unreadable.empty()) return 2;
+  return run.mismatches == 0 ? 0 : 1;
 }

@@ -39,9 +39,12 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
         const numeric::cases::Outcome expected = numeric::cases::Run(c, hardware);
         const numeric::cases::Outcome got = numeric::cases::Run(c, model);
         if (got == expected) continue;
+        // Under an emulator the "hardware" may be the one at fault: blame neither.
         if (++mismatches <= 10)
-          ADD_FAILURE() << numeric::cases::Format(c, expected) << "\n  model gives " << got.result
-                        << ' ' << got.flags.Letters();
+          ADD_FAILURE() << "the engines disagree: " << numeric::cases::Format(c, expected)
+                        << "\n  hardware gives " << expected.result << ' '
+                        << expected.flags.Letters() << ", model gives " << got.result << ' '
+                        << got.flags.Letters();
       }
   EXPECT_EQ(mismatches, 0) << "of " << perPair * kPairs << " cases";
   RecordProperty("cases", std::to_string(perPair * kPairs));

@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""numeric-cases as its users drive it: a table with planted faults, read
+through filters and in every format; the summary's counts add up to the
+mismatches, records name the original line, exit statuses are as documented.
+Usage: check-runner.py NUMERIC_CASES TABLE"""
+import json
+import pathlib
+import subprocess
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from checks import Checks  # noqa: E402
+
+program, table = sys.argv[1:3]
+check = Checks()
+lines = pathlib.Path(table).read_text().splitlines()
+# Plant two faults: a wrong flag on a case line, and a wrong result on another.
+cases = [i for i, line in enumerate(lines) if line and not line.startswith("#")]
+flag_at, result_at = cases[3], cases[7]
+fields = lines[flag_at].split()
+fields[7] = "-" if fields[7] != "-" else "i"
+lines[flag_at] = " ".join(fields)
+fields = lines[result_at].split()
+fields[6] = fields[6][:-1] + ("0" if fields[6][-1] != "0" else "1")
+lines[result_at] = " ".join(fields)
+planted = "\n".join(lines) + "\n"
+
+
+def run(*args, stdin=planted):
+    return subprocess.run([program, *args], input=stdin, capture_output=True, text=True)
+
+
+report = run("--summary", "--format", "json", "--max-report", "0", "-")
+data = json.loads(report.stdout)
+engines = len(data["summary"])
+check("exit status with mismatches", 1, report.returncode)
+check("mismatches: two planted faults on every engine", 2 * engines, data["mismatches"])
+for summary in data["summary"]:
+    cells = summary["cells"]
+    check(f"{summary['engine']}: cells add up to its mismatches", summary["mismatches"],
+          sum(c["wrong_results"] + c["wrong_flags"] for c in cells))
+    check(f"{summary['engine']}: cells add up to the cases", data["cases"], sum(c["cases"] for c in cells))
+check("records name the original lines from standard input", {flag_at + 1, result_at + 1},
+      {r["line"] for r in data["records"]})
+op = lines[flag_at].split()[0]
+filtered = json.loads(run("--op", op, "--format", "json", "-").stdout)
+check(f"--op {op}: every record is of {op}", True,
+      all(r["case"].split()[0] == op for r in filtered["records"]))
+check(f"--op {op}: the planted fault of {op} keeps its line", True,
+      flag_at + 1 in {r["line"] for r in filtered["records"]})
+tsv = run("--format", "tsv", "--max-report", "1", "-").stdout.splitlines()
+check("--max-report 1 prints one record", 1, sum(1 for line in tsv if line.startswith("mismatch\t")))
+check("exit status when all agree", 0, run(table, stdin="").returncode)
+check("exit status for an unknown option", 2, run("--frobnicate").returncode)
+check("exit status for an unreadable line", 2, run("-", stdin="mull 64 ne\n").returncode)
+check("--help documents the exit statuses", True, "exit status" in run("--help").stdout)
+check.finish("runner")

@@ -1,0 +1,55 @@
+#include "tools/cases/TableRun.h"
+
+namespace cases_tool {
+
+bool Filters::Accepts(const numeric::cases::Case& c) const {
+  return (ops.empty() || ops.count(c.op) != 0) &&
+         (precisions.empty() || precisions.count(c.precision) != 0) &&
+         (roundings.empty() || roundings.count(c.rounding) != 0);
+}
+
+TableRunner::TableRunner(std::vector<const numeric::X87Engine*> engines, Filters filters,
+                         long maxRecords)
+    : engines_(std::move(engines)), filters_(std::move(filters)), maxRecords_(maxRecords) {
+  for (const numeric::X87Engine* engine : engines_)
+    run_.summaries.push_back({std::string(engine->Name()), {}, {}, {}, 0});
+}
+
+bool TableRunner::Read(std::istream& in, const std::string& source) {
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    std::optional<numeric::cases::Case> c;
+    try {
+      c = numeric::cases::ParseCase(line);
+    } catch (const numeric::cases::CaseSyntaxError& error) {
+      run_.unreadable.push_back({source, number, line, error.what()});
+      continue;
+    }
+    if (!c || !filters_.Accepts(*c)) continue;
+    ++run_.cases;
+    for (std::size_t e = 0; e < engines_.size(); ++e) {
+      EngineSummary& summary = run_.summaries[e];
+      Cell& cell = summary.cells[{c->op, c->precision, c->rounding}];
+      ++cell.cases;
+      const numeric::cases::Outcome got = numeric::cases::Run(*c, *engines_[e]);
+      if (got == c->expected) continue;
+      const bool wrongResult = got.result != c->expected.result;
+      ++(wrongResult ? cell.wrongResults : cell.wrongFlagsOnly);
+      ++summary.mismatches;
+      ++run_.mismatches;
+      const numeric::X87Flags missing = c->expected.flags & ~got.flags;
+      const numeric::X87Flags extra = got.flags & ~c->expected.flags;
+      for (unsigned bit = 0; bit < 6; ++bit) {
+        if ((missing.Bits() >> bit) & 1U) ++summary.missing[bit];
+        if ((extra.Bits() >> bit) & 1U) ++summary.extra[bit];
+      }
+      if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
+        run_.records.push_back(
+            {source, number, line, summary.engine, c->expected, got, missing, extra});
+    }
+  }
+  return !in.bad();
+}
+
+}  // namespace cases_tool
