@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "numeric/ControlLists.h"
-
+#include "tools/JsonText.h"
 namespace cases_tool {
 namespace {
 
@@ -16,22 +16,7 @@ std::string NameIn(const std::array<std::pair<std::string_view, T>, N>& table, T
   return "?";
 }
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+using tools::JsonText;
 
 std::string Letters(numeric::X87Flags flags) { return flags.Letters(); }
 
@@ -95,32 +80,33 @@ void JsonReport(std::ostream& out, const TableRun& run, bool summary) {
       << ", \"unreadable\": [";
   for (std::size_t i = 0; i < run.unreadable.size(); ++i) {
     const Unreadable& u = run.unreadable[i];
-    out << (i ? ", " : "") << "{\"source\": " << Json(u.source) << ", \"line\": " << u.line
-        << ", \"why\": " << Json(u.why) << ", \"text\": " << Json(u.text) << "}";
+    out << (i ? ", " : "") << "{\"source\": " << JsonText(u.source) << ", \"line\": " << u.line
+        << ", \"why\": " << JsonText(u.why) << ", \"text\": " << JsonText(u.text) << "}";
   }
   out << "], \"records\": [";
   for (std::size_t i = 0; i < run.records.size(); ++i) {
     const Mismatch& m = run.records[i];
-    out << (i ? ", " : "") << "{\"source\": " << Json(m.source) << ", \"line\": " << m.line
-        << ", \"engine\": " << Json(m.engine) << ", \"case\": " << Json(m.text)
-        << ", \"result\": " << Json(m.got.result) << ", \"flags\": " << Json(Letters(m.got.flags))
-        << ", \"missing\": " << Json(Letters(m.missing))
-        << ", \"extra\": " << Json(Letters(m.extra)) << "}";
+    out << (i ? ", " : "") << "{\"source\": " << JsonText(m.source) << ", \"line\": " << m.line
+        << ", \"engine\": " << JsonText(m.engine) << ", \"case\": " << JsonText(m.text)
+        << ", \"result\": " << JsonText(m.got.result)
+        << ", \"flags\": " << JsonText(Letters(m.got.flags))
+        << ", \"missing\": " << JsonText(Letters(m.missing))
+        << ", \"extra\": " << JsonText(Letters(m.extra)) << "}";
   }
   out << "]";
   if (summary) {
     out << ", \"summary\": [";
     for (std::size_t e = 0; e < run.summaries.size(); ++e) {
       const EngineSummary& s = run.summaries[e];
-      out << (e ? ", " : "") << "{\"engine\": " << Json(s.engine)
+      out << (e ? ", " : "") << "{\"engine\": " << JsonText(s.engine)
           << ", \"mismatches\": " << s.mismatches << ", \"cells\": [";
       bool first = true;
       for (const auto& [key, cell] : s.cells) {
         const auto& [op, pc, rc] = key;
         out << (first ? "" : ", ")
-            << "{\"op\": " << Json(std::string(numeric::cases::OperationName(op)))
-            << ", \"pc\": " << Json(NameIn(numeric::kPrecisions, pc))
-            << ", \"rc\": " << Json(NameIn(numeric::kRoundings, rc))
+            << "{\"op\": " << JsonText(std::string(numeric::cases::OperationName(op)))
+            << ", \"pc\": " << JsonText(NameIn(numeric::kPrecisions, pc))
+            << ", \"rc\": " << JsonText(NameIn(numeric::kRoundings, rc))
             << ", \"cases\": " << cell.cases << ", \"wrong_results\": " << cell.wrongResults
             << ", \"wrong_flags\": " << cell.wrongFlagsOnly << "}";
         first = false;

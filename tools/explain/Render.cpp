@@ -6,7 +6,7 @@
 #include "numeric/Operations.h"
 #include "numeric/cases/Operations.h"
 #include "probes/Low32.h"
-
+#include "tools/JsonText.h"
 namespace explain {
 namespace {
 
@@ -103,20 +103,7 @@ Shown Result(const EngineStep& step, int digits) {
   return {"result", step.value.ToString(), Exact(step.value, digits)};
 }
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += "\\u" + Hex(static_cast<unsigned char>(c), 4);
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+using tools::JsonText;
 
 std::string DescribeInput(const Value& value, int digits) {
   switch (value.form) {
@@ -208,13 +195,13 @@ std::string RenderText(const Explanation& e, int digits) {
 std::string RenderJson(const Explanation& e, int digits) {
   std::ostringstream out;
   const Request& r = e.request;
-  out << "{\"command\": " << Json(CommandName(r.kind));
+  out << "{\"command\": " << JsonText(CommandName(r.kind));
   if (r.value) {
-    out << ", \"value\": {\"written\": " << Json(r.value->written)
-        << ", \"held\": " << Json(r.value->held.ToString())
-        << ", \"decimal\": " << Json(Exact(r.value->held, digits));
+    out << ", \"value\": {\"written\": " << JsonText(r.value->written)
+        << ", \"held\": " << JsonText(r.value->held.ToString())
+        << ", \"decimal\": " << JsonText(Exact(r.value->held, digits));
     if (r.value->form == Value::Form::Double)
-      out << ", \"double\": " << Json(Hex(r.value->doubleBits, 16));
+      out << ", \"double\": " << JsonText(Hex(r.value->doubleBits, 16));
     out << "}";
   }
   if (r.kind == Request::Kind::Round) out << ", \"digit\": " << r.digit;
@@ -222,38 +209,40 @@ std::string RenderJson(const Explanation& e, int digits) {
   out << ", \"runs\": [";
   for (std::size_t k = 0; k < e.runs.size(); ++k) {
     const Run& run = e.runs[k];
-    out << (k ? ", " : "") << "{\"engine\": " << Json(run.engine) << ", \"steps\": [";
+    out << (k ? ", " : "") << "{\"engine\": " << JsonText(run.engine) << ", \"steps\": [";
     for (std::size_t i = 0; i < run.steps.size(); ++i) {
       const EngineStep& step = run.steps[i];
       out << (i ? ", " : "")
-          << "{\"op\": " << Json(std::string(numeric::cases::OperationName(step.op)))
-          << ", \"word\": " << Json(Hex(step.word.Bits(), 4))
-          << ", \"word_meaning\": " << Json(DescribeWord(step.word));
+          << "{\"op\": " << JsonText(std::string(numeric::cases::OperationName(step.op)))
+          << ", \"word\": " << JsonText(Hex(step.word.Bits(), 4))
+          << ", \"word_meaning\": " << JsonText(DescribeWord(step.word));
       for (const Shown& operand : Operands(step, digits))
-        out << ", " << Json(operand.role) << ": {\"bits\": " << Json(operand.bits)
-            << ", \"decimal\": " << Json(operand.decimal) << "}";
+        out << ", " << JsonText(operand.role) << ": {\"bits\": " << JsonText(operand.bits)
+            << ", \"decimal\": " << JsonText(operand.decimal) << "}";
       const Shown result = Result(step, digits);
-      out << ", \"result\": {\"bits\": " << Json(result.bits)
-          << ", \"decimal\": " << Json(result.decimal)
-          << "}, \"flags\": " << Json(step.flags.Bits() == 0 ? "-" : step.flags.Letters()) << "}";
+      out << ", \"result\": {\"bits\": " << JsonText(result.bits)
+          << ", \"decimal\": " << JsonText(result.decimal)
+          << "}, \"flags\": " << JsonText(step.flags.Bits() == 0 ? "-" : step.flags.Letters())
+          << "}";
     }
     out << "], \"lines\": [";
-    for (std::size_t i = 0; i < run.lines.size(); ++i) out << (i ? ", " : "") << Json(run.lines[i]);
+    for (std::size_t i = 0; i < run.lines.size(); ++i)
+      out << (i ? ", " : "") << JsonText(run.lines[i]);
     out << "]";
     if (run.result)
-      out << ", \"result\": {\"bits\": " << Json(run.result->ToString())
-          << ", \"decimal\": " << Json(Exact(*run.result, digits)) << "}";
+      out << ", \"result\": {\"bits\": " << JsonText(run.result->ToString())
+          << ", \"decimal\": " << JsonText(Exact(*run.result, digits)) << "}";
     if (run.integer) out << ", \"integer\": " << *run.integer;
-    if (!run.failure.empty()) out << ", \"failure\": " << Json(run.failure);
+    if (!run.failure.empty()) out << ", \"failure\": " << JsonText(run.failure);
     out << "}";
   }
   out << "], \"engines_agree\": " << (e.enginesAgree ? "true" : "false");
   if (e.check) {
-    out << ", \"exact_rounding\": {\"written\": " << Json(e.check->written.ToString(digits))
-        << ", \"expected\": " << Json(e.check->expected.ToString(digits))
+    out << ", \"exact_rounding\": {\"written\": " << JsonText(e.check->written.ToString(digits))
+        << ", \"expected\": " << JsonText(e.check->expected.ToString(digits))
         << ", \"differs\": " << (e.check->differs ? "true" : "false");
     if (e.check->difference)
-      out << ", \"difference\": " << Json(e.check->difference->ToString(digits));
+      out << ", \"difference\": " << JsonText(e.check->difference->ToString(digits));
     out << "}";
   }
   out << "}\n";
