@@ -7,6 +7,7 @@
 #include "numeric/cases/Operations.h"
 #include "probes/Low32.h"
 #include "tools/JsonText.h"
+
 namespace explain {
 namespace {
 
