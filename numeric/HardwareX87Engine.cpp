@@ -46,6 +46,71 @@ X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
                : "st", "st(1)");                                             \
   return { FromImage(out), FlagsOf(status) }
 
+// st(0) = x; OP leaves its result in st(0).
+#define X87_UNARY(OP)                                                           \
+  Image ix = ToImage(x), out{};                                                 \
+  std::uint16_t saved = 0, status = 0;                                          \
+  const std::uint16_t work = Masked(word);                                      \
+  asm volatile(X87_ENTER "fldt %[x]\n\t" OP "\n\tfstpt %[out]\n\t" X87_LEAVE \
+               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)    \
+               : [work] "m"(work), [x] "m"(ix)                                  \
+               : "st");                                                         \
+  return { FromImage(out), FlagsOf(status) }
+
+// A load of VALUE from memory by LOAD, stored back as an extended value.
+#define X87_LOAD(LOAD, VALUE)                                                    \
+  Image out{};                                                                   \
+  std::uint16_t saved = 0, status = 0;                                           \
+  const std::uint16_t work = Masked(word);                                       \
+  asm volatile(X87_ENTER LOAD " %[value]\n\tfstpt %[out]\n\t" X87_LEAVE          \
+               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)     \
+               : [work] "m"(work), [value] "m"(VALUE)                            \
+               : "st");                                                          \
+  return { FromImage(out), FlagsOf(status) }
+
+// x stored to memory by STORE, which pops it; the bytes it does not write
+// stay zero.
+#define X87_STORE(STORE)                                                        \
+  Image ix = ToImage(x);                                                        \
+  std::uint64_t out = 0;                                                        \
+  std::uint16_t saved = 0, status = 0;                                          \
+  const std::uint16_t work = Masked(word);                                      \
+  asm volatile(X87_ENTER "fldt %[x]\n\t" STORE " %[out]\n\t" X87_LEAVE         \
+               : [saved] "=m"(saved), [status] "=m"(status), [out] "+m"(out)    \
+               : [work] "m"(work), [x] "m"(ix)                                  \
+               : "st");                                                         \
+  return { out, FlagsOf(status) }
+
+// The condition codes: C0 bit 8, C1 bit 9, C2 bit 10, C3 bit 14.
+bool C0(std::uint16_t status) { return ((status >> 8) & 1U) != 0; }
+bool C1(std::uint16_t status) { return ((status >> 9) & 1U) != 0; }
+bool C2(std::uint16_t status) { return ((status >> 10) & 1U) != 0; }
+bool C3(std::uint16_t status) { return ((status >> 14) & 1U) != 0; }
+
+Comparison ComparisonOf(std::uint16_t status) {
+  if (C3(status) && C2(status) && C0(status)) return Comparison::Unordered;
+  if (C3(status)) return Comparison::Equal;
+  if (C0(status)) return Comparison::Less;
+  return Comparison::Greater;
+}
+
+// The remainder leaves C0 and C3 as they were when it rejects an operand,
+// so a compare of 1 against 0 (greater: C3 = C2 = C0 = 0) clears them
+// first. The status word is read straight after the remainder: the store
+// that follows leaves the condition codes undefined.
+#define X87_REMAINDER(OP)                                                               \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                                        \
+  std::uint16_t saved = 0, status = 0;                                                  \
+  const std::uint16_t work = Masked(word);                                              \
+  asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]\n\t"                        \
+               "fldz\n\tfld1\n\tfcompp\n\tfldt %[b]\n\tfldt %[a]\n\t" OP "\n\tfnstsw %[status]\n\t"                \
+               "fstpt %[out]\n\tfstp %%st(0)\n\tfnclex\n\tfldcw %[saved]\n\t"             \
+               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)            \
+               : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)                             \
+               : "st", "st(1)");                                                        \
+  const unsigned quotient = (C0(status) ? 4U : 0U) | (C3(status) ? 2U : 0U) | (C1(status) ? 1U : 0U); \
+  return { FromImage(out), quotient, C2(status), FlagsOf(status) }
+
 }  // namespace
 
 void HardwareX87Engine::Reset() { asm volatile("fninit"); }
@@ -109,17 +174,7 @@ ComparisonResult HardwareX87Engine::Compare(Extended80 a, Extended80 b, ControlW
                : [saved] "=m"(saved), [status] "=m"(status)
                : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)
                : "st", "st(1)");
-  // Condition codes C3 (bit 14), C2 (bit 10), C0 (bit 8).
-  const bool c3 = (status >> 14) & 1U, c2 = (status >> 10) & 1U, c0 = (status >> 8) & 1U;
-  Comparison outcome = Comparison::Greater;
-  if (c3 && c2 && c0) {
-    outcome = Comparison::Unordered;
-  } else if (c3) {
-    outcome = Comparison::Equal;
-  } else if (c0) {
-    outcome = Comparison::Less;
-  }
-  return {outcome, FlagsOf(status)};
+  return {ComparisonOf(status), FlagsOf(status)};
 }
 
 ExtendedResult HardwareX87Engine::RoundToIntegral(Extended80 x, ControlWord word) const {
@@ -143,6 +198,116 @@ Int64Result HardwareX87Engine::StoreInt64(Extended80 x, ControlWord word) const 
                : [work] "m"(work), [x] "m"(ix)
                : "st");
   return {out, FlagsOf(status)};
+}
+
+ExtendedResult HardwareX87Engine::LoadFloat(std::uint32_t bits, ControlWord word) const {
+  X87_LOAD("flds", bits);
+}
+
+ExtendedResult HardwareX87Engine::LoadInt16(std::int16_t n, ControlWord word) const {
+  X87_LOAD("filds", n);
+}
+
+ExtendedResult HardwareX87Engine::LoadInt64(std::int64_t n, ControlWord word) const {
+  X87_LOAD("fildll", n);
+}
+
+ExtendedResult HardwareX87Engine::SquareRoot(Extended80 x, ControlWord word) const {
+  X87_UNARY("fsqrt");
+}
+
+StoreResult HardwareX87Engine::StoreFloat(Extended80 x, ControlWord word) const {
+  X87_STORE("fstps");
+}
+
+StoreResult HardwareX87Engine::StoreDouble(Extended80 x, ControlWord word) const {
+  X87_STORE("fstpl");
+}
+
+StoreResult HardwareX87Engine::StoreInt16(Extended80 x, ControlWord word) const {
+  X87_STORE("fistps");
+}
+
+StoreResult HardwareX87Engine::StoreInt32(Extended80 x, ControlWord word) const {
+  X87_STORE("fistpl");
+}
+
+StoreResult HardwareX87Engine::StoreTruncatedInt16(Extended80 x, ControlWord word) const {
+  X87_STORE("fisttps");
+}
+
+StoreResult HardwareX87Engine::StoreTruncatedInt32(Extended80 x, ControlWord word) const {
+  X87_STORE("fisttpl");
+}
+
+StoreResult HardwareX87Engine::StoreTruncatedInt64(Extended80 x, ControlWord word) const {
+  X87_STORE("fisttpll");
+}
+
+ComparisonResult HardwareX87Engine::UnorderedCompare(Extended80 a, Extended80 b,
+                                                     ControlWord word) const {
+  Image ia = ToImage(a), ib = ToImage(b);
+  std::uint16_t saved = 0, status = 0;
+  const std::uint16_t work = Masked(word);
+  asm volatile(X87_ENTER "fldt %[b]\n\tfldt %[a]\n\tfucompp\n\t" X87_LEAVE
+               : [saved] "=m"(saved), [status] "=m"(status)
+               : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)
+               : "st", "st(1)");
+  return {ComparisonOf(status), FlagsOf(status)};
+}
+
+RemainderResult HardwareX87Engine::PartialRemainder(Extended80 a, Extended80 b,
+                                                    ControlWord word) const {
+  X87_REMAINDER("fprem");
+}
+
+RemainderResult HardwareX87Engine::IeeePartialRemainder(Extended80 a, Extended80 b,
+                                                        ControlWord word) const {
+  X87_REMAINDER("fprem1");
+}
+
+ExtendedResult HardwareX87Engine::Scale(Extended80 a, Extended80 b, ControlWord word) const {
+  X87_BINARY("fscale");
+}
+
+// fxtract leaves the significand in st(0) and the exponent in st(1).
+ExtractResult HardwareX87Engine::Extract(Extended80 x, ControlWord word) const {
+  Image ix = ToImage(x), exponent{}, significand{};
+  std::uint16_t saved = 0, status = 0;
+  const std::uint16_t work = Masked(word);
+  asm volatile(X87_ENTER "fldt %[x]\n\tfxtract\n\tfstpt %[significand]\n\t"
+                         "fstpt %[exponent]\n\t" X87_LEAVE
+               : [saved] "=m"(saved), [status] "=m"(status), [exponent] "=m"(exponent),
+                 [significand] "=m"(significand)
+               : [work] "m"(work), [x] "m"(ix)
+               : "st", "st(1)");
+  return {FromImage(exponent), FromImage(significand), FlagsOf(status)};
+}
+
+ExtendedResult HardwareX87Engine::Absolute(Extended80 x, ControlWord word) const {
+  X87_UNARY("fabs");
+}
+
+ExtendedResult HardwareX87Engine::ChangeSign(Extended80 x, ControlWord word) const {
+  X87_UNARY("fchs");
+}
+
+// C3, C2, C0 give the class, C1 the sign.
+ExamineResult HardwareX87Engine::Examine(Extended80 x, ControlWord word) const {
+  Image ix = ToImage(x);
+  std::uint16_t saved = 0, status = 0;
+  const std::uint16_t work = Masked(word);
+  asm volatile(X87_ENTER "fldt %[x]\n\tfxam\n\tfnstsw %[status]\n\tfstp %%st(0)\n\t"
+                         "fnclex\n\tfldcw %[saved]\n\t"
+               : [saved] "=m"(saved), [status] "=m"(status)
+               : [work] "m"(work), [x] "m"(ix)
+               : "st");
+  // 101 (empty) and 111 cannot follow a load.
+  static constexpr ValueClass kClasses[] = {
+      ValueClass::Unsupported, ValueClass::NaN,         ValueClass::Normal,   ValueClass::Infinity,
+      ValueClass::Zero,        ValueClass::Unsupported, ValueClass::Denormal, ValueClass::Unsupported};
+  const unsigned code = (C3(status) ? 4U : 0U) | (C2(status) ? 2U : 0U) | (C0(status) ? 1U : 0U);
+  return {kClasses[code], C1(status), FlagsOf(status)};
 }
 
 }  // namespace numeric

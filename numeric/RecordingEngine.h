@@ -15,11 +15,18 @@ struct EngineStep {
   ControlWord word{0};
   Extended80 a;
   Extended80 b;
-  std::uint64_t raw = 0;  // the int32 or the double's bits of a load
-  Extended80 value;       // an extended result
+  std::uint64_t raw = 0;  // the memory operand: the bits a load reads or a store writes
+  Extended80 value;       // an extended result; the significand of an extract
+  Extended80 exponent;    // the exponent of an extract
   std::int64_t integer = 0;
   Comparison comparison = Comparison::Equal;
+  unsigned quotient = 0;  // of a partial remainder, with its incomplete bit
+  bool incomplete = false;
+  ValueClass kind = ValueClass::Zero;  // what examine reports, the sign in `negative`
+  bool negative = false;
   X87Flags flags;
+
+  friend bool operator==(const EngineStep&, const EngineStep&) = default;
 };
 
 // Passes every call through to another engine and writes each one down, so
@@ -44,11 +51,36 @@ class RecordingEngine : public X87Engine {
   ComparisonResult Compare(Extended80 a, Extended80 b, ControlWord word) const override;
   ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) const override;
   Int64Result StoreInt64(Extended80 x, ControlWord word) const override;
+  ExtendedResult LoadFloat(std::uint32_t bits, ControlWord word) const override;
+  ExtendedResult LoadInt16(std::int16_t n, ControlWord word) const override;
+  ExtendedResult LoadInt64(std::int64_t n, ControlWord word) const override;
+  ExtendedResult SquareRoot(Extended80 x, ControlWord word) const override;
+  StoreResult StoreFloat(Extended80 x, ControlWord word) const override;
+  StoreResult StoreDouble(Extended80 x, ControlWord word) const override;
+  StoreResult StoreInt16(Extended80 x, ControlWord word) const override;
+  StoreResult StoreInt32(Extended80 x, ControlWord word) const override;
+  StoreResult StoreTruncatedInt16(Extended80 x, ControlWord word) const override;
+  StoreResult StoreTruncatedInt32(Extended80 x, ControlWord word) const override;
+  StoreResult StoreTruncatedInt64(Extended80 x, ControlWord word) const override;
+  ComparisonResult UnorderedCompare(Extended80 a, Extended80 b, ControlWord word) const override;
+  RemainderResult PartialRemainder(Extended80 a, Extended80 b, ControlWord word) const override;
+  RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b,
+                                       ControlWord word) const override;
+  ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) const override;
+  ExtractResult Extract(Extended80 x, ControlWord word) const override;
+  ExtendedResult Absolute(Extended80 x, ControlWord word) const override;
+  ExtendedResult ChangeSign(Extended80 x, ControlWord word) const override;
+  ExamineResult Examine(Extended80 x, ControlWord word) const override;
 
  private:
   static EngineStep Asked(cases::Op op, ControlWord word, Extended80 a, Extended80 b);
   ExtendedResult Record(cases::Op op, ControlWord word, Extended80 a, Extended80 b,
                         std::uint64_t raw, ExtendedResult result) const;
+  StoreResult RecordStore(cases::Op op, ControlWord word, Extended80 x, StoreResult result) const;
+  ComparisonResult RecordComparison(cases::Op op, ControlWord word, Extended80 a, Extended80 b,
+                                    ComparisonResult result) const;
+  RemainderResult RecordRemainder(cases::Op op, ControlWord word, Extended80 a, Extended80 b,
+                                  RemainderResult result) const;
 
   X87Engine& inner_;
   mutable std::vector<EngineStep> steps_;

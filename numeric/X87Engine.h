@@ -26,6 +26,38 @@ struct ComparisonResult {
   X87Flags flags;
 };
 
+// What a store to a float, double or integer in memory writes, in the low
+// 2, 4 or 8 bytes.
+struct StoreResult {
+  std::uint64_t bits;
+  X87Flags flags;
+};
+
+// The partial remainder with the low three bits of its quotient (the
+// condition codes C0, C3, C1) and whether the reduction is incomplete (C2).
+struct RemainderResult {
+  Extended80 value;
+  unsigned quotient;
+  bool incomplete;
+  X87Flags flags;
+};
+
+// The two results of splitting a value into its exponent and significand.
+struct ExtractResult {
+  Extended80 exponent;
+  Extended80 significand;
+  X87Flags flags;
+};
+
+// The classes that the examine instruction tells apart.
+enum class ValueClass { Unsupported, NaN, Normal, Infinity, Zero, Denormal };
+
+struct ExamineResult {
+  ValueClass kind;
+  bool negative;
+  X87Flags flags;
+};
+
 // One x87 unit: each operation runs under the control word it is given with
 // every exception masked, and returns the masked result with the flags it
 // raised, as the hardware reports them. Deciding which flags fail is the
@@ -52,6 +84,34 @@ class X87Engine {
   virtual ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) const = 0;
   // Out of range or NaN raises invalid and gives 8000000000000000.
   virtual Int64Result StoreInt64(Extended80 x, ControlWord word) const = 0;
+
+  // Loads, all exact.
+  virtual ExtendedResult LoadFloat(std::uint32_t bits, ControlWord word) const = 0;
+  virtual ExtendedResult LoadInt16(std::int16_t n, ControlWord word) const = 0;
+  virtual ExtendedResult LoadInt64(std::int64_t n, ControlWord word) const = 0;
+  virtual ExtendedResult SquareRoot(Extended80 x, ControlWord word) const = 0;
+  // Stores round by the rounding control, into the smaller format's range;
+  // the precision control does not apply.
+  virtual StoreResult StoreFloat(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreDouble(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreInt16(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreInt32(Extended80 x, ControlWord word) const = 0;
+  // The integer stores that always truncate, whatever the rounding control.
+  virtual StoreResult StoreTruncatedInt16(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreTruncatedInt32(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreTruncatedInt64(Extended80 x, ControlWord word) const = 0;
+  // The unordered compare: only a signalling NaN raises invalid.
+  virtual ComparisonResult UnorderedCompare(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  // a rem b with the quotient truncated, and with it rounded to nearest.
+  virtual RemainderResult PartialRemainder(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  virtual RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b,
+                                               ControlWord word) const = 0;
+  // a * 2^trunc(b).
+  virtual ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  virtual ExtractResult Extract(Extended80 x, ControlWord word) const = 0;
+  virtual ExtendedResult Absolute(Extended80 x, ControlWord word) const = 0;
+  virtual ExtendedResult ChangeSign(Extended80 x, ControlWord word) const = 0;
+  virtual ExamineResult Examine(Extended80 x, ControlWord word) const = 0;
 };
 
 }  // namespace numeric

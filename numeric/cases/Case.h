@@ -17,6 +17,8 @@ namespace numeric::cases {
 // One line of a case table:
 //   OP PC RC A B -> RESULT FLAGS   [# reason]
 // e.g. "mul 64 ne 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> 4001:9FFFFFFFFFFFFFFF -".
+// A remainder's result is three words ("SSSS:MMMMMMMMMMMMMMMM q=N c2=B"), an
+// extract's two (the exponent, then the significand).
 
 struct Outcome {
   std::string result;  // in the table's notation for the op
@@ -30,7 +32,7 @@ struct Case {
   RoundingControl rounding;
   Extended80 a;
   Extended80 b;
-  std::uint64_t raw = 0;  // the int32 or the double's bits of a widening
+  std::uint64_t raw = 0;  // the memory operand of a load: an integer's or a float's bits
   Outcome expected;
 
   // The control word the case runs under: every exception masked.
@@ -70,9 +72,48 @@ decltype(auto) Perform(const Case& c, const X87Engine& engine, Use&& use) {
     case Op::FromF64:
       return use(engine.LoadDouble(c.raw, word));
     case Op::Cmp:
+      return use(engine.Compare(c.a, c.b, word));
+    case Op::Sqrt:
+      return use(engine.SquareRoot(c.a, word));
+    case Op::ToF32:
+      return use(engine.StoreFloat(c.a, word));
+    case Op::ToF64:
+      return use(engine.StoreDouble(c.a, word));
+    case Op::FromF32:
+      return use(engine.LoadFloat(static_cast<std::uint32_t>(c.raw), word));
+    case Op::FromI16:
+      return use(
+          engine.LoadInt16(static_cast<std::int16_t>(static_cast<std::uint16_t>(c.raw)), word));
+    case Op::FromI64:
+      return use(engine.LoadInt64(static_cast<std::int64_t>(c.raw), word));
+    case Op::Fist16:
+      return use(engine.StoreInt16(c.a, word));
+    case Op::Fist32:
+      return use(engine.StoreInt32(c.a, word));
+    case Op::Fisttp16:
+      return use(engine.StoreTruncatedInt16(c.a, word));
+    case Op::Fisttp32:
+      return use(engine.StoreTruncatedInt32(c.a, word));
+    case Op::Fisttp64:
+      return use(engine.StoreTruncatedInt64(c.a, word));
+    case Op::Ucom:
+      return use(engine.UnorderedCompare(c.a, c.b, word));
+    case Op::Prem:
+      return use(engine.PartialRemainder(c.a, c.b, word));
+    case Op::Prem1:
+      return use(engine.IeeePartialRemainder(c.a, c.b, word));
+    case Op::Scale:
+      return use(engine.Scale(c.a, c.b, word));
+    case Op::Xtract:
+      return use(engine.Extract(c.a, word));
+    case Op::Abs:
+      return use(engine.Absolute(c.a, word));
+    case Op::Chs:
+      return use(engine.ChangeSign(c.a, word));
+    case Op::Xam:
       break;
   }
-  return use(engine.Compare(c.a, c.b, word));
+  return use(engine.Examine(c.a, word));
 }
 
 // Runs the case's operation on an engine, in the table's notation.

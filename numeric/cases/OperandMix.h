@@ -22,12 +22,14 @@ class OperandMix {
   std::uint64_t Bits() { return random_(); }
   unsigned Below(unsigned n) { return static_cast<unsigned>(random_() % n); }
   Extended80 Uniform();
-  Extended80 NearInteger(bool half);
+  Extended80 NearInteger(bool half, int maxWidth);
+  Extended80 NearFormat(int minExponent, int maxExponent, int bits);
   Extended80 Tiny();
   Extended80 Huge();
   Extended80 Special();
   Extended80 Close(Extended80 to);
   std::uint64_t DoubleBits();
+  std::uint32_t FloatBits();
 
   std::mt19937_64 random_;
 };

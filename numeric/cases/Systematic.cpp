@@ -10,10 +10,11 @@ namespace {
 // Biased exponent fields: 0 (zeros, denormals), 1 and 2 (the smallest
 // normals), around 1 (3FFE-4000), the largest (7FFD, 7FFE), 7FFF
 // (infinities, NaNs), and the ends of the double and single ranges
-// (2^-1022, 2^-1023, 2^-1074, 2^1023; 2^-126, 2^-149, 2^127).
-constexpr std::uint16_t kFields[] = {0x0000, 0x0001, 0x0002, 0x3FFE, 0x3FFF, 0x4000,
-                                     0x7FFD, 0x7FFE, 0x7FFF, 0x3C01, 0x3C00, 0x3BCD,
-                                     0x43FE, 0x3F81, 0x3F6A, 0x407E};
+// (2^-1022, 2^-1023, 2^-1074, 2^1023; 2^-126, 2^-149, 2^127), and the ends
+// of the 16- and 32-bit integers (2^14, 2^15, 2^30, 2^31).
+constexpr std::uint16_t kFields[] = {0x0000, 0x0001, 0x0002, 0x3FFE, 0x3FFF, 0x4000, 0x7FFD,
+                                     0x7FFE, 0x7FFF, 0x3C01, 0x3C00, 0x3BCD, 0x43FE, 0x3F81,
+                                     0x3F6A, 0x407E, 0x400D, 0x400E, 0x401D, 0x401E};
 constexpr std::uint16_t kPairFields[] = {0x0000, 0x0001, 0x3FFE, 0x3FFF, 0x4000,
                                          0x7FFE, 0x7FFF, 0x3C01, 0x3F81};
 
@@ -40,9 +41,21 @@ std::vector<Extended80> Operands(const std::uint16_t (&fields)[F],
   return operands;
 }
 
-// int32 edges, and doubles at the ends of their range with fraction patterns.
+// Integer edges of each width, and floats and doubles at the ends of their
+// range with fraction patterns.
 constexpr std::uint32_t kInt32s[] = {0,          1,          0xFFFFFFFF, 0x7FFFFFFF, 0x80000000,
                                      0x00FFFFFF, 0x01000001, 0xFF000001, 0x80000001, 0x40000000};
+constexpr std::uint16_t kInt16s[] = {0, 1, 0xFFFF, 0x7FFF, 0x8000, 0x8001, 0x00FF, 0x4000};
+constexpr std::uint64_t kInt64s[] = {0,
+                                     1,
+                                     ~0ULL,
+                                     0x7FFFFFFFFFFFFFFF,
+                                     0x8000000000000000,
+                                     0x8000000000000001,
+                                     0x0020000000000001,
+                                     0xFFFFFFFFFFFFFC01,
+                                     0x4000000000000000};
+
 std::vector<std::uint64_t> Doubles() {
   std::vector<std::uint64_t> doubles;
   constexpr std::uint64_t kExponents[] = {0, 1, 2, 0x3FE, 0x3FF, 0x7FE, 0x7FF};
@@ -55,30 +68,54 @@ std::vector<std::uint64_t> Doubles() {
   return doubles;
 }
 
+std::vector<std::uint64_t> Floats() {
+  std::vector<std::uint64_t> floats;
+  constexpr std::uint64_t kExponents[] = {0, 1, 2, 0x7E, 0x7F, 0xFE, 0xFF};
+  constexpr std::uint64_t kFractions[] = {0, 1, 0x7FFFFF, 0x400000, 0x200000};
+  for (const std::uint64_t sign : {0ULL, 1ULL << 31})
+    for (const std::uint64_t exponent : kExponents)
+      for (const std::uint64_t fraction : kFractions)
+        floats.push_back(sign | exponent << 23 | fraction);
+  return floats;
+}
+
+// The memory operands of a load.
+std::vector<std::uint64_t> MemoryOperands(Op op) {
+  switch (op) {
+    case Op::FromI16:
+      return {std::begin(kInt16s), std::end(kInt16s)};
+    case Op::FromI32:
+      return {std::begin(kInt32s), std::end(kInt32s)};
+    case Op::FromI64:
+      return {std::begin(kInt64s), std::end(kInt64s)};
+    case Op::FromF32:
+      return Floats();
+    default:
+      return Doubles();
+  }
+}
+
 }  // namespace
 
 void ForEachSystematicCase(const std::function<void(const Case&)>& visit) {
   const std::vector<Extended80> singles = Operands(kFields, kPatterns);
   const std::vector<Extended80> pairs = Operands(kPairFields, kPairPatterns);
-  const std::vector<std::uint64_t> doubles = Doubles();
-  for (const auto& [opName, op] : kOperations)
+  for (const auto& [opName, op] : kOperations) {
+    const int operands = FormOf(op).operands;
+    const std::vector<std::uint64_t> memory = operands == 0 ? MemoryOperands(op)
+                                                            : std::vector<std::uint64_t>{};
     for (const auto& [precisionName, precision] : kPrecisions)
       for (const auto& [roundingName, rounding] : kRoundings) {
         Case c{};
         c.op = op;
         c.precision = precision;
         c.rounding = rounding;
-        if (op == Op::FromI32) {
-          for (const std::uint32_t n : kInt32s) {
-            c.raw = n;
-            visit(c);
-          }
-        } else if (op == Op::FromF64) {
-          for (const std::uint64_t bits : doubles) {
+        if (operands == 0) {
+          for (const std::uint64_t bits : memory) {
             c.raw = bits;
             visit(c);
           }
-        } else if (!Binary(op)) {
+        } else if (operands == 1) {
           for (const Extended80 a : singles) {
             c.a = a;
             visit(c);
@@ -92,6 +129,7 @@ void ForEachSystematicCase(const std::function<void(const Case&)>& visit) {
             }
         }
       }
+  }
 }
 
 }  // namespace numeric::cases

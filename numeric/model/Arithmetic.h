@@ -20,4 +20,23 @@ ComparisonResult Compare(Extended80 a, Extended80 b);
 ExtendedResult RoundToIntegral(Extended80 x, ControlWord word);
 Int64Result StoreInt64(Extended80 x, ControlWord word);
 
+ExtendedResult LoadFloat(std::uint32_t bits);
+ExtendedResult LoadInt16(std::int16_t n);
+ExtendedResult LoadInt64(std::int64_t n);
+ExtendedResult SquareRoot(Extended80 x, ControlWord word);
+// The stores round by the rounding control alone.
+StoreResult StoreFloat(Extended80 x, ControlWord word);
+StoreResult StoreDouble(Extended80 x, ControlWord word);
+// A signed integer of `bits` bits (16, 32 or 64), rounded by the control
+// word or, when `truncate`, toward zero.
+StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word);
+ComparisonResult UnorderedCompare(Extended80 a, Extended80 b);
+// The quotient truncated (fprem) or rounded to nearest even (fprem1).
+RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest);
+ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word);
+ExtractResult Extract(Extended80 x);
+ExtendedResult Absolute(Extended80 x);
+ExtendedResult ChangeSign(Extended80 x);
+ExamineResult Examine(Extended80 x);
+
 }  // namespace numeric::model

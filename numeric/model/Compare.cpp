@@ -16,13 +16,14 @@ int CompareMagnitudes(const Operand& a, const Operand& b) {
 
 }  // namespace
 
-ComparisonResult Compare(Extended80 a, Extended80 b) {
-  const Operand ua = Classify(a), ub = Classify(b);
-  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported || ua.IsNaN() ||
-      ub.IsNaN())
-    return {Comparison::Unordered, X87Flag::Invalid};
-  // Checked after the NaNs: an unordered compare reports invalid alone, as
-  // the hardware does, even when the other operand is a denormal.
+namespace {
+
+bool Signalling(const Operand& a, const Operand& b) {
+  return a.kind == OperandClass::SignallingNaN || b.kind == OperandClass::SignallingNaN;
+}
+
+// The order of two numbers, with the denormal flag.
+ComparisonResult Order(const Operand& ua, const Operand& ub) {
   X87Flags flags;
   if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
     flags = X87Flag::Denormal;
@@ -43,6 +44,27 @@ ComparisonResult Compare(Extended80 a, Extended80 b) {
           : order > 0 ? Comparison::Greater
                       : Comparison::Equal,
           flags};
+}
+
+}  // namespace
+
+// An unordered compare reports invalid alone, as the hardware does, even
+// when the other operand is a denormal.
+ComparisonResult Compare(Extended80 a, Extended80 b) {
+  const Operand ua = Classify(a), ub = Classify(b);
+  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported || ua.IsNaN() ||
+      ub.IsNaN())
+    return {Comparison::Unordered, X87Flag::Invalid};
+  return Order(ua, ub);
+}
+
+ComparisonResult UnorderedCompare(Extended80 a, Extended80 b) {
+  const Operand ua = Classify(a), ub = Classify(b);
+  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported)
+    return {Comparison::Unordered, X87Flag::Invalid};
+  if (ua.IsNaN() || ub.IsNaN())
+    return {Comparison::Unordered, Signalling(ua, ub) ? X87Flags(X87Flag::Invalid) : X87Flags()};
+  return Order(ua, ub);
 }
 
 }  // namespace numeric::model

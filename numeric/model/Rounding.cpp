@@ -40,25 +40,8 @@ Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
   return {up ? kept + Uint128{0, 1} : kept, inexact};
 }
 
-namespace {
-
-Extended80 Pack(bool negative, int field, std::uint64_t significand) {
-  return Extended80::FromBits(
-      static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | field), significand);
-}
-
-Extended80 Overflowed(bool negative, int bits, RoundingControl rounding) {
-  const bool toInfinity = rounding == RoundingControl::NearestEven ||
-                          (rounding == RoundingControl::Up && !negative) ||
-                          (rounding == RoundingControl::Down && negative);
-  if (toInfinity) return Infinity(negative);
-  return Pack(negative, 0x7FFE, ~0ULL << (64 - bits));
-}
-
-}  // namespace
-
-Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
-                        RoundingControl rounding, X87Flags& flags) {
+Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
+                     ExponentRange range, RoundingControl rounding, X87Flags& flags) {
   // First with the exponent unbounded: that decides overflow and tininess.
   Shifted rounded = ShiftAndRound(significand, sticky, 128 - bits, negative, rounding);
   int resultExponent = exponent;
@@ -66,24 +49,42 @@ Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool s
     rounded.kept = rounded.kept.ShiftRight(1);
     ++resultExponent;
   }
-  if (resultExponent > kMaxExponent) {
+  if (resultExponent > range.max) {
     flags = flags | X87Flag::Overflow | X87Flag::Precision;
-    return Overflowed(negative, bits, rounding);
+    return {range.max, 0, true};
   }
-  if (resultExponent >= kMinExponent) {
+  if (resultExponent >= range.min) {
     if (rounded.inexact) flags = flags | X87Flag::Precision;
-    return Pack(negative, resultExponent + Extended80::kBias, rounded.kept.lo << (64 - bits));
+    return {resultExponent, rounded.kept.lo, false};
   }
 
   // Tiny: round the exact value again, now to the grid a denormal has: the
-  // last place of a `bits`-bit significand at the smallest normal exponent,
-  // 2^(kMinExponent + 1 - bits), that is 2^(-16381 - bits).
-  const int shift = 127 - (exponent - (kMinExponent + 1) + bits);
+  // last place of a `bits`-bit significand at the smallest normal exponent.
+  const int shift = 127 - (exponent - (range.min + 1) + bits);
   const Shifted tiny = ShiftAndRound(significand, sticky, shift, negative, rounding);
   if (tiny.inexact) flags = flags | X87Flag::Underflow | X87Flag::Precision;
-  const std::uint64_t packed = tiny.kept.lo << (64 - bits);
-  // Rounding up to 2^-16382 gives the smallest normal.
-  return Pack(negative, (packed & Extended80::kIntegerBit) != 0 ? 1 : 0, packed);
+  // Rounding up to 2^range.min gives the smallest normal.
+  return {range.min, tiny.kept.lo, false};
+}
+
+bool OverflowsToInfinity(bool negative, RoundingControl rounding) {
+  return rounding == RoundingControl::NearestEven ||
+         (rounding == RoundingControl::Up && !negative) ||
+         (rounding == RoundingControl::Down && negative);
+}
+
+Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
+                        RoundingControl rounding, X87Flags& flags) {
+  const Rounded r = RoundToRange(negative, exponent, significand, sticky, bits,
+                                 {kMinExponent, kMaxExponent}, rounding, flags);
+  const std::uint16_t sign = negative ? Extended80::kSignBit : 0;
+  if (r.overflow) {
+    if (OverflowsToInfinity(negative, rounding)) return Infinity(negative);
+    return Extended80::FromBits(sign | 0x7FFE, ~0ULL << (64 - bits));
+  }
+  const std::uint64_t packed = r.significand << (64 - bits);
+  const int field = (packed & Extended80::kIntegerBit) != 0 ? r.exponent + Extended80::kBias : 0;
+  return Extended80::FromBits(static_cast<std::uint16_t>(sign | field), packed);
 }
 
 }  // namespace numeric::model

@@ -55,12 +55,6 @@ Run RunOn(const Request& request, numeric::X87Engine& engine) {
 
 }  // namespace
 
-bool SameStep(const numeric::EngineStep& a, const numeric::EngineStep& b) {
-  return a.op == b.op && a.word == b.word && a.a == b.a && a.b == b.b && a.raw == b.raw &&
-         a.value == b.value && a.integer == b.integer && a.comparison == b.comparison &&
-         a.flags == b.flags;
-}
-
 Explanation Explain(const Request& request, const std::vector<numeric::X87Engine*>& engines) {
   Explanation explanation{request, {}, {}, true};
   for (numeric::X87Engine* engine : engines) explanation.runs.push_back(RunOn(request, *engine));
@@ -69,7 +63,7 @@ Explanation Explain(const Request& request, const std::vector<numeric::X87Engine
     bool same = other.steps.size() == first.steps.size() && other.lines == first.lines &&
                 other.failure == first.failure;
     for (std::size_t i = 0; same && i < first.steps.size(); ++i)
-      same = SameStep(first.steps[i], other.steps[i]);
+      same = first.steps[i] == other.steps[i];
     explanation.enginesAgree = explanation.enginesAgree && same;
   }
   using numeric::decimal::Decimal;

@@ -52,6 +52,4 @@ struct Explanation {
 // program does, with the same operations and sequences as the window.
 Explanation Explain(const Request& request, const std::vector<numeric::X87Engine*>& engines);
 
-bool SameStep(const numeric::EngineStep& a, const numeric::EngineStep& b);
-
 }  // namespace explain

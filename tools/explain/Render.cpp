@@ -176,7 +176,7 @@ std::string RenderText(const Explanation& e, int digits) {
       if (&other == &run) continue;
       for (std::size_t i = 0; i < std::max(run.steps.size(), other.steps.size()); ++i) {
         if (i < run.steps.size() && i < other.steps.size() &&
-            SameStep(run.steps[i], other.steps[i]))
+            run.steps[i] == other.steps[i])
           continue;
         out << "  step " << i + 1 << " on " << other.engine << ": ";
         if (i < other.steps.size()) {

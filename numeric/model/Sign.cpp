@@ -1,0 +1,14 @@
+// The sign instructions touch the sign bit alone, whatever the encoding.
+#include "numeric/model/Arithmetic.h"
+
+namespace numeric::model {
+
+ExtendedResult Absolute(Extended80 x) {
+  return {Extended80::FromBits(x.signExponent & ~Extended80::kSignBit & 0xFFFF, x.significand), {}};
+}
+
+ExtendedResult ChangeSign(Extended80 x) {
+  return {Extended80::FromBits(x.signExponent ^ Extended80::kSignBit, x.significand), {}};
+}
+
+}  // namespace numeric::model
