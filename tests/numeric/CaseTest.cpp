@@ -22,6 +22,25 @@ TEST(CaseTable, ReadsACaseAndWritesItBackTheSame) {
   EXPECT_FALSE(ParseCase("   ").has_value());
 }
 
+// Each notation a result can take, read and written back unchanged.
+TEST(CaseTable, EveryResultNotationReadsAndWritesBack) {
+  const char* lines[] = {
+      "tof32 64 up 3FFF:8000008000000000 - -> 3F800001 p",
+      "fist16 64 ne 400D:FFFF000000000000 - -> 8000 i",
+      "fromi16 64 ne 8000 - -> C00E:8000000000000000 -",
+      "fromi64 24 ne 7FFFFFFFFFFFFFFF - -> 403D:FFFFFFFFFFFFFFFE -",
+      "ucom 64 ne 7FFF:C000000000000001 3FFF:8000000000000000 -> un -",
+      "prem1 64 ne 4001:E000000000000000 4000:8000000000000000 -> BFFF:8000000000000000 q=4 c2=0 -",
+      "xtract 64 ne 0000:0000000000000000 - -> FFFF:8000000000000000 0000:0000000000000000 z",
+      "xam 64 ne 8000:0000000000000000 - -> -zero -",
+  };
+  for (const char* line : lines) {
+    const auto c = ParseCase(line);
+    ASSERT_TRUE(c.has_value()) << line;
+    EXPECT_EQ(numeric::cases::Format(*c, c->expected), line);
+  }
+}
+
 TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
   const struct {
     const char* line;
@@ -42,6 +61,17 @@ TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
       {"rint 64 ne 3FFF:8000000000000000 - => 3FFF:8000000000000000 -", "expected '->'"},
       {"rint 64 ne 3FFF:8000000000000000 -> 3FFF:8000000000000000 -", "expected 8 fields"},
       {"fromi32 64 ne 123 - -> 3FFF:8000000000000000 -", "is not 8 upper-case hex digits"},
+      {"fromi16 64 ne 00008000 - -> C00E:8000000000000000 -", "is not 4 upper-case hex digits"},
+      {"tof64 64 ne 3FFF:8000000000000000 - -> 3F800000 -", "is not 16 upper-case hex digits"},
+      {"prem 64 ne 4001:A000000000000000 4000:C000000000000000 -> 4000:8000000000000000 -",
+       "expected 10 fields for prem, found 8"},
+      {"prem 64 ne 4001:A000000000000000 4000:C000000000000000 -> 4000:8000000000000000 q=8 c2=0 -",
+       "quotient 'q=8' is not q=0 to q=7"},
+      {"prem 64 ne 4001:A000000000000000 4000:C000000000000000 -> 4000:8000000000000000 q=1 c=0 -",
+       "incomplete bit 'c=0'"},
+      {"xtract 64 ne 4002:A000000000000000 - -> 4000:C000000000000000 -", "expected 9 fields"},
+      {"xam 64 ne 3FFF:8000000000000000 - -> normal -", "does not start with its sign"},
+      {"xam 64 ne 3FFF:8000000000000000 - -> +subnormal -", "unknown class 'subnormal'"},
   };
   for (const auto& c : cases) {
     try {
