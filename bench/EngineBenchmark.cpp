@@ -38,7 +38,7 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   while (cases.size() < 4096) {
     const Case c = mix.NextCase(op, numeric::PrecisionControl::Extended64,
                                 numeric::RoundingControl::NearestEven);
-    const bool normal = op == Op::FromI32 || op == Op::FromF64 ||
+    const bool normal = numeric::cases::FormOf(op).operands == 0 ||
                         (Normal(c.a) && (!numeric::cases::Binary(op) || Normal(c.b)));
     if (!normalOnly || normal) cases.push_back(c);
   }

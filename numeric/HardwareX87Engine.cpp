@@ -47,38 +47,38 @@ X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
   return { FromImage(out), FlagsOf(status) }
 
 // st(0) = x; OP leaves its result in st(0).
-#define X87_UNARY(OP)                                                           \
-  Image ix = ToImage(x), out{};                                                 \
-  std::uint16_t saved = 0, status = 0;                                          \
-  const std::uint16_t work = Masked(word);                                      \
+#define X87_UNARY(OP)                                                        \
+  Image ix = ToImage(x), out{};                                              \
+  std::uint16_t saved = 0, status = 0;                                       \
+  const std::uint16_t work = Masked(word);                                   \
   asm volatile(X87_ENTER "fldt %[x]\n\t" OP "\n\tfstpt %[out]\n\t" X87_LEAVE \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)    \
-               : [work] "m"(work), [x] "m"(ix)                                  \
-               : "st");                                                         \
+               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out) \
+               : [work] "m"(work), [x] "m"(ix)                               \
+               : "st");                                                      \
   return { FromImage(out), FlagsOf(status) }
 
 // A load of VALUE from memory by LOAD, stored back as an extended value.
-#define X87_LOAD(LOAD, VALUE)                                                    \
-  Image out{};                                                                   \
-  std::uint16_t saved = 0, status = 0;                                           \
-  const std::uint16_t work = Masked(word);                                       \
-  asm volatile(X87_ENTER LOAD " %[value]\n\tfstpt %[out]\n\t" X87_LEAVE          \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)     \
-               : [work] "m"(work), [value] "m"(VALUE)                            \
-               : "st");                                                          \
+#define X87_LOAD(LOAD, VALUE)                                                \
+  Image out{};                                                               \
+  std::uint16_t saved = 0, status = 0;                                       \
+  const std::uint16_t work = Masked(word);                                   \
+  asm volatile(X87_ENTER LOAD " %[value]\n\tfstpt %[out]\n\t" X87_LEAVE      \
+               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out) \
+               : [work] "m"(work), [value] "m"(VALUE)                        \
+               : "st");                                                      \
   return { FromImage(out), FlagsOf(status) }
 
 // x stored to memory by STORE, which pops it; the bytes it does not write
 // stay zero.
-#define X87_STORE(STORE)                                                        \
-  Image ix = ToImage(x);                                                        \
-  std::uint64_t out = 0;                                                        \
-  std::uint16_t saved = 0, status = 0;                                          \
-  const std::uint16_t work = Masked(word);                                      \
-  asm volatile(X87_ENTER "fldt %[x]\n\t" STORE " %[out]\n\t" X87_LEAVE         \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "+m"(out)    \
-               : [work] "m"(work), [x] "m"(ix)                                  \
-               : "st");                                                         \
+#define X87_STORE(STORE)                                                     \
+  Image ix = ToImage(x);                                                     \
+  std::uint64_t out = 0;                                                     \
+  std::uint16_t saved = 0, status = 0;                                       \
+  const std::uint16_t work = Masked(word);                                   \
+  asm volatile(X87_ENTER "fldt %[x]\n\t" STORE " %[out]\n\t" X87_LEAVE       \
+               : [saved] "=m"(saved), [status] "=m"(status), [out] "+m"(out) \
+               : [work] "m"(work), [x] "m"(ix)                               \
+               : "st");                                                      \
   return { out, FlagsOf(status) }
 
 // The condition codes: C0 bit 8, C1 bit 9, C2 bit 10, C3 bit 14.
@@ -102,13 +102,14 @@ Comparison ComparisonOf(std::uint16_t status) {
   Image ia = ToImage(a), ib = ToImage(b), out{};                                        \
   std::uint16_t saved = 0, status = 0;                                                  \
   const std::uint16_t work = Masked(word);                                              \
-  asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]\n\t"                        \
-               "fldz\n\tfld1\n\tfcompp\n\tfldt %[b]\n\tfldt %[a]\n\t" OP "\n\tfnstsw %[status]\n\t"                \
-               "fstpt %[out]\n\tfstp %%st(0)\n\tfnclex\n\tfldcw %[saved]\n\t"             \
+  asm volatile(X87_ENTER "fldz\n\tfld1\n\tfcompp\n\tfldt %[b]\n\tfldt %[a]\n\t" OP      \
+                         "\n\tfnstsw %[status]\n\t"                                     \
+                         "fstpt %[out]\n\tfstp %%st(0)\n\tfnclex\n\tfldcw %[saved]\n\t" \
                : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)            \
                : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)                             \
                : "st", "st(1)");                                                        \
-  const unsigned quotient = (C0(status) ? 4U : 0U) | (C3(status) ? 2U : 0U) | (C1(status) ? 1U : 0U); \
+  const unsigned quotient =                                                             \
+      (C0(status) ? 4U : 0U) | (C3(status) ? 2U : 0U) | (C1(status) ? 1U : 0U);         \
   return { FromImage(out), quotient, C2(status), FlagsOf(status) }
 
 }  // namespace
@@ -275,8 +276,9 @@ ExtractResult HardwareX87Engine::Extract(Extended80 x, ControlWord word) const {
   Image ix = ToImage(x), exponent{}, significand{};
   std::uint16_t saved = 0, status = 0;
   const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER "fldt %[x]\n\tfxtract\n\tfstpt %[significand]\n\t"
-                         "fstpt %[exponent]\n\t" X87_LEAVE
+  asm volatile(X87_ENTER
+               "fldt %[x]\n\tfxtract\n\tfstpt %[significand]\n\t"
+               "fstpt %[exponent]\n\t" X87_LEAVE
                : [saved] "=m"(saved), [status] "=m"(status), [exponent] "=m"(exponent),
                  [significand] "=m"(significand)
                : [work] "m"(work), [x] "m"(ix)
@@ -297,15 +299,17 @@ ExamineResult HardwareX87Engine::Examine(Extended80 x, ControlWord word) const {
   Image ix = ToImage(x);
   std::uint16_t saved = 0, status = 0;
   const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER "fldt %[x]\n\tfxam\n\tfnstsw %[status]\n\tfstp %%st(0)\n\t"
-                         "fnclex\n\tfldcw %[saved]\n\t"
+  asm volatile(X87_ENTER
+               "fldt %[x]\n\tfxam\n\tfnstsw %[status]\n\tfstp %%st(0)\n\t"
+               "fnclex\n\tfldcw %[saved]\n\t"
                : [saved] "=m"(saved), [status] "=m"(status)
                : [work] "m"(work), [x] "m"(ix)
                : "st");
   // 101 (empty) and 111 cannot follow a load.
-  static constexpr ValueClass kClasses[] = {
-      ValueClass::Unsupported, ValueClass::NaN,         ValueClass::Normal,   ValueClass::Infinity,
-      ValueClass::Zero,        ValueClass::Unsupported, ValueClass::Denormal, ValueClass::Unsupported};
+  static constexpr ValueClass kClasses[] = {ValueClass::Unsupported, ValueClass::NaN,
+                                            ValueClass::Normal,      ValueClass::Infinity,
+                                            ValueClass::Zero,        ValueClass::Unsupported,
+                                            ValueClass::Denormal,    ValueClass::Unsupported};
   const unsigned code = (C3(status) ? 4U : 0U) | (C2(status) ? 2U : 0U) | (C0(status) ? 1U : 0U);
   return {kClasses[code], C1(status), FlagsOf(status)};
 }

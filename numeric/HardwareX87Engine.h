@@ -35,8 +35,7 @@ class HardwareX87Engine final : public X87Engine {
   StoreResult StoreTruncatedInt64(Extended80 x, ControlWord word) const override;
   ComparisonResult UnorderedCompare(Extended80 a, Extended80 b, ControlWord word) const override;
   RemainderResult PartialRemainder(Extended80 a, Extended80 b, ControlWord word) const override;
-  RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b,
-                                       ControlWord word) const override;
+  RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b, ControlWord word) const override;
   ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) const override;
   ExtractResult Extract(Extended80 x, ControlWord word) const override;
   ExtendedResult Absolute(Extended80 x, ControlWord word) const override;

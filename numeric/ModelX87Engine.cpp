@@ -78,17 +78,13 @@ RemainderResult ModelX87Engine::IeeePartialRemainder(Extended80 a, Extended80 b,
 ExtendedResult ModelX87Engine::Scale(Extended80 a, Extended80 b, ControlWord word) const {
   return model::Scale(a, b, word);
 }
-ExtractResult ModelX87Engine::Extract(Extended80 x, ControlWord) const {
-  return model::Extract(x);
-}
+ExtractResult ModelX87Engine::Extract(Extended80 x, ControlWord) const { return model::Extract(x); }
 ExtendedResult ModelX87Engine::Absolute(Extended80 x, ControlWord) const {
   return model::Absolute(x);
 }
 ExtendedResult ModelX87Engine::ChangeSign(Extended80 x, ControlWord) const {
   return model::ChangeSign(x);
 }
-ExamineResult ModelX87Engine::Examine(Extended80 x, ControlWord) const {
-  return model::Examine(x);
-}
+ExamineResult ModelX87Engine::Examine(Extended80 x, ControlWord) const { return model::Examine(x); }
 
 }  // namespace numeric

@@ -13,7 +13,7 @@ for preset in i686-linux aarch64-linux; do
 done
 
 # Where the model is the only engine, it also runs a table fresh from this
-# machine's x87 (108,000 cases over every operation, precision and rounding),
+# machine's x87 (336,000 cases over every operation, precision and rounding),
 # made by the 32-bit build's generator on the hardware.
 fresh=build/aarch64/fresh.cases
 /usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path /usr/i686-linux-gnu/lib \

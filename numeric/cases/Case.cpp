@@ -117,8 +117,7 @@ std::string ParseResult(const Case& c, const std::vector<std::string>& words) {
       const Extended80 value = ParseExtended(words[0], "remainder");
       const bool quotientOk = words[1].size() == 3 && words[1].starts_with("q=") &&
                               words[1][2] >= '0' && words[1][2] <= '7';
-      if (!quotientOk)
-        throw CaseSyntaxError("quotient '" + words[1] + "' is not q=0 to q=7");
+      if (!quotientOk) throw CaseSyntaxError("quotient '" + words[1] + "' is not q=0 to q=7");
       if (words[2] != "c2=0" && words[2] != "c2=1")
         throw CaseSyntaxError("incomplete bit '" + words[2] + "' is not c2=0 or c2=1");
       return RemainderText(value, static_cast<unsigned>(words[1][2] - '0'), words[2] == "c2=1");
@@ -174,8 +173,8 @@ std::optional<Case> ParseCase(std::string_view line) {
     throw CaseSyntaxError("a one-operand case has '-' for B, not '" + fields[4] + "'");
   }
   c.expected.result = ParseResult(
-      c, std::vector<std::string>(fields.begin() + 6, fields.begin() + 6 +
-                                                          static_cast<std::ptrdiff_t>(resultWords)));
+      c, std::vector<std::string>(fields.begin() + 6,
+                                  fields.begin() + 6 + static_cast<std::ptrdiff_t>(resultWords)));
   c.expected.flags = ParseFlags(fields.back());
   return c;
 }

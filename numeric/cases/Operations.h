@@ -10,9 +10,34 @@ namespace numeric::cases {
 // generator and the benchmarks cover, by the names the tables give them; the
 // one list of them.
 enum class Op {
-  Add, Sub, Mul, Div, Rint, Fist, FromI32, FromF64, Cmp,
-  Sqrt, ToF32, ToF64, FromF32, FromI16, FromI64, Fist16, Fist32,
-  Fisttp16, Fisttp32, Fisttp64, Ucom, Prem, Prem1, Scale, Xtract, Abs, Chs, Xam,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Rint,
+  Fist,
+  FromI32,
+  FromF64,
+  Cmp,
+  Sqrt,
+  ToF32,
+  ToF64,
+  FromF32,
+  FromI16,
+  FromI64,
+  Fist16,
+  Fist32,
+  Fisttp16,
+  Fisttp32,
+  Fisttp64,
+  Ucom,
+  Prem,
+  Prem1,
+  Scale,
+  Xtract,
+  Abs,
+  Chs,
+  Xam,
 };
 
 inline constexpr std::array<std::pair<std::string_view, Op>, 28> kOperations = {{

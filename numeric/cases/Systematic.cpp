@@ -102,8 +102,8 @@ void ForEachSystematicCase(const std::function<void(const Case&)>& visit) {
   const std::vector<Extended80> pairs = Operands(kPairFields, kPairPatterns);
   for (const auto& [opName, op] : kOperations) {
     const int operands = FormOf(op).operands;
-    const std::vector<std::uint64_t> memory = operands == 0 ? MemoryOperands(op)
-                                                            : std::vector<std::uint64_t>{};
+    const std::vector<std::uint64_t> memory =
+        operands == 0 ? MemoryOperands(op) : std::vector<std::uint64_t>{};
     for (const auto& [precisionName, precision] : kPrecisions)
       for (const auto& [roundingName, rounding] : kRoundings) {
         Case c{};

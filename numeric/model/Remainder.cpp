@@ -12,8 +12,8 @@ namespace {
 // the normal of the same value.
 RemainderResult Unchanged(Extended80 a, const Operand& ua, X87Flags flags) {
   if (!ua.IsFinite()) return {a, 0, false, flags};
-  const Extended80 value = RoundAndPack(ua.sign, ua.exponent, Uint128{ua.significand, 0}, false,
-                                        64, RoundingControl::NearestEven, flags);
+  const Extended80 value = RoundAndPack(ua.sign, ua.exponent, Uint128{ua.significand, 0}, false, 64,
+                                        RoundingControl::NearestEven, flags);
   return {value, 0, false, flags};
 }
 
@@ -48,7 +48,8 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
   if (difference < 0) {
     // |a| < |b|: the truncated quotient is 0; the nearest is 1 when |a| is
     // above |b| / 2, which takes a difference of -1 and a larger significand.
-    if (!nearest || difference < -1 || ua.significand <= ub.significand) return Unchanged(a, ua, flags);
+    if (!nearest || difference < -1 || ua.significand <= ub.significand)
+      return Unchanged(a, ua, flags);
     quotient = 1;
     negative = !negative;
     unit = ua.exponent - 63;

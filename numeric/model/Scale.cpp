@@ -12,9 +12,8 @@ namespace {
 int TruncatedPower(const Operand& ub) {
   constexpr int kBound = 1 << 20;
   if (ub.kind == OperandClass::Zero || ub.exponent < 0) return 0;
-  const int magnitude = ub.exponent >= 20
-                            ? kBound
-                            : static_cast<int>(ub.significand >> (63 - ub.exponent));
+  const int magnitude =
+      ub.exponent >= 20 ? kBound : static_cast<int>(ub.significand >> (63 - ub.exponent));
   return ub.sign ? -magnitude : magnitude;
 }
 
@@ -30,7 +29,8 @@ ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) {
   const bool aInfinite = ua.kind == OperandClass::Infinity;
   if (ub.kind == OperandClass::Infinity) {
     // 0 * 2^+inf and inf * 2^-inf have no value.
-    if ((aZero && !ub.sign) || (aInfinite && ub.sign)) return {kIndefinite, flags | X87Flag::Invalid};
+    if ((aZero && !ub.sign) || (aInfinite && ub.sign))
+      return {kIndefinite, flags | X87Flag::Invalid};
     if (aZero || aInfinite) return {a, flags};
     return {ub.sign ? Zero(ua.sign) : Infinity(ua.sign), flags};
   }

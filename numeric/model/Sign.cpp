@@ -4,11 +4,13 @@
 namespace numeric::model {
 
 ExtendedResult Absolute(Extended80 x) {
-  return {Extended80::FromBits(x.signExponent & ~Extended80::kSignBit & 0xFFFF, x.significand), {}};
+  return {Extended80::FromBits(x.signExponent & Extended80::kMaxExponentField, x.significand), {}};
 }
 
 ExtendedResult ChangeSign(Extended80 x) {
-  return {Extended80::FromBits(x.signExponent ^ Extended80::kSignBit, x.significand), {}};
+  return {Extended80::FromBits(static_cast<std::uint16_t>(x.signExponent ^ Extended80::kSignBit),
+                               x.significand),
+          {}};
 }
 
 }  // namespace numeric::model

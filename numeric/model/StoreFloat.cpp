@@ -62,9 +62,7 @@ StoreResult Store(Extended80 x, BinaryFormat format, RoundingControl rounding) {
 
 }  // namespace
 
-StoreResult StoreFloat(Extended80 x, ControlWord word) {
-  return Store(x, kFloat, word.Rounding());
-}
+StoreResult StoreFloat(Extended80 x, ControlWord word) { return Store(x, kFloat, word.Rounding()); }
 
 StoreResult StoreDouble(Extended80 x, ControlWord word) {
   return Store(x, kDouble, word.Rounding());

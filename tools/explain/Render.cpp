@@ -175,8 +175,7 @@ std::string RenderText(const Explanation& e, int digits) {
     for (const Run& other : e.runs) {
       if (&other == &run) continue;
       for (std::size_t i = 0; i < std::max(run.steps.size(), other.steps.size()); ++i) {
-        if (i < run.steps.size() && i < other.steps.size() &&
-            run.steps[i] == other.steps[i])
+        if (i < run.steps.size() && i < other.steps.size() && run.steps[i] == other.steps[i])
           continue;
         out << "  step " << i + 1 << " on " << other.engine << ": ";
         if (i < other.steps.size()) {
