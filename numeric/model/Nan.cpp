@@ -21,4 +21,11 @@ std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Ext
                         signalling ? X87Flags(X87Flag::Invalid) : X87Flags()};
 }
 
+std::optional<ExtendedResult> RejectedOrNaN(Extended80 x, const Operand& ux) {
+  if (ux.kind == OperandClass::Unsupported) return ExtendedResult{kIndefinite, X87Flag::Invalid};
+  if (ux.kind == OperandClass::SignallingNaN) return ExtendedResult{Quieted(x), X87Flag::Invalid};
+  if (ux.kind == OperandClass::QuietNaN) return ExtendedResult{x, {}};
+  return std::nullopt;
+}
+
 }  // namespace numeric::model

@@ -22,5 +22,7 @@ Extended80 PropagatedNaN(Extended80 a, const Operand& ua, Extended80 b, const Op
 // both operands are numbers.
 std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
                                             const Operand& ub);
+// The same for an operation of one operand.
+std::optional<ExtendedResult> RejectedOrNaN(Extended80 x, const Operand& ux);
 
 }  // namespace numeric::model

@@ -7,19 +7,8 @@ namespace numeric::model {
 
 ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   const Operand ux = Classify(x);
-  switch (ux.kind) {
-    case OperandClass::Unsupported:
-      return {kIndefinite, X87Flag::Invalid};
-    case OperandClass::SignallingNaN:
-      return {Quieted(x), X87Flag::Invalid};
-    case OperandClass::QuietNaN:
-    case OperandClass::Infinity:
-    case OperandClass::Zero:
-      return {x, {}};
-    case OperandClass::Denormal:
-    case OperandClass::Normal:
-      break;
-  }
+  if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
+  if (ux.kind == OperandClass::Infinity || ux.kind == OperandClass::Zero) return {x, {}};
   X87Flags flags;
   if (ux.kind == OperandClass::Denormal) flags = X87Flag::Denormal;
   // From 2^63 up every value is an integer already.

@@ -22,19 +22,8 @@ std::uint64_t IntegerRoot(Uint128 radicand) {
 
 ExtendedResult SquareRoot(Extended80 x, ControlWord word) {
   const Operand ux = Classify(x);
-  switch (ux.kind) {
-    case OperandClass::Unsupported:
-      return {kIndefinite, X87Flag::Invalid};
-    case OperandClass::SignallingNaN:
-      return {Quieted(x), X87Flag::Invalid};
-    case OperandClass::QuietNaN:
-    case OperandClass::Zero:
-      return {x, {}};
-    case OperandClass::Infinity:
-    case OperandClass::Denormal:
-    case OperandClass::Normal:
-      break;
-  }
+  if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
+  if (ux.kind == OperandClass::Zero) return {x, {}};
   if (ux.sign) return {kIndefinite, X87Flag::Invalid};
   if (ux.kind == OperandClass::Infinity) return {x, {}};
   X87Flags flags;
@@ -47,7 +36,8 @@ ExtendedResult SquareRoot(Extended80 x, ControlWord word) {
   const Uint128 radicand = Uint128{0, ux.significand}.ShiftLeft(shift);
   const std::uint64_t root = IntegerRoot(radicand);
   // radicand - root^2 is at most 2 root; above root, the root's next bit is
-  // set. The exact root is never halfway: the square of k + 1/2 is no integer.
+  // set. The exact root is never halfway: an integer and a half squared is
+  // no integer.
   const Uint128 remainder = radicand - MultiplyWide(root, root);
   const bool roundBit = Uint128{0, root} < remainder;
   const Extended80 value =
