@@ -1,8 +1,11 @@
-// Each x87 operation on the hardware engine and on the model, over the same
-// seeded operands, through the same interface: nanoseconds per operation and
-// the model-to-hardware ratio.
-//   engine-benchmark [benchmark flags]     time every operation on both engines
-//   engine-benchmark --count OP ENGINE N   run N operations on normal operands untimed,
+// Each x87 operation over the same seeded operands, measured side by side in
+// one process: the bare x87 instruction with the word loaded once (the limit
+// on this machine), the same with the status store and flag clear that exact
+// per-operation flags cost, the hardware engine alone and in a series (each
+// operation's own flags, or accumulated), and the model. Prints nanoseconds
+// per operation and the ratios to the bare instruction.
+//   engine-benchmark [benchmark flags]     time every way of every operation
+//   engine-benchmark --count OP WAY N      run N operations on normal operands untimed,
 //                                          for callgrind
 #include <benchmark/benchmark.h>
 
@@ -10,19 +13,23 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "numeric/Engines.h"
+#include "numeric/HardwareX87Engine.h"
+#include "numeric/X87Series.h"
 #include "numeric/cases/Case.h"
 #include "numeric/cases/OperandMix.h"
 
 namespace {
 
 using numeric::cases::Case;
+using numeric::cases::kOperations;
 using numeric::cases::Op;
 
-using numeric::cases::kOperations;
+constexpr std::size_t kBatch = 4096;
 
 bool Normal(numeric::Extended80 x) {
   const int field = x.BiasedExponent();
@@ -35,7 +42,7 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   static std::map<std::pair<Op, bool>, std::vector<Case>> cache;
   auto& cases = cache[{op, normalOnly}];
   numeric::cases::OperandMix mix(42);
-  while (cases.size() < 4096) {
+  while (cases.size() < kBatch) {
     const Case c = mix.NextCase(op, numeric::PrecisionControl::Extended64,
                                 numeric::RoundingControl::NearestEven);
     const bool normal = numeric::cases::FormOf(op).operands == 0 ||
@@ -45,52 +52,125 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   return cases;
 }
 
-// One operation, through the case runner's dispatch, its result kept from the optimiser.
-void RunOne(const numeric::X87Engine& engine, const Case& c) {
-  numeric::cases::Perform(c, engine, [](const auto& result) { benchmark::DoNotOptimize(result); });
-}
+// The ways an operation is run, by the names the table prints.
+enum class Way { Bare, BareExactFlags, Lone, Series, SeriesAccumulated, Model };
+constexpr std::pair<const char*, Way> kWays[] = {
+    {"bare", Way::Bare},     {"bare+flags", Way::BareExactFlags},    {"hardware", Way::Lone},
+    {"series", Way::Series}, {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
+};
 
-const numeric::X87Engine& EngineNamed(const std::string& name) {
-  const numeric::X87Engine* engine = numeric::EngineNamed(name);
-  if (engine == nullptr) {
-    std::cerr << "no engine '" << name << "'\n";
-    std::exit(2);
+using Bare = numeric::HardwareX87Engine::Bare;
+// The operations the bare instruction is measured for.
+std::optional<Bare> BareOf(Op op) {
+  switch (op) {
+    case Op::Add:
+      return Bare::Add;
+    case Op::Sub:
+      return Bare::Subtract;
+    case Op::Mul:
+      return Bare::Multiply;
+    case Op::Div:
+      return Bare::Divide;
+    case Op::Rint:
+      return Bare::RoundToIntegral;
+    case Op::Fist:
+      return Bare::StoreInt64;
+    default:
+      return std::nullopt;
   }
-  return *engine;
 }
 
-void Benchmark(benchmark::State& state, Op op, bool normalOnly, const numeric::X87Engine* engine) {
-  const std::vector<Case>& cases = Operands(op, normalOnly);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    RunOne(*engine, cases[i]);
-    i = (i + 1) % cases.size();
+// The benchmark is built where there is an x87; the bare instruction is
+// measured for six operations.
+bool Available(Op op, Way way) {
+  return (way != Way::Bare && way != Way::BareExactFlags) || BareOf(op).has_value();
+}
+
+// One batch of the operation, the way given; each result kept from the optimiser.
+class Batch {
+ public:
+  Batch(Op op, bool normalOnly, Way way) : cases_(Operands(op, normalOnly)), way_(way) {
+    for (const Case& c : cases_) {
+      a_.push_back(c.a);
+      b_.push_back(c.b);
+    }
+    bare_ = BareOf(op);
+    engine_ = numeric::EngineNamed(way == Way::Model ? "model" : "hardware");
+    if (way == Way::Series || way == Way::SeriesAccumulated)
+      series_.emplace(*engine_, way == Way::Series ? numeric::SeriesFlags::PerOperation
+                                                   : numeric::SeriesFlags::Accumulated);
   }
+
+  void Run(std::size_t count) const {
+    if (way_ == Way::Bare || way_ == Way::BareExactFlags) {
+      for (std::size_t done = 0; done < count; done += kBatch)
+        numeric::HardwareX87Engine::RunBare(*bare_, a_.data(), b_.data(),
+                                            std::min(kBatch, count - done), cases_[0].Word(),
+                                            way_ == Way::BareExactFlags);
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      numeric::cases::Perform(cases_[i % kBatch], *engine_,
+                              [](const auto& result) { benchmark::DoNotOptimize(result); });
+  }
+
+ private:
+  const std::vector<Case>& cases_;
+  Way way_;
+  std::vector<numeric::Extended80> a_, b_;
+  std::optional<Bare> bare_;
+  const numeric::X87Engine* engine_ = nullptr;
+  std::optional<numeric::X87Series> series_;
+};
+
+void Benchmark(benchmark::State& state, Op op, bool normalOnly, Way way) {
+  const Batch batch(op, normalOnly, way);
+  for (auto _ : state) batch.Run(kBatch);
 }
 
-// Collects the times to print the ratios after the usual table.
+std::string NameOf(std::string_view op, const char* operands, const char* way) {
+  return std::string(op) + "/" + operands + "/" + way;
+}
+
+// Collects the times to print the table of ratios after the usual one.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) perOp_[run.benchmark_name()] = run.GetAdjustedRealTime() / kBatch;
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\n%-9s %-8s %12s %12s %8s\n", "op", "operands", "hardware ns", "model ns",
-                "ratio");
+    std::printf("\nns per operation, and in brackets the ratio to the bare instruction\n");
+    std::printf("%-9s %-7s", "op", "operands");
+    for (const auto& [way, value] : kWays) std::printf(" %17s", way);
+    std::printf(" %8s\n", "model/hw");
     for (const char* operands : {"normal", "mixed"})
       for (const auto& [name, op] : kOperations) {
-        const std::string prefix = std::string(name) + "/" + operands + "/";
-        const auto hardware = times_.find(prefix + "hardware");
-        const auto model = times_.find(prefix + "model");
-        if (hardware == times_.end() || model == times_.end()) continue;
-        std::printf("%-9s %-8s %12.2f %12.2f %8.2f\n", std::string(name).c_str(), operands,
-                    hardware->second, model->second, model->second / hardware->second);
+        const auto time = [&](const char* way) {
+          const auto found = perOp_.find(NameOf(name, operands, way));
+          return found == perOp_.end() ? -1.0 : found->second;
+        };
+        if (time("model") < 0) continue;
+        const double bare = time("bare");
+        std::printf("%-9s %-7s", std::string(name).c_str(), operands);
+        for (const auto& [way, value] : kWays) {
+          const double t = time(way);
+          if (t < 0) {
+            std::printf(" %17s", "-");
+          } else if (bare > 0) {
+            std::printf(" %9.2f (%5.2f)", t, t / bare);
+          } else {
+            std::printf(" %17.2f", t);
+          }
+        }
+        const double hardware = time("hardware");
+        if (hardware > 0) std::printf(" %8.2f", time("model") / hardware);
+        std::printf("\n");
       }
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> perOp_;
 };
 
 }  // namespace
@@ -99,23 +179,25 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--count") == 0) {
     for (const auto& [name, op] : kOperations) {
       if (argv[2] != name) continue;
-      const numeric::X87Engine& engine = EngineNamed(argv[3]);
-      const std::vector<Case>& cases = Operands(op, true);
-      const long n = std::strtol(argv[4], nullptr, 10);
-      for (long i = 0; i < n; ++i)
-        RunOne(engine, cases[static_cast<std::size_t>(i) % cases.size()]);
-      return 0;
+      for (const auto& [wayName, way] : kWays) {
+        if (std::strcmp(argv[3], wayName) != 0) continue;
+        if (!Available(op, way)) break;
+        Batch(op, true, way).Run(static_cast<std::size_t>(std::strtol(argv[4], nullptr, 10)));
+        return 0;
+      }
+      std::cerr << "no way '" << argv[3] << "' for " << name << "\n";
+      return 2;
     }
     std::cerr << "no operation '" << argv[2] << "'\n";
     return 2;
   }
   for (const bool normalOnly : {true, false})
     for (const auto& [name, op] : kOperations)
-      for (const numeric::X87Engine* engine : numeric::AvailableEngines())
-        benchmark::RegisterBenchmark((std::string(name) + (normalOnly ? "/normal/" : "/mixed/") +
-                                      std::string(engine->Name()))
-                                         .c_str(),
-                                     Benchmark, op, normalOnly, engine);
+      for (const auto& [wayName, way] : kWays)
+        if (Available(op, way))
+          benchmark::RegisterBenchmark(
+              NameOf(name, normalOnly ? "normal" : "mixed", wayName).c_str(), Benchmark, op,
+              normalOnly, way);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -7,16 +7,21 @@
 #include "numeric/Extended80.h"
 #include "numeric/NumericFailure.h"
 #include "numeric/X87Engine.h"
+#include "numeric/X87Series.h"
 
 namespace numeric {
 
 // The arithmetic steps of one operation, each run on the engine under one
 // control word and turned into a failure where that word leaves a raised
 // flag unmasked. The failure names the operation and the step's operands.
+// The steps run as one series, each with its own flags.
 class CheckedArithmetic {
  public:
   CheckedArithmetic(const X87Engine& engine, ControlWord word, std::string_view operation)
-      : engine_(engine), word_(word), operation_(operation) {}
+      : engine_(engine),
+        series_(engine, SeriesFlags::PerOperation),
+        word_(word),
+        operation_(operation) {}
 
   Extended80 Widen(std::int32_t n) const;
   Extended80 Widen(double value) const;
@@ -36,6 +41,7 @@ class CheckedArithmetic {
   }
 
   const X87Engine& engine_;
+  X87Series series_;
   ControlWord word_;
   std::string_view operation_;
 };

@@ -1,11 +1,14 @@
 // Every x87 instruction the program executes is in this file.
 //
-// Each operation brackets its instructions the same way: save the standing
+// Each operation is its bare instructions and a no-wait store of the status
+// word, between Enter and Leave. Alone, those bracket it: save the standing
 // control word, clear the flags, load the requested word with all exceptions
-// masked, compute, read the flags with the no-wait store, clear them, and load
-// the saved word back. With the flags cleared before the saved word returns,
-// an exception that the standing word unmasks is never left pending, so it
-// can never trap.
+// masked; after it, clear the flags and load the saved word back. In a
+// series the bracket is the series' own: the word is loaded only when it
+// changes, and the flags are cleared after an operation only when each
+// reports its own. With the flags cleared before the saved word returns, an
+// exception that the standing word unmasks is never left pending, so it can
+// never trap.
 #include "numeric/HardwareX87Engine.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
@@ -31,55 +34,52 @@ Extended80 FromImage(const Image& image) {
 std::uint16_t Masked(ControlWord word) { return word.Bits() | X87Flags::kAll; }
 X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
 
-#define X87_ENTER "fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]\n\t"
-#define X87_LEAVE "fnstsw %[status]\n\tfnclex\n\tfldcw %[saved]\n\t"
-
 // st(0) = a, st(1) = b; OP leaves its result in st(0); b is popped after.
-#define X87_BINARY(OP)                                                       \
-  Image ia = ToImage(a), ib = ToImage(b), out{};                             \
-  std::uint16_t saved = 0, status = 0;                                       \
-  const std::uint16_t work = Masked(word);                                   \
-  asm volatile(X87_ENTER "fldt %[b]\n\tfldt %[a]\n\t" OP                     \
-                         "\n\tfstpt %[out]\n\tfstp %%st(0)\n\t" X87_LEAVE    \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out) \
-               : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)                  \
-               : "st", "st(1)");                                             \
-  return { FromImage(out), FlagsOf(status) }
+#define X87_BINARY(OP)                                                \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                      \
+  std::uint16_t status = 0;                                           \
+  Enter(word);                                                        \
+  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP                        \
+               "\n\tfstpt %[out]\n\tfstp %%st(0)\n\tfnstsw %[status]" \
+               : [status] "=m"(status), [out] "=m"(out)               \
+               : [a] "m"(ia), [b] "m"(ib)                             \
+               : "st", "st(1)");                                      \
+  return { FromImage(out), Leave(status) }
 
 // st(0) = x; OP leaves its result in st(0).
-#define X87_UNARY(OP)                                                        \
-  Image ix = ToImage(x), out{};                                              \
-  std::uint16_t saved = 0, status = 0;                                       \
-  const std::uint16_t work = Masked(word);                                   \
-  asm volatile(X87_ENTER "fldt %[x]\n\t" OP "\n\tfstpt %[out]\n\t" X87_LEAVE \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out) \
-               : [work] "m"(work), [x] "m"(ix)                               \
-               : "st");                                                      \
-  return { FromImage(out), FlagsOf(status) }
+#define X87_UNARY(OP)                                                    \
+  Image ix = ToImage(x), out{};                                          \
+  std::uint16_t status = 0;                                              \
+  Enter(word);                                                           \
+  asm volatile("fldt %[x]\n\t" OP "\n\tfstpt %[out]\n\tfnstsw %[status]" \
+               : [status] "=m"(status), [out] "=m"(out)                  \
+               : [x] "m"(ix)                                             \
+               : "st");                                                  \
+  return { FromImage(out), Leave(status) }
 
 // A load of VALUE from memory by LOAD, stored back as an extended value.
-#define X87_LOAD(LOAD, VALUE)                                                \
-  Image out{};                                                               \
-  std::uint16_t saved = 0, status = 0;                                       \
-  const std::uint16_t work = Masked(word);                                   \
-  asm volatile(X87_ENTER LOAD " %[value]\n\tfstpt %[out]\n\t" X87_LEAVE      \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out) \
-               : [work] "m"(work), [value] "m"(VALUE)                        \
-               : "st");                                                      \
-  return { FromImage(out), FlagsOf(status) }
+#define X87_LOAD(LOAD, VALUE)                                       \
+  Image out{};                                                      \
+  std::uint16_t status = 0;                                         \
+  Enter(word);                                                      \
+  asm volatile(LOAD " %[value]\n\tfstpt %[out]\n\tfnstsw %[status]" \
+               : [status] "=m"(status), [out] "=m"(out)             \
+               : [value] "m"(VALUE)                                 \
+               : "st");                                             \
+  return { FromImage(out), Leave(status) }
 
 // x stored to memory by STORE, which pops it; the bytes it does not write
 // stay zero.
-#define X87_STORE(STORE)                                                     \
-  Image ix = ToImage(x);                                                     \
-  std::uint64_t out = 0;                                                     \
-  std::uint16_t saved = 0, status = 0;                                       \
-  const std::uint16_t work = Masked(word);                                   \
-  asm volatile(X87_ENTER "fldt %[x]\n\t" STORE " %[out]\n\t" X87_LEAVE       \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "+m"(out) \
-               : [work] "m"(work), [x] "m"(ix)                               \
-               : "st");                                                      \
-  return { out, FlagsOf(status) }
+#define X87_STORE(STORE)                                           \
+  Image ix = ToImage(x);                                           \
+  std::uint64_t out = 0;                                           \
+  std::uint16_t status = 0;                                        \
+  Enter(word);                                                     \
+  asm volatile("fldt %[x]\n\t" STORE " %[out]\n\tfnstsw %[status]" \
+               : [status] "=m"(status), [out] "+m"(out)            \
+               : [x] "m"(ix)                                       \
+               : "st");                                            \
+  return { out, Leave(status) }
 
 // The condition codes: C0 bit 8, C1 bit 9, C2 bit 10, C3 bit 14.
 bool C0(std::uint16_t status) { return ((status >> 8) & 1U) != 0; }
@@ -98,25 +98,32 @@ Comparison ComparisonOf(std::uint16_t status) {
 // so a compare of 1 against 0 (greater: C3 = C2 = C0 = 0) clears them
 // first. The status word is read straight after the remainder: the store
 // that follows leaves the condition codes undefined.
-#define X87_REMAINDER(OP)                                                               \
-  Image ia = ToImage(a), ib = ToImage(b), out{};                                        \
-  std::uint16_t saved = 0, status = 0;                                                  \
-  const std::uint16_t work = Masked(word);                                              \
-  asm volatile(X87_ENTER "fldz\n\tfld1\n\tfcompp\n\tfldt %[b]\n\tfldt %[a]\n\t" OP      \
-                         "\n\tfnstsw %[status]\n\t"                                     \
-                         "fstpt %[out]\n\tfstp %%st(0)\n\tfnclex\n\tfldcw %[saved]\n\t" \
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)            \
-               : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)                             \
-               : "st", "st(1)");                                                        \
-  const unsigned quotient =                                                             \
-      (C0(status) ? 4U : 0U) | (C3(status) ? 2U : 0U) | (C1(status) ? 1U : 0U);         \
-  return { FromImage(out), quotient, C2(status), FlagsOf(status) }
+#define X87_REMAINDER(OP)                                                       \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                                \
+  std::uint16_t status = 0;                                                     \
+  Enter(word);                                                                  \
+  asm volatile("fldz\n\tfld1\n\tfcompp\n\tfldt %[b]\n\tfldt %[a]\n\t" OP        \
+               "\n\tfnstsw %[status]\n\tfstpt %[out]\n\tfstp %%st(0)"           \
+               : [status] "=m"(status), [out] "=m"(out)                         \
+               : [a] "m"(ia), [b] "m"(ib)                                       \
+               : "st", "st(1)");                                                \
+  const unsigned quotient =                                                     \
+      (C0(status) ? 4U : 0U) | (C3(status) ? 2U : 0U) | (C1(status) ? 1U : 0U); \
+  return { FromImage(out), quotient, C2(status), Leave(status) }
 
 }  // namespace
 
-void HardwareX87Engine::Reset() { asm volatile("fninit"); }
+void HardwareX87Engine::Reset() {
+  if (series_.depth == 0) {
+    asm volatile("fninit");
+    return;
+  }
+  series_.standing = ControlWord::kPowerOn;
+  asm volatile("fnclex");
+}
 
 ControlWord HardwareX87Engine::CurrentControlWord() const {
+  if (series_.depth != 0) return ControlWord(series_.standing);
   std::uint16_t bits = 0;
   asm volatile("fnstcw %0" : "=m"(bits));
   return ControlWord(bits);
@@ -124,29 +131,54 @@ ControlWord HardwareX87Engine::CurrentControlWord() const {
 
 void HardwareX87Engine::LoadControlWord(ControlWord word) {
   const std::uint16_t bits = word.Bits();
+  if (series_.depth != 0) {
+    series_.standing = bits;
+    return;
+  }
   asm volatile("fldcw %0" : : "m"(bits));
 }
 
-ExtendedResult HardwareX87Engine::LoadInt32(std::int32_t n, ControlWord word) const {
-  Image out{};
-  std::uint16_t saved = 0, status = 0;
+void HardwareX87Engine::OpenSeries(SeriesFlags flags) const {
+  if (series_.depth++ != 0) return;
+  series_.perOperation = flags == SeriesFlags::PerOperation;
+  series_.loaded = false;
+  asm volatile("fnstcw %0\n\tfnclex" : "=m"(series_.standing));
+}
+
+void HardwareX87Engine::CloseSeries() const {
+  if (--series_.depth != 0) return;
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(series_.standing));
+}
+
+void HardwareX87Engine::Enter(ControlWord word) const {
   const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER "fildl %[n]\n\tfstpt %[out]\n\t" X87_LEAVE
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)
-               : [work] "m"(work), [n] "m"(n)
-               : "st");
-  return {FromImage(out), FlagsOf(status)};
+  if (series_.depth == 0) {
+    asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
+                 : [saved] "=m"(series_.standing)
+                 : [work] "m"(work));
+    return;
+  }
+  if (series_.loaded && series_.work == work) return;
+  asm volatile("fldcw %0" : : "m"(work));
+  series_.work = work;
+  series_.loaded = true;
+}
+
+X87Flags HardwareX87Engine::Leave(std::uint16_t status) const {
+  if (series_.depth == 0) {
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(series_.standing));
+  } else if (series_.perOperation && (status & X87Flags::kAll) != 0) {
+    asm volatile("fnclex");
+  }
+  return FlagsOf(status);
+}
+
+ExtendedResult HardwareX87Engine::LoadInt32(std::int32_t n, ControlWord word) const {
+  X87_LOAD("fildl", n);
 }
 
 ExtendedResult HardwareX87Engine::LoadDouble(std::uint64_t bits, ControlWord word) const {
-  Image out{};
-  std::uint16_t saved = 0, status = 0;
-  const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER "fldl %[bits]\n\tfstpt %[out]\n\t" X87_LEAVE
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)
-               : [work] "m"(work), [bits] "m"(bits)
-               : "st");
-  return {FromImage(out), FlagsOf(status)};
+  X87_LOAD("fldl", bits);
 }
 
 // With st(0) as the destination the operand order is the plain one:
@@ -167,38 +199,35 @@ ExtendedResult HardwareX87Engine::Divide(Extended80 a, Extended80 b, ControlWord
   X87_BINARY("fdiv %%st(1), %%st");
 }
 
+// st(0) = a, st(1) = b; COMPARE pops both.
+#define X87_COMPARE(COMPARE)                                               \
+  Image ia = ToImage(a), ib = ToImage(b);                                  \
+  std::uint16_t status = 0;                                                \
+  Enter(word);                                                             \
+  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" COMPARE "\n\tfnstsw %[status]" \
+               : [status] "=m"(status)                                     \
+               : [a] "m"(ia), [b] "m"(ib)                                  \
+               : "st", "st(1)");                                           \
+  return { ComparisonOf(status), Leave(status) }
+
 ComparisonResult HardwareX87Engine::Compare(Extended80 a, Extended80 b, ControlWord word) const {
-  Image ia = ToImage(a), ib = ToImage(b);
-  std::uint16_t saved = 0, status = 0;
-  const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER "fldt %[b]\n\tfldt %[a]\n\tfcompp\n\t" X87_LEAVE
-               : [saved] "=m"(saved), [status] "=m"(status)
-               : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)
-               : "st", "st(1)");
-  return {ComparisonOf(status), FlagsOf(status)};
+  X87_COMPARE("fcompp");
 }
 
 ExtendedResult HardwareX87Engine::RoundToIntegral(Extended80 x, ControlWord word) const {
-  Image ix = ToImage(x), out{};
-  std::uint16_t saved = 0, status = 0;
-  const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER "fldt %[x]\n\tfrndint\n\tfstpt %[out]\n\t" X87_LEAVE
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)
-               : [work] "m"(work), [x] "m"(ix)
-               : "st");
-  return {FromImage(out), FlagsOf(status)};
+  X87_UNARY("frndint");
 }
 
 Int64Result HardwareX87Engine::StoreInt64(Extended80 x, ControlWord word) const {
   Image ix = ToImage(x);
   std::int64_t out = 0;
-  std::uint16_t saved = 0, status = 0;
-  const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER "fldt %[x]\n\tfistpll %[out]\n\t" X87_LEAVE
-               : [saved] "=m"(saved), [status] "=m"(status), [out] "=m"(out)
-               : [work] "m"(work), [x] "m"(ix)
+  std::uint16_t status = 0;
+  Enter(word);
+  asm volatile("fldt %[x]\n\tfistpll %[out]\n\tfnstsw %[status]"
+               : [status] "=m"(status), [out] "=m"(out)
+               : [x] "m"(ix)
                : "st");
-  return {out, FlagsOf(status)};
+  return {out, Leave(status)};
 }
 
 ExtendedResult HardwareX87Engine::LoadFloat(std::uint32_t bits, ControlWord word) const {
@@ -247,14 +276,7 @@ StoreResult HardwareX87Engine::StoreTruncatedInt64(Extended80 x, ControlWord wor
 
 ComparisonResult HardwareX87Engine::UnorderedCompare(Extended80 a, Extended80 b,
                                                      ControlWord word) const {
-  Image ia = ToImage(a), ib = ToImage(b);
-  std::uint16_t saved = 0, status = 0;
-  const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER "fldt %[b]\n\tfldt %[a]\n\tfucompp\n\t" X87_LEAVE
-               : [saved] "=m"(saved), [status] "=m"(status)
-               : [work] "m"(work), [a] "m"(ia), [b] "m"(ib)
-               : "st", "st(1)");
-  return {ComparisonOf(status), FlagsOf(status)};
+  X87_COMPARE("fucompp");
 }
 
 RemainderResult HardwareX87Engine::PartialRemainder(Extended80 a, Extended80 b,
@@ -274,16 +296,15 @@ ExtendedResult HardwareX87Engine::Scale(Extended80 a, Extended80 b, ControlWord 
 // fxtract leaves the significand in st(0) and the exponent in st(1).
 ExtractResult HardwareX87Engine::Extract(Extended80 x, ControlWord word) const {
   Image ix = ToImage(x), exponent{}, significand{};
-  std::uint16_t saved = 0, status = 0;
-  const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER
-               "fldt %[x]\n\tfxtract\n\tfstpt %[significand]\n\t"
-               "fstpt %[exponent]\n\t" X87_LEAVE
-               : [saved] "=m"(saved), [status] "=m"(status), [exponent] "=m"(exponent),
-                 [significand] "=m"(significand)
-               : [work] "m"(work), [x] "m"(ix)
-               : "st", "st(1)");
-  return {FromImage(exponent), FromImage(significand), FlagsOf(status)};
+  std::uint16_t status = 0;
+  Enter(word);
+  asm volatile(
+      "fldt %[x]\n\tfxtract\n\tfstpt %[significand]\n\tfstpt %[exponent]\n\t"
+      "fnstsw %[status]"
+      : [status] "=m"(status), [exponent] "=m"(exponent), [significand] "=m"(significand)
+      : [x] "m"(ix)
+      : "st", "st(1)");
+  return {FromImage(exponent), FromImage(significand), Leave(status)};
 }
 
 ExtendedResult HardwareX87Engine::Absolute(Extended80 x, ControlWord word) const {
@@ -297,13 +318,11 @@ ExtendedResult HardwareX87Engine::ChangeSign(Extended80 x, ControlWord word) con
 // C3, C2, C0 give the class, C1 the sign.
 ExamineResult HardwareX87Engine::Examine(Extended80 x, ControlWord word) const {
   Image ix = ToImage(x);
-  std::uint16_t saved = 0, status = 0;
-  const std::uint16_t work = Masked(word);
-  asm volatile(X87_ENTER
-               "fldt %[x]\n\tfxam\n\tfnstsw %[status]\n\tfstp %%st(0)\n\t"
-               "fnclex\n\tfldcw %[saved]\n\t"
-               : [saved] "=m"(saved), [status] "=m"(status)
-               : [work] "m"(work), [x] "m"(ix)
+  std::uint16_t status = 0;
+  Enter(word);
+  asm volatile("fldt %[x]\n\tfxam\n\tfnstsw %[status]\n\tfstp %%st(0)"
+               : [status] "=m"(status)
+               : [x] "m"(ix)
                : "st");
   // 101 (empty) and 111 cannot follow a load.
   static constexpr ValueClass kClasses[] = {ValueClass::Unsupported, ValueClass::NaN,
@@ -311,7 +330,84 @@ ExamineResult HardwareX87Engine::Examine(Extended80 x, ControlWord word) const {
                                             ValueClass::Zero,        ValueClass::Unsupported,
                                             ValueClass::Denormal,    ValueClass::Unsupported};
   const unsigned code = (C3(status) ? 4U : 0U) | (C2(status) ? 2U : 0U) | (C0(status) ? 1U : 0U);
-  return {kClasses[code], C1(status), FlagsOf(status)};
+  return {kClasses[code], C1(status), Leave(status)};
+}
+
+namespace {
+
+// One bare instruction: st(0) = a, st(1) = b as in the operations above.
+template <HardwareX87Engine::Bare op>
+void BareStep(const Image& a, const Image& b, Image& out, std::int64_t& integer) {
+  using Bare = HardwareX87Engine::Bare;
+  if constexpr (op == Bare::Add) {
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\tfadd %%st(1), %%st\n\tfstpt %[out]\n\tfstp %%st(0)"
+                 : [out] "=m"(out)
+                 : [a] "m"(a), [b] "m"(b)
+                 : "st", "st(1)");
+  } else if constexpr (op == Bare::Subtract) {
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\tfsub %%st(1), %%st\n\tfstpt %[out]\n\tfstp %%st(0)"
+                 : [out] "=m"(out)
+                 : [a] "m"(a), [b] "m"(b)
+                 : "st", "st(1)");
+  } else if constexpr (op == Bare::Multiply) {
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\tfmul %%st(1), %%st\n\tfstpt %[out]\n\tfstp %%st(0)"
+                 : [out] "=m"(out)
+                 : [a] "m"(a), [b] "m"(b)
+                 : "st", "st(1)");
+  } else if constexpr (op == Bare::Divide) {
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\tfdiv %%st(1), %%st\n\tfstpt %[out]\n\tfstp %%st(0)"
+                 : [out] "=m"(out)
+                 : [a] "m"(a), [b] "m"(b)
+                 : "st", "st(1)");
+  } else if constexpr (op == Bare::RoundToIntegral) {
+    asm volatile("fldt %[a]\n\tfrndint\n\tfstpt %[out]" : [out] "=m"(out) : [a] "m"(a) : "st");
+  } else {
+    asm volatile("fldt %[a]\n\tfistpll %[out]" : [out] "=m"(integer) : [a] "m"(a) : "st");
+  }
+}
+
+template <HardwareX87Engine::Bare op>
+void BareBatch(const Extended80* a, const Extended80* b, std::size_t count, bool exactFlags) {
+  Image out{};
+  std::int64_t integer = 0;
+  std::uint16_t status = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Image ia = ToImage(a[i]), ib = ToImage(b[i]);
+    BareStep<op>(ia, ib, out, integer);
+    if (exactFlags) asm volatile("fnstsw %0\n\tfnclex" : "=m"(status));
+  }
+}
+
+}  // namespace
+
+void HardwareX87Engine::RunBare(Bare op, const Extended80* a, const Extended80* b,
+                                std::size_t count, ControlWord word, bool exactFlags) {
+  const std::uint16_t work = Masked(word);
+  std::uint16_t saved = 0;
+  asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
+               : [saved] "=m"(saved)
+               : [work] "m"(work));
+  switch (op) {
+    case Bare::Add:
+      BareBatch<Bare::Add>(a, b, count, exactFlags);
+      break;
+    case Bare::Subtract:
+      BareBatch<Bare::Subtract>(a, b, count, exactFlags);
+      break;
+    case Bare::Multiply:
+      BareBatch<Bare::Multiply>(a, b, count, exactFlags);
+      break;
+    case Bare::Divide:
+      BareBatch<Bare::Divide>(a, b, count, exactFlags);
+      break;
+    case Bare::RoundToIntegral:
+      BareBatch<Bare::RoundToIntegral>(a, b, count, exactFlags);
+      break;
+    case Bare::StoreInt64:
+      BareBatch<Bare::StoreInt64>(a, b, count, exactFlags);
+      break;
+  }
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(saved));
 }
 
 }  // namespace numeric

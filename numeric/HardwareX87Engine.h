@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "numeric/X87Engine.h"
 
 namespace numeric {
@@ -8,6 +10,9 @@ namespace numeric {
 class HardwareX87Engine final : public X87Engine {
  public:
   std::string_view Name() const override { return "hardware"; }
+
+  void OpenSeries(SeriesFlags flags) const override;
+  void CloseSeries() const override;
 
   void Reset() override;
   ControlWord CurrentControlWord() const override;
@@ -41,6 +46,32 @@ class HardwareX87Engine final : public X87Engine {
   ExtendedResult Absolute(Extended80 x, ControlWord word) const override;
   ExtendedResult ChangeSign(Extended80 x, ControlWord word) const override;
   ExamineResult Examine(Extended80 x, ControlWord word) const override;
+
+  // The limit the engine is measured against: the bare instruction over
+  // `count` operands (and second operands for the binary ones), with one
+  // working word loaded for the whole batch; when `exactFlags`, each
+  // instruction is followed by the status store and the flag clear that
+  // per-operation flags cost. Results and flags are discarded.
+  enum class Bare { Add, Subtract, Multiply, Divide, RoundToIntegral, StoreInt64 };
+  static void RunBare(Bare op, const Extended80* a, const Extended80* b, std::size_t count,
+                      ControlWord word, bool exactFlags);
+
+ private:
+  // Before an operation: its working word loaded, the bracket opened.
+  void Enter(ControlWord word) const;
+  // After it, given the status word it stored: its flags, the bracket closed.
+  X87Flags Leave(std::uint16_t status) const;
+
+  // The unit's setup across a series. One engine serves one thread, as each
+  // thread has its own x87 state.
+  struct Series {
+    int depth = 0;
+    bool perOperation = true;
+    bool loaded = false;         // whether `work` is in the unit yet
+    std::uint16_t standing = 0;  // the word a series, or a lone operation, restores
+    std::uint16_t work = 0;
+  };
+  mutable Series series_;
 };
 
 }  // namespace numeric

@@ -4,87 +4,100 @@
 
 namespace numeric {
 
+void ModelX87Engine::OpenSeries(SeriesFlags flags) const {
+  if (series_.depth++ != 0) return;
+  series_.perOperation = flags == SeriesFlags::PerOperation;
+  series_.accumulated = {};
+}
+
+void ModelX87Engine::CloseSeries() const { --series_.depth; }
+
+void ModelX87Engine::Reset() {
+  controlWord_ = ControlWord(ControlWord::kPowerOn);
+  series_.accumulated = {};
+}
+
 ExtendedResult ModelX87Engine::LoadInt32(std::int32_t n, ControlWord) const {
-  return model::LoadInt32(n);
+  return Reported(model::LoadInt32(n));
 }
 ExtendedResult ModelX87Engine::LoadDouble(std::uint64_t bits, ControlWord) const {
-  return model::LoadDouble(bits);
+  return Reported(model::LoadDouble(bits));
 }
 ExtendedResult ModelX87Engine::Add(Extended80 a, Extended80 b, ControlWord word) const {
-  return model::Add(a, b, word);
+  return Reported(model::Add(a, b, word));
 }
 ExtendedResult ModelX87Engine::Subtract(Extended80 a, Extended80 b, ControlWord word) const {
-  return model::Subtract(a, b, word);
+  return Reported(model::Subtract(a, b, word));
 }
 ExtendedResult ModelX87Engine::Multiply(Extended80 a, Extended80 b, ControlWord word) const {
-  return model::Multiply(a, b, word);
+  return Reported(model::Multiply(a, b, word));
 }
 ExtendedResult ModelX87Engine::Divide(Extended80 a, Extended80 b, ControlWord word) const {
-  return model::Divide(a, b, word);
+  return Reported(model::Divide(a, b, word));
 }
 ComparisonResult ModelX87Engine::Compare(Extended80 a, Extended80 b, ControlWord) const {
-  return model::Compare(a, b);
+  return Reported(model::Compare(a, b));
 }
 ExtendedResult ModelX87Engine::RoundToIntegral(Extended80 x, ControlWord word) const {
-  return model::RoundToIntegral(x, word);
+  return Reported(model::RoundToIntegral(x, word));
 }
 Int64Result ModelX87Engine::StoreInt64(Extended80 x, ControlWord word) const {
-  return model::StoreInt64(x, word);
+  return Reported(model::StoreInt64(x, word));
 }
 
 ExtendedResult ModelX87Engine::LoadFloat(std::uint32_t bits, ControlWord) const {
-  return model::LoadFloat(bits);
+  return Reported(model::LoadFloat(bits));
 }
 ExtendedResult ModelX87Engine::LoadInt16(std::int16_t n, ControlWord) const {
-  return model::LoadInt16(n);
+  return Reported(model::LoadInt16(n));
 }
 ExtendedResult ModelX87Engine::LoadInt64(std::int64_t n, ControlWord) const {
-  return model::LoadInt64(n);
+  return Reported(model::LoadInt64(n));
 }
 ExtendedResult ModelX87Engine::SquareRoot(Extended80 x, ControlWord word) const {
-  return model::SquareRoot(x, word);
+  return Reported(model::SquareRoot(x, word));
 }
 StoreResult ModelX87Engine::StoreFloat(Extended80 x, ControlWord word) const {
-  return model::StoreFloat(x, word);
+  return Reported(model::StoreFloat(x, word));
 }
 StoreResult ModelX87Engine::StoreDouble(Extended80 x, ControlWord word) const {
-  return model::StoreDouble(x, word);
+  return Reported(model::StoreDouble(x, word));
 }
 StoreResult ModelX87Engine::StoreInt16(Extended80 x, ControlWord word) const {
-  return model::StoreInteger(x, 16, false, word);
+  return Reported(model::StoreInteger(x, 16, false, word));
 }
 StoreResult ModelX87Engine::StoreInt32(Extended80 x, ControlWord word) const {
-  return model::StoreInteger(x, 32, false, word);
+  return Reported(model::StoreInteger(x, 32, false, word));
 }
 StoreResult ModelX87Engine::StoreTruncatedInt16(Extended80 x, ControlWord word) const {
-  return model::StoreInteger(x, 16, true, word);
+  return Reported(model::StoreInteger(x, 16, true, word));
 }
 StoreResult ModelX87Engine::StoreTruncatedInt32(Extended80 x, ControlWord word) const {
-  return model::StoreInteger(x, 32, true, word);
+  return Reported(model::StoreInteger(x, 32, true, word));
 }
 StoreResult ModelX87Engine::StoreTruncatedInt64(Extended80 x, ControlWord word) const {
-  return model::StoreInteger(x, 64, true, word);
+  return Reported(model::StoreInteger(x, 64, true, word));
 }
 ComparisonResult ModelX87Engine::UnorderedCompare(Extended80 a, Extended80 b, ControlWord) const {
-  return model::UnorderedCompare(a, b);
+  return Reported(model::UnorderedCompare(a, b));
 }
 RemainderResult ModelX87Engine::PartialRemainder(Extended80 a, Extended80 b, ControlWord) const {
-  return model::PartialRemainder(a, b, false);
+  return Reported(model::PartialRemainder(a, b, false));
 }
 RemainderResult ModelX87Engine::IeeePartialRemainder(Extended80 a, Extended80 b,
                                                      ControlWord) const {
-  return model::PartialRemainder(a, b, true);
+  return Reported(model::PartialRemainder(a, b, true));
 }
 ExtendedResult ModelX87Engine::Scale(Extended80 a, Extended80 b, ControlWord word) const {
-  return model::Scale(a, b, word);
+  return Reported(model::Scale(a, b, word));
 }
-ExtractResult ModelX87Engine::Extract(Extended80 x, ControlWord) const { return model::Extract(x); }
+ExtractResult ModelX87Engine::Extract(Extended80 x, ControlWord) const { return Reported(model::Extract(x)); }
 ExtendedResult ModelX87Engine::Absolute(Extended80 x, ControlWord) const {
-  return model::Absolute(x);
+  return Reported(model::Absolute(x));
 }
 ExtendedResult ModelX87Engine::ChangeSign(Extended80 x, ControlWord) const {
-  return model::ChangeSign(x);
+  return Reported(model::ChangeSign(x));
 }
-ExamineResult ModelX87Engine::Examine(Extended80 x, ControlWord) const { return model::Examine(x); }
+ExamineResult ModelX87Engine::Examine(Extended80 x, ControlWord) const { return Reported(model::Examine(x)); }
 
 }  // namespace numeric

@@ -10,7 +10,10 @@ class ModelX87Engine final : public X87Engine {
  public:
   std::string_view Name() const override { return "model"; }
 
-  void Reset() override { controlWord_ = ControlWord(ControlWord::kPowerOn); }
+  void OpenSeries(SeriesFlags flags) const override;
+  void CloseSeries() const override;
+
+  void Reset() override;
   // Reads back as the hardware does: reserved bit 6 set, bits 13-15 clear.
   ControlWord CurrentControlWord() const override {
     return ControlWord(static_cast<std::uint16_t>(
@@ -48,7 +51,23 @@ class ModelX87Engine final : public X87Engine {
   ExamineResult Examine(Extended80 x, ControlWord word) const override;
 
  private:
+  // In a series that accumulates, each result reports every flag raised
+  // since the series opened, as the hardware's status word does.
+  template <class Result>
+  Result Reported(Result result) const {
+    if (series_.depth == 0 || series_.perOperation) return result;
+    series_.accumulated = series_.accumulated | result.flags;
+    result.flags = series_.accumulated;
+    return result;
+  }
+
+  struct Series {
+    int depth = 0;
+    bool perOperation = true;
+    X87Flags accumulated;
+  };
   ControlWord controlWord_{ControlWord::kPowerOn};
+  mutable Series series_;
 };
 
 }  // namespace numeric

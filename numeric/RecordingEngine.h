@@ -38,6 +38,8 @@ class RecordingEngine : public X87Engine {
   const std::vector<EngineStep>& Recorded() const { return steps_; }
 
   std::string_view Name() const override { return inner_.Name(); }
+  void OpenSeries(SeriesFlags flags) const override { inner_.OpenSeries(flags); }
+  void CloseSeries() const override { inner_.CloseSeries(); }
   void Reset() override { inner_.Reset(); }
   ControlWord CurrentControlWord() const override { return inner_.CurrentControlWord(); }
   void LoadControlWord(ControlWord word) override { inner_.LoadControlWord(word); }

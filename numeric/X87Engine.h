@@ -58,15 +58,28 @@ struct ExamineResult {
   X87Flags flags;
 };
 
+// How a series of operations reports flags: each operation its own, or
+// every flag raised since the series opened.
+enum class SeriesFlags { PerOperation, Accumulated };
+
 // One x87 unit: each operation runs under the control word it is given with
 // every exception masked, and returns the masked result with the flags it
 // raised, as the hardware reports them. Deciding which flags fail is the
 // caller's business. The unit's own standing control word is left as it was.
+//
+// Operations run one by one, or in a series (X87Series) that sets the unit
+// up once for all of them; the results are the same either way.
 class X87Engine {
  public:
   virtual ~X87Engine() = default;
 
   virtual std::string_view Name() const = 0;
+
+  // Called by X87Series. A series may open inside another; the outermost
+  // decides how flags are reported. While one is open, the standing control
+  // word is what CurrentControlWord, LoadControlWord and Reset act on.
+  virtual void OpenSeries(SeriesFlags flags) const = 0;
+  virtual void CloseSeries() const = 0;
 
   // Put the unit in its power-on state (control word 037F, no flags).
   virtual void Reset() = 0;

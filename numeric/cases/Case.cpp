@@ -203,6 +203,36 @@ Outcome Run(const Case& c, const X87Engine& engine) {
   return Perform(c, engine, InTableNotation{FormOf(c.op).memoryDigits});
 }
 
+OutcomeBits RunForBits(const Case& c, const X87Engine& engine) {
+  struct AsBits {
+    OutcomeBits operator()(const ExtendedResult& r) const {
+      return {{r.value.significand, r.value.signExponent, 0}, r.flags};
+    }
+    OutcomeBits operator()(const Int64Result& r) const {
+      return {{static_cast<std::uint64_t>(r.value), 0, 0}, r.flags};
+    }
+    OutcomeBits operator()(const StoreResult& r) const { return {{r.bits, 0, 0}, r.flags}; }
+    OutcomeBits operator()(const ComparisonResult& r) const {
+      return {{static_cast<std::uint64_t>(r.outcome), 0, 0}, r.flags};
+    }
+    OutcomeBits operator()(const RemainderResult& r) const {
+      return {{r.value.significand, r.value.signExponent,
+               r.quotient | (r.incomplete ? 8U : 0U)},
+              r.flags};
+    }
+    OutcomeBits operator()(const ExtractResult& r) const {
+      return {{r.exponent.significand, r.significand.significand,
+               static_cast<std::uint64_t>(r.exponent.signExponent) << 16 |
+                   r.significand.signExponent},
+              r.flags};
+    }
+    OutcomeBits operator()(const ExamineResult& r) const {
+      return {{static_cast<std::uint64_t>(r.kind), r.negative ? 1U : 0U, 0}, r.flags};
+    }
+  };
+  return Perform(c, engine, AsBits{});
+}
+
 std::string Format(const Case& c, const Outcome& outcome) {
   const CaseForm form = FormOf(c.op);
   std::string line(OperationName(c.op));

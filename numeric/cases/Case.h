@@ -119,6 +119,15 @@ decltype(auto) Perform(const Case& c, const X87Engine& engine, Use&& use) {
 // Runs the case's operation on an engine, in the table's notation.
 Outcome Run(const Case& c, const X87Engine& engine);
 
+// An outcome as plain bits, to compare engines case by case without
+// writing either in the table's notation.
+struct OutcomeBits {
+  std::uint64_t words[3] = {};
+  X87Flags flags;
+  friend bool operator==(const OutcomeBits&, const OutcomeBits&) = default;
+};
+OutcomeBits RunForBits(const Case& c, const X87Engine& engine);
+
 // The case line with `outcome` as its result.
 std::string Format(const Case& c, const Outcome& outcome);
 

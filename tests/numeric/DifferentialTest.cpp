@@ -11,6 +11,7 @@
 #include "numeric/ControlLists.h"
 #include "numeric/HardwareX87Engine.h"
 #include "numeric/ModelX87Engine.h"
+#include "numeric/X87Series.h"
 #include "numeric/cases/Case.h"
 #include "numeric/cases/OperandMix.h"
 
@@ -31,14 +32,16 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
   constexpr long kPairs = numeric::kPrecisions.size() * numeric::kRoundings.size();
   const long perPair = (CasesPerOperation() + kPairs - 1) / kPairs;
   numeric::cases::OperandMix mix(0x5EED0000ULL + static_cast<unsigned>(GetParam()));
+  const numeric::X87Series hardwareSeries(hardware, numeric::SeriesFlags::PerOperation);
+  const numeric::X87Series modelSeries(model, numeric::SeriesFlags::PerOperation);
   long mismatches = 0;
   for (const auto& [precisionName, precision] : numeric::kPrecisions)
     for (const auto& [roundingName, rounding] : numeric::kRoundings)
       for (long i = 0; i < perPair; ++i) {
         const numeric::cases::Case c = mix.NextCase(GetParam(), precision, rounding);
+        if (RunForBits(c, hardware) == RunForBits(c, model)) continue;
         const numeric::cases::Outcome expected = numeric::cases::Run(c, hardware);
         const numeric::cases::Outcome got = numeric::cases::Run(c, model);
-        if (got == expected) continue;
         // Under an emulator the "hardware" may be the one at fault: blame neither.
         if (++mismatches <= 10)
           ADD_FAILURE() << "the engines disagree: " << numeric::cases::Format(c, expected)

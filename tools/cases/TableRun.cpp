@@ -1,5 +1,9 @@
 #include "tools/cases/TableRun.h"
 
+#include <deque>
+
+#include "numeric/X87Series.h"
+
 namespace cases_tool {
 
 bool Filters::Accepts(const numeric::cases::Case& c) const {
@@ -16,6 +20,9 @@ TableRunner::TableRunner(std::vector<const numeric::X87Engine*> engines, Filters
 }
 
 bool TableRunner::Read(std::istream& in, const std::string& source) {
+  std::deque<numeric::X87Series> series;
+  for (const numeric::X87Engine* engine : engines_)
+    series.emplace_back(*engine, numeric::SeriesFlags::PerOperation);
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
