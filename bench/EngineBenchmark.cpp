@@ -3,7 +3,8 @@
 // on this machine), the same with the status store and flag clear that exact
 // per-operation flags cost, the hardware engine alone and in a series (each
 // operation's own flags, or accumulated), and the model. Prints nanoseconds
-// per operation and the ratios to the bare instruction.
+// per operation and the ratios to the bare instruction. Run with
+// --benchmark_repetitions=N to keep the fastest of N.
 //   engine-benchmark [benchmark flags]     time every way of every operation
 //   engine-benchmark --count OP WAY N      run N operations on normal operands untimed,
 //                                          for callgrind
@@ -135,8 +136,15 @@ std::string NameOf(std::string_view op, const char* operands, const char* way) {
 // Collects the times to print the table of ratios after the usual one.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // With --benchmark_repetitions, the fastest repetition: the machine's
+  // noise only ever adds time.
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) perOp_[run.benchmark_name()] = run.GetAdjustedRealTime() / kBatch;
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      const double perOp = run.GetAdjustedRealTime() / kBatch;
+      const auto [entry, added] = perOp_.emplace(run.run_name.str(), perOp);
+      if (!added && perOp < entry->second) entry->second = perOp;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {

@@ -65,14 +65,49 @@ ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB, ControlWord w
   return {value, flags};
 }
 
+// Two normals at 64 bits, the common case: the steps above without the
+// class tests, the operands ordered by their encodings.
+ExtendedResult AddNormals(Extended80 a, Extended80 b, bool negateB, RoundingControl rounding) {
+  const int fieldA = a.BiasedExponent(), fieldB = b.BiasedExponent();
+  const bool aBigger = fieldA != fieldB ? fieldA > fieldB : a.significand >= b.significand;
+  const Extended80 big = aBigger ? a : b, small = aBigger ? b : a;
+  const bool bigNegative = big.Negative() != (!aBigger && negateB);
+  const bool subtract = a.Negative() != (b.Negative() != negateB);
+  const int distance = big.BiasedExponent() - small.BiasedExponent();
+  const Uint128 bigBits{big.significand >> 2, big.significand << 62};
+  const Uint128 smallFull{small.significand >> 2, small.significand << 62};
+  Uint128 smallBits;
+  bool sticky = true;
+  if (distance < 128) {
+    smallBits = smallFull.ShiftRight(distance);
+    sticky = distance != 0 && !smallFull.ShiftLeft(128 - distance).IsZero();
+  }
+  const Uint128 sum =
+      subtract ? bigBits - smallBits - Uint128{0, sticky ? 1U : 0U} : bigBits + smallBits;
+  // Only an exact cancellation gives zero.
+  if (sum.IsZero()) return {Zero(rounding == RoundingControl::Down), {}};
+  const int leading = sum.CountLeadingZeros();
+  X87Flags flags;
+  const Extended80 value =
+      RoundAndPack(bigNegative, big.BiasedExponent() - Extended80::kBias + 2 - leading,
+                   sum.ShiftLeft(leading), sticky, 64, rounding, flags);
+  return {value, flags};
+}
+
+ExtendedResult AddOrSubtract(Extended80 a, Extended80 b, bool negateB, ControlWord word) {
+  if (IsNormal(a) && IsNormal(b) && word.Precision() == PrecisionControl::Extended64)
+    return AddNormals(a, b, negateB, word.Rounding());
+  return AddSigned(a, b, negateB, word);
+}
+
 }  // namespace
 
 ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) {
-  return AddSigned(a, b, false, word);
+  return AddOrSubtract(a, b, false, word);
 }
 
 ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) {
-  return AddSigned(a, b, true, word);
+  return AddOrSubtract(a, b, true, word);
 }
 
 }  // namespace numeric::model

@@ -6,7 +6,39 @@
 
 namespace numeric::model {
 
+namespace {
+
+// The quotient of two normalised significands in 128 bits, normalised to
+// bit 127, with the exponent it takes and whether a remainder is left.
+struct Quotient {
+  Uint128 significand;
+  int exponent;
+  bool sticky;
+};
+Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
+  // The first quotient word lies in [2^63, 2^64): shift the dividend by 63
+  // when its significand is not below the divisor's.
+  const bool notBelow = a >= b;
+  const Uint128 dividend = Uint128{0, a}.ShiftLeft(notBelow ? 63 : 64);
+  std::uint64_t remainder = 0;
+  const std::uint64_t high = DivideWide(dividend, b, remainder);
+  const std::uint64_t low = DivideWide(Uint128{remainder, 0}, b, remainder);
+  return {{high, low}, exponent - (notBelow ? 0 : 1), remainder != 0};
+}
+
+}  // namespace
+
 ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
+  // Two normals, the common case, without the class tests.
+  if (IsNormal(a) && IsNormal(b)) {
+    const Quotient q = DivideSignificands(a.significand, b.significand,
+                                          a.BiasedExponent() - b.BiasedExponent());
+    X87Flags flags;
+    const Extended80 value = RoundAndPack(a.Negative() != b.Negative(), q.exponent, q.significand,
+                                          q.sticky, SignificandBits(word.Precision()),
+                                          word.Rounding(), flags);
+    return {value, flags};
+  }
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   const bool negative = ua.sign != ub.sign;
@@ -23,15 +55,8 @@ ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
   if (aInfinite || bZero) return {Infinity(negative), flags};
   if (bInfinite || aZero) return {Zero(negative), flags};
 
-  // The first quotient word lies in [2^63, 2^64): shift the dividend by 63
-  // when its significand is not below the divisor's.
-  const bool notBelow = ua.significand >= ub.significand;
-  const Uint128 dividend = Uint128{0, ua.significand}.ShiftLeft(notBelow ? 63 : 64);
-  std::uint64_t remainder = 0;
-  const std::uint64_t high = DivideWide(dividend, ub.significand, remainder);
-  const std::uint64_t low = DivideWide(Uint128{remainder, 0}, ub.significand, remainder);
-  const int exponent = ua.exponent - ub.exponent - (notBelow ? 0 : 1);
-  const Extended80 value = RoundAndPack(negative, exponent, Uint128{high, low}, remainder != 0,
+  const Quotient q = DivideSignificands(ua.significand, ub.significand, ua.exponent - ub.exponent);
+  const Extended80 value = RoundAndPack(negative, q.exponent, q.significand, q.sticky,
                                         SignificandBits(word.Precision()), word.Rounding(), flags);
   return {value, flags};
 }

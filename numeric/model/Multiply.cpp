@@ -6,7 +6,34 @@
 
 namespace numeric::model {
 
+namespace {
+
+// The product's significand normalised to bit 127, and the exponent it takes.
+struct Product {
+  Uint128 significand;
+  int exponent;
+};
+Product MultiplySignificands(std::uint64_t a, std::uint64_t b, int exponent) {
+  // Both significands lie in [2^63, 2^64): the product in [2^126, 2^128).
+  const Uint128 product = MultiplyWide(a, b);
+  if (product.Bit(127)) return {product, exponent + 1};
+  return {product.ShiftLeft(1), exponent};
+}
+
+}  // namespace
+
 ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) {
+  // Two normals, the common case, without the class tests.
+  if (IsNormal(a) && IsNormal(b)) {
+    const Product p =
+        MultiplySignificands(a.significand, b.significand,
+                             a.BiasedExponent() + b.BiasedExponent() - 2 * Extended80::kBias);
+    X87Flags flags;
+    const Extended80 value = RoundAndPack(a.Negative() != b.Negative(), p.exponent, p.significand,
+                                          false, SignificandBits(word.Precision()),
+                                          word.Rounding(), flags);
+    return {value, flags};
+  }
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   X87Flags flags;
@@ -20,15 +47,8 @@ ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) {
   if (aInfinite || bInfinite) return {Infinity(negative), flags};
   if (aZero || bZero) return {Zero(negative), flags};
 
-  Uint128 product = MultiplyWide(ua.significand, ub.significand);
-  // Both significands lie in [2^63, 2^64): the product in [2^126, 2^128).
-  int exponent = ua.exponent + ub.exponent;
-  if (product.Bit(127)) {
-    ++exponent;
-  } else {
-    product = product.ShiftLeft(1);
-  }
-  const Extended80 value = RoundAndPack(negative, exponent, product, false,
+  const Product p = MultiplySignificands(ua.significand, ub.significand, ua.exponent + ub.exponent);
+  const Extended80 value = RoundAndPack(negative, p.exponent, p.significand, false,
                                         SignificandBits(word.Precision()), word.Rounding(), flags);
   return {value, flags};
 }

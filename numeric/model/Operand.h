@@ -27,6 +27,13 @@ struct Operand {
 
 Operand Classify(Extended80 x);
 
+// A normal encoding, tested without classifying: the operations' fast paths
+// take these, the common case, and leave every other class to the full path.
+constexpr bool IsNormal(Extended80 x) {
+  const unsigned field = x.signExponent & Extended80::kMaxExponentField;
+  return field - 1U < Extended80::kMaxExponentField - 1U && (x.significand >> 63) != 0;
+}
+
 inline constexpr Extended80 kIndefinite =
     Extended80::FromBits(Extended80::kSignBit | Extended80::kMaxExponentField,
                          Extended80::kIntegerBit | Extended80::kQuietBit);

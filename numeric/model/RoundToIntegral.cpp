@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "numeric/model/Arithmetic.h"
 #include "numeric/model/Nan.h"
 #include "numeric/model/Operand.h"
@@ -6,6 +8,17 @@
 namespace numeric::model {
 
 ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
+  // A normal with an integer part and a fraction, the common case.
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  if (IsNormal(x) && exponent >= 0 && exponent < 63) {
+    const RoundedInteger integer =
+        RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
+    const int leading = std::countl_zero(integer.magnitude);
+    const auto field = static_cast<std::uint16_t>((x.signExponent & Extended80::kSignBit) |
+                                                  (Extended80::kBias + 63 - leading));
+    return {Extended80::FromBits(field, integer.magnitude << leading),
+            integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
+  }
   const Operand ux = Classify(x);
   if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
   if (ux.kind == OperandClass::Infinity || ux.kind == OperandClass::Zero) return {x, {}};

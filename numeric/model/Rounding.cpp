@@ -4,18 +4,6 @@
 
 namespace numeric::model {
 
-int SignificandBits(PrecisionControl precision) {
-  switch (precision) {
-    case PrecisionControl::Single24:
-      return 24;
-    case PrecisionControl::Double53:
-      return 53;
-    case PrecisionControl::Extended64:
-      break;
-  }
-  return 64;
-}
-
 Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
                       RoundingControl rounding) {
   if (shift <= 0) return {magnitude, sticky};
@@ -73,8 +61,8 @@ bool OverflowsToInfinity(bool negative, RoundingControl rounding) {
          (rounding == RoundingControl::Down && negative);
 }
 
-Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
-                        RoundingControl rounding, X87Flags& flags) {
+Extended80 RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand, bool sticky,
+                                int bits, RoundingControl rounding, X87Flags& flags) {
   const Rounded r = RoundToRange(negative, exponent, significand, sticky, bits,
                                  {kMinExponent, kMaxExponent}, rounding, flags);
   const std::uint16_t sign = negative ? Extended80::kSignBit : 0;

@@ -3,11 +3,22 @@
 #include "numeric/ControlWord.h"
 #include "numeric/Extended80.h"
 #include "numeric/X87Flags.h"
+#include "numeric/model/Operand.h"
 #include "numeric/model/Uint128.h"
 
 namespace numeric::model {
 
-int SignificandBits(PrecisionControl precision);
+constexpr int SignificandBits(PrecisionControl precision) {
+  switch (precision) {
+    case PrecisionControl::Single24:
+      return 24;
+    case PrecisionControl::Double53:
+      return 53;
+    case PrecisionControl::Extended64:
+      break;
+  }
+  return 64;
+}
 
 // A magnitude shifted right by `shift` bits and rounded by `rounding` for a
 // value of sign `negative`; `sticky` stands for non-zero bits already below
@@ -18,6 +29,39 @@ struct Shifted {
 };
 Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
                       RoundingControl rounding);
+
+// The integer nearest significand / 2^63 * 2^exponent by `rounding`, for
+// 0 <= exponent < 63, with whether it was inexact: a shift and an
+// increment, with no general shifter. The magnitude may carry to
+// 2^(exponent + 1).
+struct RoundedInteger {
+  std::uint64_t magnitude;
+  bool inexact;
+};
+inline RoundedInteger RoundToInteger(std::uint64_t significand, int exponent, bool negative,
+                                     RoundingControl rounding) {
+  const int shift = 63 - exponent;  // 1 to 63
+  const std::uint64_t kept = significand >> shift;
+  const std::uint64_t fraction = significand << (64 - shift);  // the dropped bits, at the top
+  const bool inexact = fraction != 0;
+  bool up = false;
+  switch (rounding) {
+    case RoundingControl::NearestEven: {
+      constexpr std::uint64_t kHalf = 1ULL << 63;
+      up = fraction > kHalf || (fraction == kHalf && (kept & 1U) != 0);
+      break;
+    }
+    case RoundingControl::Down:
+      up = negative && inexact;
+      break;
+    case RoundingControl::Up:
+      up = !negative && inexact;
+      break;
+    case RoundingControl::TowardZero:
+      break;
+  }
+  return {kept + (up ? 1U : 0U), inexact};
+}
 
 // A binary format's normal exponents, from the smallest to the largest.
 struct ExponentRange {
@@ -45,7 +89,42 @@ bool OverflowsToInfinity(bool negative, RoundingControl rounding);
 
 // RoundToRange in the extended exponent range, packed with its masked
 // overflow: an infinity or the largest value of `bits` significand bits.
-Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
-                        RoundingControl rounding, X87Flags& flags);
+Extended80 RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand, bool sticky,
+                                int bits, RoundingControl rounding, X87Flags& flags);
+
+// The same, with the common case done inline: 64 bits, well inside the
+// exponent range, where rounding is an increment of the upper half.
+inline Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky,
+                               int bits, RoundingControl rounding, X87Flags& flags) {
+  if (bits != 64 || exponent < kMinExponent || exponent >= kMaxExponent)
+    return RoundAndPackAnyRange(negative, exponent, significand, sticky, bits, rounding, flags);
+  const std::uint64_t below = significand.lo;
+  const bool inexact = below != 0 || sticky;
+  bool up = false;
+  switch (rounding) {
+    case RoundingControl::NearestEven: {
+      constexpr std::uint64_t kHalf = 1ULL << 63;
+      up = below > kHalf || (below == kHalf && (sticky || (significand.hi & 1U) != 0));
+      break;
+    }
+    case RoundingControl::Down:
+      up = negative && inexact;
+      break;
+    case RoundingControl::Up:
+      up = !negative && inexact;
+      break;
+    case RoundingControl::TowardZero:
+      break;
+  }
+  std::uint64_t kept = significand.hi + (up ? 1U : 0U);
+  if (kept == 0) {  // carried out of all ones: the next power of two
+    kept = Extended80::kIntegerBit;
+    ++exponent;
+  }
+  if (inexact) flags = flags | X87Flag::Precision;
+  const auto field = static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) |
+                                                (exponent + Extended80::kBias));
+  return Extended80::FromBits(field, kept);
+}
 
 }  // namespace numeric::model

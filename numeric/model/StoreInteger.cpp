@@ -15,11 +15,19 @@ StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word
   const std::uint64_t signBit = 1ULL << (bits - 1);
   const std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
   const StoreResult invalid{signBit, X87Flag::Invalid};
+  const RoundingControl rounding = truncate ? RoundingControl::TowardZero : word.Rounding();
+  // A normal with an integer part below 2^63, the common case.
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  if (IsNormal(x) && exponent >= 0 && exponent < 63) {
+    const RoundedInteger integer = RoundToInteger(x.significand, exponent, x.Negative(), rounding);
+    if (integer.magnitude > (x.Negative() ? signBit : signBit - 1)) return invalid;
+    return {(x.Negative() ? 0U - integer.magnitude : integer.magnitude) & mask,
+            integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
+  }
   const Operand ux = Classify(x);
   if (ux.kind == OperandClass::Zero) return {0, {}};
   if (!ux.IsFinite()) return invalid;
   if (ux.exponent > 63) return invalid;
-  const RoundingControl rounding = truncate ? RoundingControl::TowardZero : word.Rounding();
   const Shifted integer =
       ShiftAndRound(Uint128{0, ux.significand}, false, 63 - ux.exponent, ux.sign, rounding);
   const Uint128 limit{0, ux.sign ? signBit : signBit - 1};

@@ -6,6 +6,11 @@
 
 namespace numeric::model {
 
+#if defined(__SIZEOF_INT128__) && !defined(NUMERIC_PORTABLE_UINT128)
+#define NUMERIC_NATIVE_UINT128 1
+__extension__ typedef unsigned __int128 NativeUint128;
+#endif
+
 // A 128-bit unsigned integer as two halves. The wide multiply and divide use
 // the compiler's unsigned __int128 where it has one, and portable 64-bit code
 // otherwise; both versions are always compiled, so that tests compare them.
@@ -23,6 +28,16 @@ struct Uint128 {
     return hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(lo);
   }
 
+#if defined(NUMERIC_NATIVE_UINT128)
+  // The compiler's own type, where it has one: its shifts and carries take
+  // a few branch-free instructions.
+  constexpr NativeUint128 Native() const { return static_cast<NativeUint128>(hi) << 64 | lo; }
+  static constexpr Uint128 From(NativeUint128 n) {
+    return {static_cast<std::uint64_t>(n >> 64), static_cast<std::uint64_t>(n)};
+  }
+  friend constexpr Uint128 operator+(Uint128 a, Uint128 b) { return From(a.Native() + b.Native()); }
+  friend constexpr Uint128 operator-(Uint128 a, Uint128 b) { return From(a.Native() - b.Native()); }
+#else
   friend constexpr Uint128 operator+(Uint128 a, Uint128 b) {
     const std::uint64_t lo = a.lo + b.lo;
     return {a.hi + b.hi + (lo < a.lo ? 1U : 0U), lo};
@@ -30,20 +45,29 @@ struct Uint128 {
   friend constexpr Uint128 operator-(Uint128 a, Uint128 b) {
     return {a.hi - b.hi - (a.lo < b.lo ? 1U : 0U), a.lo - b.lo};
   }
+#endif
   friend constexpr Uint128 operator&(Uint128 a, Uint128 b) { return {a.hi & b.hi, a.lo & b.lo}; }
 
   // Shifts of 128 or more give zero.
   constexpr Uint128 ShiftLeft(int n) const {
     if (n <= 0) return *this;
     if (n >= 128) return {};
+#if defined(NUMERIC_NATIVE_UINT128)
+    return From(Native() << n);
+#else
     if (n >= 64) return {lo << (n - 64), 0};
     return {hi << n | lo >> (64 - n), lo << n};
+#endif
   }
   constexpr Uint128 ShiftRight(int n) const {
     if (n <= 0) return *this;
     if (n >= 128) return {};
+#if defined(NUMERIC_NATIVE_UINT128)
+    return From(Native() >> n);
+#else
     if (n >= 64) return {0, hi >> (n - 64)};
     return {hi >> n, lo >> n | hi << (64 - n)};
+#endif
   }
   // The bits below bit n: ones from 0 to n - 1.
   static constexpr Uint128 LowMask(int n) {
@@ -53,10 +77,6 @@ struct Uint128 {
   }
 };
 
-#if defined(__SIZEOF_INT128__) && !defined(NUMERIC_PORTABLE_UINT128)
-#define NUMERIC_NATIVE_UINT128 1
-__extension__ typedef unsigned __int128 NativeUint128;
-#endif
 
 Uint128 MultiplyWidePortable(std::uint64_t a, std::uint64_t b);
 // (high:low) / divisor, given high < divisor, so the quotient fits 64 bits.
