@@ -12,7 +12,10 @@ Extended80 RoundOperand(const Operand& x, int bits, RoundingControl rounding, X8
   return RoundAndPack(x.sign, x.exponent, Uint128{x.significand, 0}, false, bits, rounding, flags);
 }
 
-ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB, ControlWord word) {
+// Every class of operand. Kept out of line, so that the fast path below
+// needs no frame of its own.
+[[gnu::noinline]] ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB,
+                                           ControlWord word) {
   Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   ub.sign = ub.sign != negateB;
@@ -76,12 +79,12 @@ ExtendedResult AddNormals(Extended80 a, Extended80 b, bool negateB, RoundingCont
   const int distance = big.BiasedExponent() - small.BiasedExponent();
   const Uint128 bigBits{big.significand >> 2, big.significand << 62};
   const Uint128 smallFull{small.significand >> 2, small.significand << 62};
-  Uint128 smallBits;
-  bool sticky = true;
-  if (distance < 128) {
-    smallBits = smallFull.ShiftRight(distance);
-    sticky = distance != 0 && !smallFull.ShiftLeft(128 - distance).IsZero();
-  }
+  // Past 127 the smaller operand is all sticky; the shifts stay branch-free
+  // below that, and the sum is added or subtracted by a mask.
+  const int shift = distance < 127 ? distance : 127;
+  const Uint128 smallBits = distance < 127 ? smallFull.ShiftRightUnder128(shift) : Uint128{};
+  const bool sticky =
+      distance >= 127 || (shift != 0 && !smallFull.ShiftLeftUnder128((128 - shift) & 127).IsZero());
   const Uint128 sum =
       subtract ? bigBits - smallBits - Uint128{0, sticky ? 1U : 0U} : bigBits + smallBits;
   // Only an exact cancellation gives zero.
@@ -90,7 +93,7 @@ ExtendedResult AddNormals(Extended80 a, Extended80 b, bool negateB, RoundingCont
   X87Flags flags;
   const Extended80 value =
       RoundAndPack(bigNegative, big.BiasedExponent() - Extended80::kBias + 2 - leading,
-                   sum.ShiftLeft(leading), sticky, 64, rounding, flags);
+                   sum.ShiftLeftUnder128(leading), sticky, 64, rounding, flags);
   return {value, flags};
 }
 

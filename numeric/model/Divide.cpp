@@ -26,19 +26,8 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
   return {{high, low}, exponent - (notBelow ? 0 : 1), remainder != 0};
 }
 
-}  // namespace
-
-ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
-  // Two normals, the common case, without the class tests.
-  if (IsNormal(a) && IsNormal(b)) {
-    const Quotient q = DivideSignificands(a.significand, b.significand,
-                                          a.BiasedExponent() - b.BiasedExponent());
-    X87Flags flags;
-    const Extended80 value = RoundAndPack(a.Negative() != b.Negative(), q.exponent, q.significand,
-                                          q.sticky, SignificandBits(word.Precision()),
-                                          word.Rounding(), flags);
-    return {value, flags};
-  }
+// Every class of operand, out of line as for the multiply.
+[[gnu::noinline]] ExtendedResult DivideAnyClass(Extended80 a, Extended80 b, ControlWord word) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   const bool negative = ua.sign != ub.sign;
@@ -58,6 +47,20 @@ ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
   const Quotient q = DivideSignificands(ua.significand, ub.significand, ua.exponent - ub.exponent);
   const Extended80 value = RoundAndPack(negative, q.exponent, q.significand, q.sticky,
                                         SignificandBits(word.Precision()), word.Rounding(), flags);
+  return {value, flags};
+}
+
+}  // namespace
+
+ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
+  // Two normals, the common case, without the class tests.
+  if (!IsNormal(a) || !IsNormal(b)) return DivideAnyClass(a, b, word);
+  const Quotient q =
+      DivideSignificands(a.significand, b.significand, a.BiasedExponent() - b.BiasedExponent());
+  X87Flags flags;
+  const Extended80 value =
+      RoundAndPack(a.Negative() != b.Negative(), q.exponent, q.significand, q.sticky,
+                   SignificandBits(word.Precision()), word.Rounding(), flags);
   return {value, flags};
 }
 

@@ -6,19 +6,11 @@
 #include "numeric/model/Rounding.h"
 
 namespace numeric::model {
+namespace {
 
-ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
-  // A normal with an integer part and a fraction, the common case.
-  const int exponent = x.BiasedExponent() - Extended80::kBias;
-  if (IsNormal(x) && exponent >= 0 && exponent < 63) {
-    const RoundedInteger integer =
-        RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
-    const int leading = std::countl_zero(integer.magnitude);
-    const auto field = static_cast<std::uint16_t>((x.signExponent & Extended80::kSignBit) |
-                                                  (Extended80::kBias + 63 - leading));
-    return {Extended80::FromBits(field, integer.magnitude << leading),
-            integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
-  }
+// Every class of operand. Kept out of line, so that the fast path below
+// needs no frame of its own.
+[[gnu::noinline]] ExtendedResult RoundAnyClass(Extended80 x, ControlWord word) {
   const Operand ux = Classify(x);
   if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
   if (ux.kind == OperandClass::Infinity || ux.kind == OperandClass::Zero) return {x, {}};
@@ -36,6 +28,21 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   const auto field = static_cast<std::uint16_t>((ux.sign ? Extended80::kSignBit : 0) |
                                                 (Extended80::kBias + 63 - leading));
   return {Extended80::FromBits(field, magnitude << leading), flags};
+}
+
+}  // namespace
+
+ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
+  // A normal with an integer part and a fraction, the common case.
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  if (!IsNormal(x) || exponent < 0 || exponent >= 63) return RoundAnyClass(x, word);
+  const RoundedInteger integer =
+      RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
+  const int leading = std::countl_zero(integer.magnitude);
+  const auto field = static_cast<std::uint16_t>((x.signExponent & Extended80::kSignBit) |
+                                                (Extended80::kBias + 63 - leading));
+  return {Extended80::FromBits(field, integer.magnitude << leading),
+          integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
 }
 
 }  // namespace numeric::model

@@ -11,19 +11,14 @@ namespace numeric::model {
 // denormal operand raises no denormal flag: the integer stores signal only
 // invalid and precision, as the hardware's do, since they round their
 // operand without normalising it.
-StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word) {
+namespace {
+
+// Every class of operand. Kept out of line, so that the fast path below
+// needs no frame of its own.
+[[gnu::noinline]] StoreResult StoreAnyClass(Extended80 x, int bits, RoundingControl rounding) {
   const std::uint64_t signBit = 1ULL << (bits - 1);
   const std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
   const StoreResult invalid{signBit, X87Flag::Invalid};
-  const RoundingControl rounding = truncate ? RoundingControl::TowardZero : word.Rounding();
-  // A normal with an integer part below 2^63, the common case.
-  const int exponent = x.BiasedExponent() - Extended80::kBias;
-  if (IsNormal(x) && exponent >= 0 && exponent < 63) {
-    const RoundedInteger integer = RoundToInteger(x.significand, exponent, x.Negative(), rounding);
-    if (integer.magnitude > (x.Negative() ? signBit : signBit - 1)) return invalid;
-    return {(x.Negative() ? 0U - integer.magnitude : integer.magnitude) & mask,
-            integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
-  }
   const Operand ux = Classify(x);
   if (ux.kind == OperandClass::Zero) return {0, {}};
   if (!ux.IsFinite()) return invalid;
@@ -34,6 +29,22 @@ StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word
   if (limit < integer.kept) return invalid;
   const std::uint64_t magnitude = integer.kept.lo;
   return {(ux.sign ? 0U - magnitude : magnitude) & mask,
+          integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
+}
+
+}  // namespace
+
+StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word) {
+  const RoundingControl rounding = truncate ? RoundingControl::TowardZero : word.Rounding();
+  // A normal with an integer part below 2^63, the common case.
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  if (!IsNormal(x) || exponent < 0 || exponent >= 63) return StoreAnyClass(x, bits, rounding);
+  const std::uint64_t signBit = 1ULL << (bits - 1);
+  const RoundedInteger integer = RoundToInteger(x.significand, exponent, x.Negative(), rounding);
+  if (integer.magnitude > (x.Negative() ? signBit : signBit - 1))
+    return {signBit, X87Flag::Invalid};
+  const std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+  return {(x.Negative() ? 0U - integer.magnitude : integer.magnitude) & mask,
           integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
 }
 

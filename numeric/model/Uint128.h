@@ -69,6 +69,25 @@ struct Uint128 {
     return {hi >> n, lo >> n | hi << (64 - n)};
 #endif
   }
+  // The same for 0 <= n < 128 only, without a branch where the compiler
+  // has the wide type: for shifts whose size no predictor guesses.
+  constexpr Uint128 ShiftLeftUnder128(int n) const {
+    assert(n >= 0 && n < 128);
+#if defined(NUMERIC_NATIVE_UINT128)
+    return From(Native() << n);
+#else
+    return ShiftLeft(n);
+#endif
+  }
+  constexpr Uint128 ShiftRightUnder128(int n) const {
+    assert(n >= 0 && n < 128);
+#if defined(NUMERIC_NATIVE_UINT128)
+    return From(Native() >> n);
+#else
+    return ShiftRight(n);
+#endif
+  }
+
   // The bits below bit n: ones from 0 to n - 1.
   static constexpr Uint128 LowMask(int n) {
     if (n <= 0) return {};
