@@ -148,6 +148,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
+    if (perOp_.empty()) return;  // listing the benchmarks, or none matched
     std::printf("\nns per operation, and in brackets the ratio to the bare instruction\n");
     std::printf("%-9s %-7s", "op", "operands");
     for (const auto& [way, value] : kWays) std::printf(" %17s", way);

@@ -30,7 +30,7 @@ printf '%-9s' op
 for way in $ways; do printf ' %11s' "$way"; done
 printf '\n'
 # The operations as the benchmark names them ("add/normal/model", ...).
-operations=$("$program" --benchmark_list_tests | grep / | cut -d/ -f1 | awk '!seen[$0]++')
+operations=$("$program" --benchmark_list_tests | grep -E '^[a-z0-9]+/(normal|mixed)/' | cut -d/ -f1 | awk '!seen[$0]++')
 for op in $operations; do
   printf '%-9s' "$op"
   for way in $ways; do printf ' %11s' "$(per_op "$op" "$way")"; done
