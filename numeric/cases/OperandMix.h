@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 
 #include "numeric/cases/Case.h"
 
@@ -12,15 +11,23 @@ namespace numeric::cases {
 // encoding, with second operands often close to the first.
 class OperandMix {
  public:
-  explicit OperandMix(std::uint64_t seed) : random_(seed) {}
+  explicit OperandMix(std::uint64_t seed) : state_(seed) {}
 
   Extended80 Next();
   // A case of `op` under the given controls, its expectation left empty.
   Case NextCase(Op op, PrecisionControl precision, RoundingControl rounding);
 
  private:
-  std::uint64_t Bits() { return random_(); }
-  unsigned Below(unsigned n) { return static_cast<unsigned>(random_() % n); }
+  // SplitMix64: a few multiplies a number, where the generator's cost
+  // would otherwise bound the differential test.
+  std::uint64_t Bits() {
+    std::uint64_t z = state_ += 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  // Below n by a multiply and a shift instead of a division.
+  unsigned Below(unsigned n) { return static_cast<unsigned>(((Bits() >> 32) * n) >> 32); }
   Extended80 Uniform();
   Extended80 NearInteger(bool half, int maxWidth);
   Extended80 NearFormat(int minExponent, int maxExponent, int bits);
@@ -31,7 +38,7 @@ class OperandMix {
   std::uint64_t DoubleBits();
   std::uint32_t FloatBits();
 
-  std::mt19937_64 random_;
+  std::uint64_t state_;
 };
 
 }  // namespace numeric::cases
