@@ -91,13 +91,17 @@ RemainderResult ModelX87Engine::IeeePartialRemainder(Extended80 a, Extended80 b,
 ExtendedResult ModelX87Engine::Scale(Extended80 a, Extended80 b, ControlWord word) const {
   return Reported(model::Scale(a, b, word));
 }
-ExtractResult ModelX87Engine::Extract(Extended80 x, ControlWord) const { return Reported(model::Extract(x)); }
+ExtractResult ModelX87Engine::Extract(Extended80 x, ControlWord) const {
+  return Reported(model::Extract(x));
+}
 ExtendedResult ModelX87Engine::Absolute(Extended80 x, ControlWord) const {
   return Reported(model::Absolute(x));
 }
 ExtendedResult ModelX87Engine::ChangeSign(Extended80 x, ControlWord) const {
   return Reported(model::ChangeSign(x));
 }
-ExamineResult ModelX87Engine::Examine(Extended80 x, ControlWord) const { return Reported(model::Examine(x)); }
+ExamineResult ModelX87Engine::Examine(Extended80 x, ControlWord) const {
+  return Reported(model::Examine(x));
+}
 
 }  // namespace numeric

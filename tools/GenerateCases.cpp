@@ -11,9 +11,9 @@
 
 #include "numeric/ControlLists.h"
 #include "numeric/Engines.h"
+#include "numeric/X87Series.h"
 #include "numeric/cases/Case.h"
 #include "numeric/cases/OperandMix.h"
-#include "numeric/X87Series.h"
 #include "numeric/cases/Systematic.h"
 
 int main(int argc, char** argv) {

@@ -216,15 +216,14 @@ OutcomeBits RunForBits(const Case& c, const X87Engine& engine) {
       return {{static_cast<std::uint64_t>(r.outcome), 0, 0}, r.flags};
     }
     OutcomeBits operator()(const RemainderResult& r) const {
-      return {{r.value.significand, r.value.signExponent,
-               r.quotient | (r.incomplete ? 8U : 0U)},
+      return {{r.value.significand, r.value.signExponent, r.quotient | (r.incomplete ? 8U : 0U)},
               r.flags};
     }
     OutcomeBits operator()(const ExtractResult& r) const {
-      return {{r.exponent.significand, r.significand.significand,
-               static_cast<std::uint64_t>(r.exponent.signExponent) << 16 |
-                   r.significand.signExponent},
-              r.flags};
+      return {
+          {r.exponent.significand, r.significand.significand,
+           static_cast<std::uint64_t>(r.exponent.signExponent) << 16 | r.significand.signExponent},
+          r.flags};
     }
     OutcomeBits operator()(const ExamineResult& r) const {
       return {{static_cast<std::uint64_t>(r.kind), r.negative ? 1U : 0U, 0}, r.flags};

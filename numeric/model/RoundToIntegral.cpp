@@ -33,11 +33,13 @@ namespace {
 }  // namespace
 
 ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
-  // A normal with an integer part and a fraction, the common case.
+  // A normal, the common case; from 2^63 up every value is an integer.
+  if (!IsNormal(x)) return RoundAnyClass(x, word);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
-  if (!IsNormal(x) || exponent < 0 || exponent >= 63) return RoundAnyClass(x, word);
+  if (exponent >= 63) return {x, {}};
   const RoundedInteger integer =
       RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
+  if (integer.magnitude == 0) return {Zero(x.Negative()), X87Flag::Precision};
   const int leading = std::countl_zero(integer.magnitude);
   const auto field = static_cast<std::uint16_t>((x.signExponent & Extended80::kSignBit) |
                                                 (Extended80::kBias + 63 - leading));

@@ -30,16 +30,25 @@ struct Shifted {
 Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
                       RoundingControl rounding);
 
-// The integer nearest significand / 2^63 * 2^exponent by `rounding`, for
-// 0 <= exponent < 63, with whether it was inexact: a shift and an
-// increment, with no general shifter. The magnitude may carry to
-// 2^(exponent + 1).
+// The integer nearest significand / 2^63 * 2^exponent by `rounding`, for a
+// normalised significand and exponent < 63, with whether it was inexact: a
+// shift and an increment, with no general shifter. The magnitude may carry
+// to 2^(exponent + 1); below 1 it is 0 or 1.
 struct RoundedInteger {
   std::uint64_t magnitude;
   bool inexact;
 };
 inline RoundedInteger RoundToInteger(std::uint64_t significand, int exponent, bool negative,
                                      RoundingControl rounding) {
+  if (exponent < 0) {
+    // Above one half only with exponent -1 and more than the integer bit.
+    const bool aboveHalf = exponent == -1 && significand != Extended80::kIntegerBit;
+    const bool up = rounding == RoundingControl::NearestEven ? aboveHalf
+                    : rounding == RoundingControl::Down      ? negative
+                    : rounding == RoundingControl::Up        ? !negative
+                                                             : false;
+    return {up ? 1U : 0U, true};
+  }
   const int shift = 63 - exponent;  // 1 to 63
   const std::uint64_t kept = significand >> shift;
   const std::uint64_t fraction = significand << (64 - shift);  // the dropped bits, at the top

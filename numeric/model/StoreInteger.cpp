@@ -36,9 +36,9 @@ namespace {
 
 StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word) {
   const RoundingControl rounding = truncate ? RoundingControl::TowardZero : word.Rounding();
-  // A normal with an integer part below 2^63, the common case.
+  // A normal below 2^63, the common case.
   const int exponent = x.BiasedExponent() - Extended80::kBias;
-  if (!IsNormal(x) || exponent < 0 || exponent >= 63) return StoreAnyClass(x, bits, rounding);
+  if (!IsNormal(x) || exponent >= 63) return StoreAnyClass(x, bits, rounding);
   const std::uint64_t signBit = 1ULL << (bits - 1);
   const RoundedInteger integer = RoundToInteger(x.significand, exponent, x.Negative(), rounding);
   if (integer.magnitude > (x.Negative() ? signBit : signBit - 1))

@@ -96,7 +96,6 @@ struct Uint128 {
   }
 };
 
-
 Uint128 MultiplyWidePortable(std::uint64_t a, std::uint64_t b);
 // (high:low) / divisor, given high < divisor, so the quotient fits 64 bits.
 std::uint64_t DivideWidePortable(Uint128 dividend, std::uint64_t divisor, std::uint64_t& remainder);
