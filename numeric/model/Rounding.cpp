@@ -11,20 +11,7 @@ Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
   const bool roundBit = shift <= 128 && magnitude.Bit(shift - 1);
   const bool below = sticky || !(magnitude & Uint128::LowMask(shift - 1)).IsZero();
   const bool inexact = roundBit || below;
-  bool up = false;
-  switch (rounding) {
-    case RoundingControl::NearestEven:
-      up = roundBit && (below || kept.Bit(0));
-      break;
-    case RoundingControl::Down:
-      up = negative && inexact;
-      break;
-    case RoundingControl::Up:
-      up = !negative && inexact;
-      break;
-    case RoundingControl::TowardZero:
-      break;
-  }
+  const bool up = RoundsUp(rounding, negative, roundBit, below, kept.Bit(0));
   return {up ? kept + Uint128{0, 1} : kept, inexact};
 }
 

@@ -30,6 +30,23 @@ struct Shifted {
 Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
                       RoundingControl rounding);
 
+// Whether dropping bits rounds the kept part of a value of sign `negative`
+// up: `half` is the first bit dropped, `rest` whether any below it is set,
+// `odd` the kept part's last bit.
+constexpr bool RoundsUp(RoundingControl rounding, bool negative, bool half, bool rest, bool odd) {
+  switch (rounding) {
+    case RoundingControl::NearestEven:
+      return half && (rest || odd);
+    case RoundingControl::Down:
+      return negative && (half || rest);
+    case RoundingControl::Up:
+      return !negative && (half || rest);
+    case RoundingControl::TowardZero:
+      break;
+  }
+  return false;
+}
+
 // The integer nearest significand / 2^63 * 2^exponent by `rounding`, for a
 // normalised significand and exponent < 63, with whether it was inexact: a
 // shift and an increment, with no general shifter. The magnitude may carry
@@ -41,35 +58,17 @@ struct RoundedInteger {
 inline RoundedInteger RoundToInteger(std::uint64_t significand, int exponent, bool negative,
                                      RoundingControl rounding) {
   if (exponent < 0) {
-    // Above one half only with exponent -1 and more than the integer bit.
-    const bool aboveHalf = exponent == -1 && significand != Extended80::kIntegerBit;
-    const bool up = rounding == RoundingControl::NearestEven ? aboveHalf
-                    : rounding == RoundingControl::Down      ? negative
-                    : rounding == RoundingControl::Up        ? !negative
-                                                             : false;
-    return {up ? 1U : 0U, true};
+    // Nothing is kept; the first bit dropped is the integer bit at exponent -1.
+    const bool half = exponent == -1;
+    const bool rest = !half || (significand << 1) != 0;
+    return {RoundsUp(rounding, negative, half, rest, false) ? 1U : 0U, true};
   }
   const int shift = 63 - exponent;  // 1 to 63
   const std::uint64_t kept = significand >> shift;
   const std::uint64_t fraction = significand << (64 - shift);  // the dropped bits, at the top
-  const bool inexact = fraction != 0;
-  bool up = false;
-  switch (rounding) {
-    case RoundingControl::NearestEven: {
-      constexpr std::uint64_t kHalf = 1ULL << 63;
-      up = fraction > kHalf || (fraction == kHalf && (kept & 1U) != 0);
-      break;
-    }
-    case RoundingControl::Down:
-      up = negative && inexact;
-      break;
-    case RoundingControl::Up:
-      up = !negative && inexact;
-      break;
-    case RoundingControl::TowardZero:
-      break;
-  }
-  return {kept + (up ? 1U : 0U), inexact};
+  const bool up =
+      RoundsUp(rounding, negative, (fraction >> 63) != 0, (fraction << 1) != 0, (kept & 1U) != 0);
+  return {kept + (up ? 1U : 0U), fraction != 0};
 }
 
 // A binary format's normal exponents, from the smallest to the largest.
@@ -109,22 +108,8 @@ inline Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand,
     return RoundAndPackAnyRange(negative, exponent, significand, sticky, bits, rounding, flags);
   const std::uint64_t below = significand.lo;
   const bool inexact = below != 0 || sticky;
-  bool up = false;
-  switch (rounding) {
-    case RoundingControl::NearestEven: {
-      constexpr std::uint64_t kHalf = 1ULL << 63;
-      up = below > kHalf || (below == kHalf && (sticky || (significand.hi & 1U) != 0));
-      break;
-    }
-    case RoundingControl::Down:
-      up = negative && inexact;
-      break;
-    case RoundingControl::Up:
-      up = !negative && inexact;
-      break;
-    case RoundingControl::TowardZero:
-      break;
-  }
+  const bool up = RoundsUp(rounding, negative, (below >> 63) != 0, (below << 1) != 0 || sticky,
+                           (significand.hi & 1U) != 0);
   std::uint64_t kept = significand.hi + (up ? 1U : 0U);
   if (kept == 0) {  // carried out of all ones: the next power of two
     kept = Extended80::kIntegerBit;
