@@ -52,13 +52,12 @@ class ModelX87Engine final : public X87Engine {
 
  private:
   // In a series that accumulates, each result reports every flag raised
-  // since the series opened, as the hardware's status word does.
-  template <class Result>
-  Result Reported(Result result) const {
-    if (series_.depth == 0 || series_.perOperation) return result;
-    series_.accumulated = series_.accumulated | result.flags;
-    result.flags = series_.accumulated;
-    return result;
+  // since the series opened, as the hardware's status word does. Applied to
+  // the result in its return slot, so that it is not copied.
+  void Accumulate(X87Flags& flags) const {
+    if (series_.depth == 0 || series_.perOperation) return;
+    series_.accumulated = series_.accumulated | flags;
+    flags = series_.accumulated;
   }
 
   struct Series {
