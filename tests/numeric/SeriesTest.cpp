@@ -1,0 +1,96 @@
+// A series of operations on each engine: the flags each result reports,
+// and the standing control word the series gives back on every way out.
+#include <gtest/gtest.h>
+
+#include "numeric/ArithmeticContext.h"
+#include "numeric/NumericFailure.h"
+#include "numeric/Operations.h"
+#include "numeric/X87Series.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using numeric::ControlWord;
+using numeric::Extended80;
+using numeric::SeriesFlags;
+using numeric::X87Flag;
+using numeric::X87Flags;
+using numeric::X87Series;
+using namespace testing_support;
+
+constexpr Extended80 kOne = Extended80::FromInt32(1);
+constexpr Extended80 kThree = Extended80::FromInt32(3);
+constexpr ControlWord kWord = numeric::ArithmeticContext;
+
+class Series : public EngineTest {};
+
+TEST_P(Series, EachOperationReportsItsOwnFlagsOrEveryFlagSinceTheSeriesOpened) {
+  const struct {
+    SeriesFlags flags;
+    X87Flags second;  // what the exact sum reports after the inexact quotient
+  } cases[] = {{SeriesFlags::PerOperation, {}}, {SeriesFlags::Accumulated, X87Flag::Precision}};
+  for (const auto& c : cases) {
+    const X87Series series(Engine(), c.flags);
+    EXPECT_EQ(Engine().Divide(kOne, kThree, kWord).flags, X87Flag::Precision);
+    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, c.second);
+    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).value, Extended80::FromInt32(2));
+  }
+  // Alone again, an operation reports its own.
+  EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, X87Flags());
+}
+
+TEST_P(Series, TheOutermostSeriesDecidesAndRestoresOnce) {
+  {
+    const X87Series outer(Engine(), SeriesFlags::Accumulated);
+    Engine().Divide(kOne, kThree, kWord);
+    {
+      const X87Series inner(Engine(), SeriesFlags::PerOperation);
+      EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, X87Flag::Precision);
+    }
+    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, X87Flag::Precision);
+    // Inside, the standing word is still the one the series gives back.
+    EXPECT_EQ(Engine().CurrentControlWord(), kWord);
+  }
+  EXPECT_EQ(Engine().CurrentControlWord(), kWord);
+}
+
+TEST_P(Series, AWordLoadedInsideIsTheOneRestored) {
+  const ControlWord other = kWord.TruncationMode();
+  {
+    const X87Series series(Engine(), SeriesFlags::PerOperation);
+    Engine().Add(kOne, kOne, numeric::ControlWord(ControlWord::kPowerOn));
+    Engine().LoadControlWord(other);
+    EXPECT_EQ(Engine().CurrentControlWord(), other);
+  }
+  EXPECT_EQ(Engine().CurrentControlWord(), other);
+}
+
+// The standing word unmasks invalid. A series left by an exception with
+// invalid raised inside it, and not cleared by the operation (the flags
+// accumulate): the word comes back and no flag is left pending, so the
+// extended arithmetic after it does not trap.
+TEST_P(Series, LeftByAnExceptionItLeavesTheStandingWordAndNoPendingFlag) {
+  const Extended80 zero{}, infinity = Extended80::FromBits(0x7FFF, Extended80::kIntegerBit);
+  EXPECT_THROW(
+      {
+        const X87Series series(Engine(), SeriesFlags::Accumulated);
+        if (Engine().Multiply(zero, infinity, kWord).flags.Has(X87Flag::Invalid))
+          throw numeric::InvalidOperation("leaving the series");
+      },
+      numeric::InvalidOperation);
+  EXPECT_EQ(Engine().CurrentControlWord(), kWord);
+  volatile long double x = 1.5L;
+  x = x * 3.0L;
+  EXPECT_EQ(x, 4.5L);
+}
+
+// The same for one of the five operations, which runs its steps in a series.
+TEST_P(Series, AFailingOperationGivesTheStandingWordBack) {
+  const Extended80 nan = Extended80::FromBits(0x7FFF, 0xC000000000000000);
+  EXPECT_THROW(numeric::TruncateToInt64(nan, Engine()), numeric::InvalidOperation);
+  EXPECT_EQ(Engine().CurrentControlWord(), kWord);
+}
+
+INSTANTIATE_FOR_ALL_ENGINES(Series);
+
+}  // namespace
