@@ -110,12 +110,44 @@ class Batch {
                                             way_ == Way::BareExactFlags);
       return;
     }
+    if (bare_) {
+      RunDirect(count);
+      return;
+    }
     for (std::size_t i = 0; i < count; ++i)
       numeric::cases::Perform(cases_[i % kBatch], *engine_,
                               [](const auto& result) { benchmark::DoNotOptimize(result); });
   }
 
  private:
+  // The operations measured against the bare instruction are called as it
+  // runs: straight from the operand arrays under one word, with no case
+  // dispatch in the loop.
+  template <class Call>
+  void Loop(std::size_t count, Call call) const {
+    for (std::size_t i = 0; i < count; ++i)
+      benchmark::DoNotOptimize(call(a_[i % kBatch], b_[i % kBatch]));
+  }
+  void RunDirect(std::size_t count) const {
+    const numeric::X87Engine& e = *engine_;
+    const numeric::ControlWord word = cases_[0].Word();
+    using numeric::Extended80;
+    switch (*bare_) {
+      case Bare::Add:
+        return Loop(count, [&](Extended80 a, Extended80 b) { return e.Add(a, b, word); });
+      case Bare::Subtract:
+        return Loop(count, [&](Extended80 a, Extended80 b) { return e.Subtract(a, b, word); });
+      case Bare::Multiply:
+        return Loop(count, [&](Extended80 a, Extended80 b) { return e.Multiply(a, b, word); });
+      case Bare::Divide:
+        return Loop(count, [&](Extended80 a, Extended80 b) { return e.Divide(a, b, word); });
+      case Bare::RoundToIntegral:
+        return Loop(count, [&](Extended80 a, Extended80) { return e.RoundToIntegral(a, word); });
+      case Bare::StoreInt64:
+        return Loop(count, [&](Extended80 a, Extended80) { return e.StoreInt64(a, word); });
+    }
+  }
+
   const std::vector<Case>& cases_;
   Way way_;
   std::vector<numeric::Extended80> a_, b_;

@@ -1,4 +1,5 @@
-// Division: 128 quotient bits in two 64-bit steps, the remainder as sticky.
+// Division: 64 quotient bits in one wide step; the remainder gives the round
+// bit and the sticky bit.
 #include "numeric/model/Arithmetic.h"
 #include "numeric/model/Nan.h"
 #include "numeric/model/Operand.h"
@@ -8,8 +9,10 @@ namespace numeric::model {
 
 namespace {
 
-// The quotient of two normalised significands in 128 bits, normalised to
-// bit 127, with the exponent it takes and whether a remainder is left.
+// The quotient of two normalised significands: its first 64 bits, then the
+// round bit and whether anything is left below it, normalised to bit 127,
+// with the exponent it takes. One wide division: the remainder against the
+// divisor gives the rest, and no rounding looks below the round bit.
 struct Quotient {
   Uint128 significand;
   int exponent;
@@ -22,8 +25,11 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
   const Uint128 dividend = Uint128{0, a}.ShiftLeft(notBelow ? 63 : 64);
   std::uint64_t remainder = 0;
   const std::uint64_t high = DivideWide(dividend, b, remainder);
-  const std::uint64_t low = DivideWide(Uint128{remainder, 0}, b, remainder);
-  return {{high, low}, exponent - (notBelow ? 0 : 1), remainder != 0};
+  // remainder / b in [0, 1): its first bit is set from one half up.
+  const std::uint64_t toNext = b - remainder;
+  const bool half = remainder >= toNext;
+  const bool rest = half ? remainder != toNext : remainder != 0;
+  return {{high, half ? 1ULL << 63 : 0}, exponent - (notBelow ? 0 : 1), rest};
 }
 
 // Every class of operand, out of line as for the multiply.

@@ -36,10 +36,16 @@ namespace {
 
 StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word) {
   const RoundingControl rounding = truncate ? RoundingControl::TowardZero : word.Rounding();
-  // A normal below 2^63, the common case.
+  // A normal, the common case.
   const int exponent = x.BiasedExponent() - Extended80::kBias;
-  if (!IsNormal(x) || exponent >= 63) return StoreAnyClass(x, bits, rounding);
+  if (!IsNormal(x)) return StoreAnyClass(x, bits, rounding);
   const std::uint64_t signBit = 1ULL << (bits - 1);
+  // From 2^63 up only -2^63 fits, and only 64 bits.
+  if (exponent >= 63) {
+    const bool fits = bits == 64 && x.Negative() && exponent == 63 &&
+                      x.significand == Extended80::kIntegerBit;
+    return fits ? StoreResult{signBit, {}} : StoreResult{signBit, X87Flag::Invalid};
+  }
   const RoundedInteger integer = RoundToInteger(x.significand, exponent, x.Negative(), rounding);
   if (integer.magnitude > (x.Negative() ? signBit : signBit - 1))
     return {signBit, X87Flag::Invalid};
