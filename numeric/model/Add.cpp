@@ -69,30 +69,35 @@ Extended80 RoundOperand(const Operand& x, int bits, RoundingControl rounding, X8
 }
 
 // Two normals at 64 bits, the common case: the steps above without the
-// class tests, the operands ordered by their encodings.
+// class tests. The order of the operands and the choice of sum or
+// difference are coin tosses to a branch predictor, so both are selected
+// rather than branched on.
 ExtendedResult AddNormals(Extended80 a, Extended80 b, bool negateB, RoundingControl rounding) {
   const int fieldA = a.BiasedExponent(), fieldB = b.BiasedExponent();
-  const bool aBigger = fieldA != fieldB ? fieldA > fieldB : a.significand >= b.significand;
-  const Extended80 big = aBigger ? a : b, small = aBigger ? b : a;
-  const bool bigNegative = big.Negative() != (!aBigger && negateB);
-  const bool subtract = a.Negative() != (b.Negative() != negateB);
-  const int distance = big.BiasedExponent() - small.BiasedExponent();
-  const Uint128 bigBits{big.significand >> 2, big.significand << 62};
-  const Uint128 smallFull{small.significand >> 2, small.significand << 62};
-  // Past 127 the smaller operand is all sticky; the shifts stay branch-free
-  // below that, and the sum is added or subtracted by a mask.
+  const bool aBigger = (fieldA > fieldB) | ((fieldA == fieldB) & (a.significand >= b.significand));
+  const std::uint64_t bigSignificand = aBigger ? a.significand : b.significand;
+  const std::uint64_t smallSignificand = aBigger ? b.significand : a.significand;
+  const int bigField = aBigger ? fieldA : fieldB;
+  const int distance = bigField - (aBigger ? fieldB : fieldA);
+  const bool bNegative = b.Negative() != negateB;
+  const bool bigNegative = aBigger ? a.Negative() : bNegative;
+  const bool subtract = a.Negative() != bNegative;
+  const Uint128 bigBits{bigSignificand >> 2, bigSignificand << 62};
+  const Uint128 smallFull{smallSignificand >> 2, smallSignificand << 62};
+  // Past 127 the smaller operand is all sticky.
   const int shift = distance < 127 ? distance : 127;
   const Uint128 smallBits = distance < 127 ? smallFull.ShiftRightUnder128(shift) : Uint128{};
   const bool sticky =
       distance >= 127 || (shift != 0 && !smallFull.ShiftLeftUnder128((128 - shift) & 127).IsZero());
-  const Uint128 sum =
-      subtract ? bigBits - smallBits - Uint128{0, sticky ? 1U : 0U} : bigBits + smallBits;
+  const Uint128 total = bigBits + smallBits;
+  const Uint128 difference = bigBits - smallBits - Uint128{0, sticky ? 1U : 0U};
+  const Uint128 sum{subtract ? difference.hi : total.hi, subtract ? difference.lo : total.lo};
   // Only an exact cancellation gives zero.
   if (sum.IsZero()) return {Zero(rounding == RoundingControl::Down), {}};
   const int leading = sum.CountLeadingZeros();
   X87Flags flags;
   const Extended80 value =
-      RoundAndPack(bigNegative, big.BiasedExponent() - Extended80::kBias + 2 - leading,
+      RoundAndPack(bigNegative, bigField - Extended80::kBias + 2 - leading,
                    sum.ShiftLeftUnder128(leading), sticky, 64, rounding, flags);
   return {value, flags};
 }
