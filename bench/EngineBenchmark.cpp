@@ -4,7 +4,8 @@
 // per-operation flags cost, the hardware engine alone and in a series (each
 // operation's own flags, or accumulated), and the model. Prints nanoseconds
 // per operation and the ratios to the bare instruction. Run with
-// --benchmark_repetitions=N to keep the fastest of N.
+// --benchmark_repetitions=N to keep the fastest of N, and with
+// --benchmark_enable_random_interleaving=true to interleave them.
 //   engine-benchmark [benchmark flags]     time every way of every operation
 //   engine-benchmark --count OP WAY N      run N operations on normal operands untimed,
 //                                          for callgrind
