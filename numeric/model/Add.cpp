@@ -75,23 +75,29 @@ Extended80 RoundOperand(const Operand& x, int bits, RoundingControl rounding, X8
 ExtendedResult AddNormals(Extended80 a, Extended80 b, bool negateB, RoundingControl rounding) {
   const int fieldA = a.BiasedExponent(), fieldB = b.BiasedExponent();
   const bool aBigger = (fieldA > fieldB) | ((fieldA == fieldB) & (a.significand >= b.significand));
-  const std::uint64_t bigSignificand = aBigger ? a.significand : b.significand;
-  const std::uint64_t smallSignificand = aBigger ? b.significand : a.significand;
-  const int bigField = aBigger ? fieldA : fieldB;
-  const int distance = bigField - (aBigger ? fieldB : fieldA);
+  // All ones where a is the larger: the selections below are masks, which
+  // the compiler keeps free of branches.
+  const std::uint64_t pickA = 0 - static_cast<std::uint64_t>(aBigger);
+  const std::uint64_t bigSignificand = (a.significand & pickA) | (b.significand & ~pickA);
+  const std::uint64_t smallSignificand = (b.significand & pickA) | (a.significand & ~pickA);
+  const auto fields = static_cast<std::uint64_t>(fieldA ^ fieldB);
+  const int bigField = static_cast<int>(static_cast<std::uint64_t>(fieldB) ^ (fields & pickA));
+  const int distance = 2 * bigField - fieldA - fieldB;
   const bool bNegative = b.Negative() != negateB;
-  const bool bigNegative = aBigger ? a.Negative() : bNegative;
+  const bool bigNegative = (aBigger & a.Negative()) | (!aBigger & bNegative);
   const bool subtract = a.Negative() != bNegative;
   const Uint128 bigBits{bigSignificand >> 2, bigSignificand << 62};
   const Uint128 smallFull{smallSignificand >> 2, smallSignificand << 62};
-  // Past 127 the smaller operand is all sticky.
+  // From 127 on the smaller operand (its top bit at 125) is all sticky; the
+  // shifts and the sticky test hold for every distance up to that.
   const int shift = distance < 127 ? distance : 127;
-  const Uint128 smallBits = distance < 127 ? smallFull.ShiftRightUnder128(shift) : Uint128{};
-  const bool sticky =
-      distance >= 127 || (shift != 0 && !smallFull.ShiftLeftUnder128((128 - shift) & 127).IsZero());
+  const Uint128 smallBits = smallFull.ShiftRightUnder128(shift);
+  const bool sticky = (shift != 0) & !smallFull.ShiftLeftUnder128((128 - shift) & 127).IsZero();
   const Uint128 total = bigBits + smallBits;
   const Uint128 difference = bigBits - smallBits - Uint128{0, sticky ? 1U : 0U};
-  const Uint128 sum{subtract ? difference.hi : total.hi, subtract ? difference.lo : total.lo};
+  const std::uint64_t pickDifference = 0 - static_cast<std::uint64_t>(subtract);
+  const Uint128 sum{total.hi ^ ((total.hi ^ difference.hi) & pickDifference),
+                    total.lo ^ ((total.lo ^ difference.lo) & pickDifference)};
   // Only an exact cancellation gives zero.
   if (sum.IsZero()) return {Zero(rounding == RoundingControl::Down), {}};
   const int leading = sum.CountLeadingZeros();

@@ -45,4 +45,18 @@ TEST(Uint128, ShiftsAndMasksAcrossTheHalves) {
   EXPECT_EQ((Uint128{0, 1}).CountLeadingZeros(), 127);
 }
 
+// The branch-free shifts give what the general ones do, at every size
+// below 128, on both sides of the halves' boundary.
+TEST(Uint128, BranchFreeShiftsAgreeWithTheGeneralOnes) {
+  const Uint128 patterns[] = {{0x8000000000000001, 0x8000000000000001},
+                              {0x0123456789ABCDEF, 0xFEDCBA9876543210},
+                              {0, 1},
+                              {~0ULL, ~0ULL}};
+  for (const Uint128 x : patterns)
+    for (int n = 0; n < 128; ++n) {
+      ASSERT_EQ(x.ShiftLeftUnder128(n), x.ShiftLeft(n)) << n;
+      ASSERT_EQ(x.ShiftRightUnder128(n), x.ShiftRight(n)) << n;
+    }
+}
+
 }  // namespace
