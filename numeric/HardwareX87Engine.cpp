@@ -141,7 +141,7 @@ void HardwareX87Engine::LoadControlWord(ControlWord word) {
 void HardwareX87Engine::OpenSeries(SeriesFlags flags) const {
   if (series_.depth++ != 0) return;
   series_.perOperation = flags == SeriesFlags::PerOperation;
-  series_.loaded = false;
+  series_.work = 0;
   asm volatile("fnstcw %0\n\tfnclex" : "=m"(series_.standing));
 }
 
@@ -158,10 +158,9 @@ void HardwareX87Engine::Enter(ControlWord word) const {
                  : [work] "m"(work));
     return;
   }
-  if (series_.loaded && series_.work == work) return;
+  if (series_.work == work) return;
   asm volatile("fldcw %0" : : "m"(work));
   series_.work = work;
-  series_.loaded = true;
 }
 
 X87Flags HardwareX87Engine::Leave(std::uint16_t status) const {

@@ -67,9 +67,8 @@ class HardwareX87Engine final : public X87Engine {
   struct Series {
     int depth = 0;
     bool perOperation = true;
-    bool loaded = false;         // whether `work` is in the unit yet
     std::uint16_t standing = 0;  // the word a series, or a lone operation, restores
-    std::uint16_t work = 0;
+    std::uint16_t work = 0;      // the working word in the unit; 0 (never one) before the first
   };
   mutable Series series_;
 };
