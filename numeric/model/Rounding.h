@@ -104,21 +104,8 @@ Extended80 RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand
 // exponent range, where rounding is an increment of the upper half.
 inline Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky,
                                int bits, RoundingControl rounding, X87Flags& flags) {
-  if (bits != 64 || exponent < kMinExponent || exponent >= kMaxExponent) {
-    // Far out of range the outcome is settled without rounding: past the
-    // largest exponent an overflow, far below the denormals all sticky.
-    const std::uint16_t sign = negative ? Extended80::kSignBit : 0;
-    if (bits == 64 && exponent > kMaxExponent) {
-      flags = flags | X87Flag::Overflow | X87Flag::Precision;
-      return OverflowsToInfinity(negative, rounding) ? Infinity(negative)
-                                                     : Extended80::FromBits(sign | 0x7FFE, ~0ULL);
-    }
-    if (bits == 64 && exponent < kMinExponent - 64) {
-      flags = flags | X87Flag::Underflow | X87Flag::Precision;
-      return Extended80::FromBits(sign, RoundsUp(rounding, negative, false, true, false) ? 1U : 0U);
-    }
+  if (bits != 64 || exponent < kMinExponent || exponent >= kMaxExponent)
     return RoundAndPackAnyRange(negative, exponent, significand, sticky, bits, rounding, flags);
-  }
   const std::uint64_t below = significand.lo;
   const bool inexact = below != 0 || sticky;
   const bool up = RoundsUp(rounding, negative, (below >> 63) != 0, (below << 1) != 0 || sticky,
