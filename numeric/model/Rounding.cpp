@@ -50,9 +50,22 @@ bool OverflowsToInfinity(bool negative, RoundingControl rounding) {
 
 Extended80 RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand, bool sticky,
                                 int bits, RoundingControl rounding, X87Flags& flags) {
-  const Rounded r = RoundToRange(negative, exponent, significand, sticky, bits,
-                                 {kMinExponent, kMaxExponent}, rounding, flags);
   const std::uint16_t sign = negative ? Extended80::kSignBit : 0;
+  // Below half the last place of a denormal of `bits` bits a value is all
+  // sticky, and past the largest exponent it overflows: both settled without
+  // rounding, where products and quotients often land.
+  if (exponent < kMinExponent - bits) {
+    flags = flags | X87Flag::Underflow | X87Flag::Precision;
+    const bool up = RoundsUp(rounding, negative, false, true, false);
+    return Extended80::FromBits(sign, up ? 1ULL << (64 - bits) : 0);
+  }
+  Rounded r{kMaxExponent, 0, true};
+  if (exponent > kMaxExponent) {
+    flags = flags | X87Flag::Overflow | X87Flag::Precision;
+  } else {
+    r = RoundToRange(negative, exponent, significand, sticky, bits, {kMinExponent, kMaxExponent},
+                     rounding, flags);
+  }
   if (r.overflow) {
     if (OverflowsToInfinity(negative, rounding)) return Infinity(negative);
     return Extended80::FromBits(sign | 0x7FFE, ~0ULL << (64 - bits));
