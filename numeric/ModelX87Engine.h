@@ -51,13 +51,17 @@ class ModelX87Engine final : public X87Engine {
   ExamineResult Examine(Extended80 x, ControlWord word) const override;
 
  private:
-  // In a series that accumulates, each result reports every flag raised
-  // since the series opened, as the hardware's status word does. Applied to
-  // the result in its return slot, so that it is not copied.
-  void Accumulate(X87Flags& flags) const {
-    if (series_.depth == 0 || series_.perOperation) return;
-    series_.accumulated = series_.accumulated | flags;
-    flags = series_.accumulated;
+  // The result `compute` gives, its flags as reported: in a series that
+  // accumulates, every flag raised since the series opened, as the
+  // hardware's status word does. Built in its return slot, never copied.
+  template <class Compute>
+  auto Reported(Compute compute) const {
+    auto result = compute();
+    if (series_.depth != 0 && !series_.perOperation) {
+      series_.accumulated = series_.accumulated | result.flags;
+      result.flags = series_.accumulated;
+    }
+    return result;
   }
 
   struct Series {
