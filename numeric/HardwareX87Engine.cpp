@@ -1,12 +1,13 @@
 // Every x87 instruction the program executes is in this file.
 //
-// Each operation is its bare instructions and a no-wait store of the status
-// word, between Enter and Leave. Alone, those bracket it: save the standing
-// control word, clear the flags, load the requested word with all exceptions
-// masked; after it, clear the flags and load the saved word back. In a
-// series the bracket is the series' own: the word is loaded only when it
-// changes, and the flags are cleared after an operation only when each
-// reports its own. With the flags cleared before the saved word returns, an
+// Each operation is its bare instructions between Enter and Leave. Alone,
+// those bracket it: save the standing control word, clear the flags, load
+// the requested word with all exceptions masked; after it, store the status
+// word, clear the flags and load the saved word back. In a series the
+// bracket is the series' own: the word is loaded only when it changes; where
+// each operation reports its own flags, the status word is stored after each
+// and the flags cleared when any were raised; where they accumulate, the
+// status word is stored only when the series is asked for them. With the flags cleared before the saved word returns, an
 // exception that the standing word unmasks is never left pending, so it can
 // never trap.
 #include "numeric/HardwareX87Engine.h"
@@ -35,51 +36,37 @@ std::uint16_t Masked(ControlWord word) { return word.Bits() | X87Flags::kAll; }
 X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
 
 // st(0) = a, st(1) = b; OP leaves its result in st(0); b is popped after.
-#define X87_BINARY(OP)                                                \
-  Image ia = ToImage(a), ib = ToImage(b), out{};                      \
-  std::uint16_t status = 0;                                           \
-  Enter(word);                                                        \
-  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP                        \
-               "\n\tfstpt %[out]\n\tfstp %%st(0)\n\tfnstsw %[status]" \
-               : [status] "=m"(status), [out] "=m"(out)               \
-               : [a] "m"(ia), [b] "m"(ib)                             \
-               : "st", "st(1)");                                      \
-  return { FromImage(out), Leave(status) }
+#define X87_BINARY(OP)                                                           \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                                 \
+  Enter(word);                                                                   \
+  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP "\n\tfstpt %[out]\n\tfstp %%st(0)" \
+               : [out] "=m"(out)                                                 \
+               : [a] "m"(ia), [b] "m"(ib)                                        \
+               : "st", "st(1)");                                                 \
+  return { FromImage(out), Leave() }
 
 // st(0) = x; OP leaves its result in st(0).
-#define X87_UNARY(OP)                                                    \
-  Image ix = ToImage(x), out{};                                          \
-  std::uint16_t status = 0;                                              \
-  Enter(word);                                                           \
-  asm volatile("fldt %[x]\n\t" OP "\n\tfstpt %[out]\n\tfnstsw %[status]" \
-               : [status] "=m"(status), [out] "=m"(out)                  \
-               : [x] "m"(ix)                                             \
-               : "st");                                                  \
-  return { FromImage(out), Leave(status) }
+#define X87_UNARY(OP)                                                                    \
+  Image ix = ToImage(x), out{};                                                          \
+  Enter(word);                                                                           \
+  asm volatile("fldt %[x]\n\t" OP "\n\tfstpt %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st"); \
+  return { FromImage(out), Leave() }
 
 // A load of VALUE from memory by LOAD, stored back as an extended value.
-#define X87_LOAD(LOAD, VALUE)                                       \
-  Image out{};                                                      \
-  std::uint16_t status = 0;                                         \
-  Enter(word);                                                      \
-  asm volatile(LOAD " %[value]\n\tfstpt %[out]\n\tfnstsw %[status]" \
-               : [status] "=m"(status), [out] "=m"(out)             \
-               : [value] "m"(VALUE)                                 \
-               : "st");                                             \
-  return { FromImage(out), Leave(status) }
+#define X87_LOAD(LOAD, VALUE)                                                                    \
+  Image out{};                                                                                   \
+  Enter(word);                                                                                   \
+  asm volatile(LOAD " %[value]\n\tfstpt %[out]" : [out] "=m"(out) : [value] "m"(VALUE) : "st"); \
+  return { FromImage(out), Leave() }
 
 // x stored to memory by STORE, which pops it; the bytes it does not write
 // stay zero.
-#define X87_STORE(STORE)                                           \
-  Image ix = ToImage(x);                                           \
-  std::uint64_t out = 0;                                           \
-  std::uint16_t status = 0;                                        \
-  Enter(word);                                                     \
-  asm volatile("fldt %[x]\n\t" STORE " %[out]\n\tfnstsw %[status]" \
-               : [status] "=m"(status), [out] "+m"(out)            \
-               : [x] "m"(ix)                                       \
-               : "st");                                            \
-  return { out, Leave(status) }
+#define X87_STORE(STORE)                                                                  \
+  Image ix = ToImage(x);                                                                  \
+  std::uint64_t out = 0;                                                                  \
+  Enter(word);                                                                            \
+  asm volatile("fldt %[x]\n\t" STORE " %[out]" : [out] "+m"(out) : [x] "m"(ix) : "st"); \
+  return { out, Leave() }
 
 // The condition codes: C0 bit 8, C1 bit 9, C2 bit 10, C3 bit 14.
 bool C0(std::uint16_t status) { return ((status >> 8) & 1U) != 0; }
@@ -140,35 +127,55 @@ void HardwareX87Engine::LoadControlWord(ControlWord word) {
 
 void HardwareX87Engine::OpenSeries(SeriesFlags flags) const {
   if (series_.depth++ != 0) return;
-  series_.perOperation = flags == SeriesFlags::PerOperation;
+  series_.accumulates = flags == SeriesFlags::Accumulated;
   series_.work = 0;
   asm volatile("fnstcw %0\n\tfnclex" : "=m"(series_.standing));
 }
 
 void HardwareX87Engine::CloseSeries() const {
   if (--series_.depth != 0) return;
+  series_.accumulates = false;
+  series_.work = 0;
   asm volatile("fnclex\n\tfldcw %0" : : "m"(series_.standing));
 }
 
-void HardwareX87Engine::Enter(ControlWord word) const {
-  const std::uint16_t work = Masked(word);
+void HardwareX87Engine::LoadWorkingWord(std::uint16_t work) const {
   if (series_.depth == 0) {
     asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
                  : [saved] "=m"(series_.standing)
                  : [work] "m"(work));
     return;
   }
-  if (series_.work == work) return;
   asm volatile("fldcw %0" : : "m"(work));
   series_.work = work;
 }
 
-X87Flags HardwareX87Engine::Leave(std::uint16_t status) const {
+X87Flags HardwareX87Engine::StoreFlags() const {
+  std::uint16_t status = 0;
+  if (series_.depth == 0) {
+    asm volatile("fnstsw %[status]\n\tfnclex\n\tfldcw %[standing]"
+                 : [status] "=m"(status)
+                 : [standing] "m"(series_.standing));
+    return FlagsOf(status);
+  }
+  asm volatile("fnstsw %0" : "=m"(status));
+  if ((status & X87Flags::kAll) != 0) asm volatile("fnclex");
+  return FlagsOf(status);
+}
+
+X87Flags HardwareX87Engine::ClearedFlags(std::uint16_t status) const {
   if (series_.depth == 0) {
     asm volatile("fnclex\n\tfldcw %0" : : "m"(series_.standing));
-  } else if (series_.perOperation && (status & X87Flags::kAll) != 0) {
+  } else if ((status & X87Flags::kAll) != 0) {
     asm volatile("fnclex");
   }
+  return FlagsOf(status);
+}
+
+X87Flags HardwareX87Engine::AccumulatedFlags() const {
+  if (!series_.accumulates) return {};
+  std::uint16_t status = 0;
+  asm volatile("fnstsw %0" : "=m"(status));
   return FlagsOf(status);
 }
 
@@ -219,14 +226,10 @@ ExtendedResult HardwareX87Engine::RoundToIntegral(Extended80 x, ControlWord word
 
 Int64Result HardwareX87Engine::StoreInt64(Extended80 x, ControlWord word) const {
   Image ix = ToImage(x);
-  std::int64_t out = 0;
-  std::uint16_t status = 0;
+  std::int64_t out;  // written whole by the store
   Enter(word);
-  asm volatile("fldt %[x]\n\tfistpll %[out]\n\tfnstsw %[status]"
-               : [status] "=m"(status), [out] "=m"(out)
-               : [x] "m"(ix)
-               : "st");
-  return {out, Leave(status)};
+  asm volatile("fldt %[x]\n\tfistpll %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st");
+  return {out, Leave()};
 }
 
 ExtendedResult HardwareX87Engine::LoadFloat(std::uint32_t bits, ControlWord word) const {
@@ -295,15 +298,12 @@ ExtendedResult HardwareX87Engine::Scale(Extended80 a, Extended80 b, ControlWord 
 // fxtract leaves the significand in st(0) and the exponent in st(1).
 ExtractResult HardwareX87Engine::Extract(Extended80 x, ControlWord word) const {
   Image ix = ToImage(x), exponent{}, significand{};
-  std::uint16_t status = 0;
   Enter(word);
-  asm volatile(
-      "fldt %[x]\n\tfxtract\n\tfstpt %[significand]\n\tfstpt %[exponent]\n\t"
-      "fnstsw %[status]"
-      : [status] "=m"(status), [exponent] "=m"(exponent), [significand] "=m"(significand)
-      : [x] "m"(ix)
-      : "st", "st(1)");
-  return {FromImage(exponent), FromImage(significand), Leave(status)};
+  asm volatile("fldt %[x]\n\tfxtract\n\tfstpt %[significand]\n\tfstpt %[exponent]"
+               : [exponent] "=m"(exponent), [significand] "=m"(significand)
+               : [x] "m"(ix)
+               : "st", "st(1)");
+  return {FromImage(exponent), FromImage(significand), Leave()};
 }
 
 ExtendedResult HardwareX87Engine::Absolute(Extended80 x, ControlWord word) const {

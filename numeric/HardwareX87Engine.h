@@ -13,6 +13,7 @@ class HardwareX87Engine final : public X87Engine {
 
   void OpenSeries(SeriesFlags flags) const override;
   void CloseSeries() const override;
+  X87Flags AccumulatedFlags() const override;
 
   void Reset() override;
   ControlWord CurrentControlWord() const override;
@@ -57,18 +58,32 @@ class HardwareX87Engine final : public X87Engine {
                       ControlWord word, bool exactFlags);
 
  private:
-  // Before an operation: its working word loaded, the bracket opened.
-  void Enter(ControlWord word) const;
-  // After it, given the status word it stored: its flags, the bracket closed.
-  X87Flags Leave(std::uint16_t status) const;
+  // Before an operation: its working word loaded, the bracket opened. The
+  // common case inline: in a series, the word already in the unit.
+  void Enter(ControlWord word) const {
+    const auto work = static_cast<std::uint16_t>(word.Bits() | X87Flags::kAll);
+    if (work != series_.work) LoadWorkingWord(work);
+  }
+  // After it: its flags as the series reports them, the bracket closed.
+  // Accumulated flags stay in the unit, unread.
+  X87Flags Leave() const { return series_.accumulates ? X87Flags() : StoreFlags(); }
+  // The same for an operation that stored the status word for its codes.
+  X87Flags Leave(std::uint16_t status) const {
+    return series_.accumulates ? X87Flags() : ClearedFlags(status);
+  }
+  [[gnu::noinline]] void LoadWorkingWord(std::uint16_t work) const;
+  [[gnu::noinline]] X87Flags StoreFlags() const;
+  [[gnu::noinline]] X87Flags ClearedFlags(std::uint16_t status) const;
 
   // The unit's setup across a series. One engine serves one thread, as each
   // thread has its own x87 state.
   struct Series {
     int depth = 0;
-    bool perOperation = true;
+    bool accumulates = false;
     std::uint16_t standing = 0;  // the word a series, or a lone operation, restores
-    std::uint16_t work = 0;      // the working word in the unit; 0 (never one) before the first
+    // The working word in the unit; 0 (never a working word) outside a
+    // series and before its first operation.
+    std::uint16_t work = 0;
   };
   mutable Series series_;
 };

@@ -12,6 +12,9 @@ class ModelX87Engine final : public X87Engine {
 
   void OpenSeries(SeriesFlags flags) const override;
   void CloseSeries() const override;
+  X87Flags AccumulatedFlags() const override {
+    return series_.depth != 0 && !series_.perOperation ? series_.accumulated : X87Flags();
+  }
 
   void Reset() override;
   // Reads back as the hardware does: reserved bit 6 set, bits 13-15 clear.
@@ -52,14 +55,15 @@ class ModelX87Engine final : public X87Engine {
 
  private:
   // The result `compute` gives, its flags as reported: in a series that
-  // accumulates, every flag raised since the series opened, as the
-  // hardware's status word does. Built in its return slot, never copied.
+  // accumulates, none, its flags kept with every other raised since the
+  // series opened, as the hardware's status word keeps them. Built in its
+  // return slot, never copied.
   template <class Compute>
   auto Reported(Compute compute) const {
     auto result = compute();
     if (series_.depth != 0 && !series_.perOperation) {
       series_.accumulated = series_.accumulated | result.flags;
-      result.flags = series_.accumulated;
+      result.flags = {};
     }
     return result;
   }

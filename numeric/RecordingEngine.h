@@ -40,6 +40,7 @@ class RecordingEngine : public X87Engine {
   std::string_view Name() const override { return inner_.Name(); }
   void OpenSeries(SeriesFlags flags) const override { inner_.OpenSeries(flags); }
   void CloseSeries() const override { inner_.CloseSeries(); }
+  X87Flags AccumulatedFlags() const override { return inner_.AccumulatedFlags(); }
   void Reset() override { inner_.Reset(); }
   ControlWord CurrentControlWord() const override { return inner_.CurrentControlWord(); }
   void LoadControlWord(ControlWord word) override { inner_.LoadControlWord(word); }

@@ -59,7 +59,8 @@ struct ExamineResult {
 };
 
 // How a series of operations reports flags: each operation its own, or
-// every flag raised since the series opened.
+// none, the series keeping every flag raised since it opened (as the status
+// word does), read once when asked for.
 enum class SeriesFlags { PerOperation, Accumulated };
 
 // One x87 unit: each operation runs under the control word it is given with
@@ -80,6 +81,9 @@ class X87Engine {
   // word is what CurrentControlWord, LoadControlWord and Reset act on.
   virtual void OpenSeries(SeriesFlags flags) const = 0;
   virtual void CloseSeries() const = 0;
+  // In a series that accumulates, every flag raised since it opened;
+  // otherwise none.
+  virtual X87Flags AccumulatedFlags() const = 0;
 
   // Put the unit in its power-on state (control word 037F, no flags).
   virtual void Reset() = 0;

@@ -15,6 +15,8 @@ class X87Series {
     engine_.OpenSeries(flags);
   }
   ~X87Series() { engine_.CloseSeries(); }
+  // With SeriesFlags::Accumulated, every flag raised since the series opened.
+  X87Flags Flags() const { return engine_.AccumulatedFlags(); }
   X87Series(const X87Series&) = delete;
   X87Series& operator=(const X87Series&) = delete;
 

@@ -24,19 +24,37 @@ constexpr ControlWord kWord = numeric::ArithmeticContext;
 
 class Series : public EngineTest {};
 
-TEST_P(Series, EachOperationReportsItsOwnFlagsOrEveryFlagSinceTheSeriesOpened) {
-  const struct {
-    SeriesFlags flags;
-    X87Flags second;  // what the exact sum reports after the inexact quotient
-  } cases[] = {{SeriesFlags::PerOperation, {}}, {SeriesFlags::Accumulated, X87Flag::Precision}};
-  for (const auto& c : cases) {
-    const X87Series series(Engine(), c.flags);
+TEST_P(Series, EachOperationReportsItsOwnFlags) {
+  {
+    const X87Series series(Engine(), SeriesFlags::PerOperation);
     EXPECT_EQ(Engine().Divide(kOne, kThree, kWord).flags, X87Flag::Precision);
-    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, c.second);
-    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).value, Extended80::FromInt32(2));
+    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, X87Flags());
+    EXPECT_EQ(series.Flags(), X87Flags());
   }
   // Alone again, an operation reports its own.
   EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, X87Flags());
+  EXPECT_EQ(Engine().Divide(kOne, kThree, kWord).flags, X87Flag::Precision);
+}
+
+// Accumulated, the operations report none; the series keeps them all, an
+// exact operation after an inexact one clearing nothing, and a new series
+// starts with none.
+TEST_P(Series, AccumulatedFlagsAreTheSeriesOwn) {
+  for (int round = 0; round < 2; ++round) {
+    const X87Series series(Engine(), SeriesFlags::Accumulated);
+    EXPECT_EQ(series.Flags(), X87Flags());
+    const auto quotient = Engine().Divide(kOne, kThree, kWord);
+    EXPECT_EQ(quotient.flags, X87Flags());
+    EXPECT_EQ(quotient.value, Extended80::FromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB));
+    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).value, Extended80::FromInt32(2));
+    EXPECT_EQ(series.Flags(), X87Flag::Precision);
+    EXPECT_EQ(Engine().Compare(kOne, kThree, kWord).outcome, numeric::Comparison::Less);
+    EXPECT_EQ(Engine().Multiply(Extended80{}, Extended80::FromBits(0x7FFF, Extended80::kIntegerBit),
+                                kWord)
+                  .flags,
+              X87Flags());
+    EXPECT_EQ(series.Flags(), X87Flag::Precision | X87Flag::Invalid);
+  }
 }
 
 TEST_P(Series, TheOutermostSeriesDecidesAndRestoresOnce) {
@@ -45,9 +63,10 @@ TEST_P(Series, TheOutermostSeriesDecidesAndRestoresOnce) {
     Engine().Divide(kOne, kThree, kWord);
     {
       const X87Series inner(Engine(), SeriesFlags::PerOperation);
-      EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, X87Flag::Precision);
+      EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, X87Flags());
+      EXPECT_EQ(inner.Flags(), X87Flag::Precision);
     }
-    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).flags, X87Flag::Precision);
+    EXPECT_EQ(outer.Flags(), X87Flag::Precision);
     // Inside, the standing word is still the one the series gives back.
     EXPECT_EQ(Engine().CurrentControlWord(), kWord);
   }
@@ -74,7 +93,8 @@ TEST_P(Series, LeftByAnExceptionItLeavesTheStandingWordAndNoPendingFlag) {
   EXPECT_THROW(
       {
         const X87Series series(Engine(), SeriesFlags::Accumulated);
-        if (Engine().Multiply(zero, infinity, kWord).flags.Has(X87Flag::Invalid))
+        Engine().Multiply(zero, infinity, kWord);
+        if (series.Flags().Has(X87Flag::Invalid))
           throw numeric::InvalidOperation("leaving the series");
       },
       numeric::InvalidOperation);
