@@ -8,7 +8,8 @@
 // --benchmark_enable_random_interleaving=true to interleave them.
 //   engine-benchmark [benchmark flags]     time every way of every operation
 //   engine-benchmark --count OP WAY N      run N operations on normal operands untimed,
-//                                          for callgrind
+//                                          for callgrind; WAY "loop" runs the loop of
+//                                          a directly called operation without the call
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -55,7 +56,7 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
 }
 
 // The ways an operation is run, by the names the table prints.
-enum class Way { Bare, BareExactFlags, Lone, Series, SeriesAccumulated, Model };
+enum class Way { Bare, BareExactFlags, Lone, Series, SeriesAccumulated, Model, Loop };
 constexpr std::pair<const char*, Way> kWays[] = {
     {"bare", Way::Bare},     {"bare+flags", Way::BareExactFlags},    {"hardware", Way::Lone},
     {"series", Way::Series}, {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
@@ -82,10 +83,23 @@ std::optional<Bare> BareOf(Op op) {
   }
 }
 
-// The benchmark is built where there is an x87; the bare instruction is
-// measured for six operations.
+// The loop that calls an operation directly, without the call: the operands
+// read and one kept. Only counted (for the instructions the loop itself
+// takes), never timed.
+constexpr std::pair<const char*, Way> kLoop{"loop", Way::Loop};
+
+std::optional<Way> CountedWay(std::string_view name) {
+  if (name == kLoop.first) return kLoop.second;
+  for (const auto& [wayName, way] : kWays)
+    if (name == wayName) return way;
+  return std::nullopt;
+}
+
+// The benchmark is built where there is an x87; the bare instruction and
+// the loop are measured for six operations.
 bool Available(Op op, Way way) {
-  return (way != Way::Bare && way != Way::BareExactFlags) || BareOf(op).has_value();
+  return (way != Way::Bare && way != Way::BareExactFlags && way != Way::Loop) ||
+         BareOf(op).has_value();
 }
 
 // One batch of the operation, the way given; each result kept from the optimiser.
@@ -109,6 +123,10 @@ class Batch {
         numeric::HardwareX87Engine::RunBare(*bare_, a_.data(), b_.data(),
                                             std::min(kBatch, count - done), cases_[0].Word(),
                                             way_ == Way::BareExactFlags);
+      return;
+    }
+    if (way_ == Way::Loop) {
+      Loop(count, [](numeric::Extended80 a, numeric::Extended80) { return a; });
       return;
     }
     if (bare_) {
@@ -221,10 +239,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--count") == 0) {
     for (const auto& [name, op] : kOperations) {
       if (argv[2] != name) continue;
-      for (const auto& [wayName, way] : kWays) {
-        if (std::strcmp(argv[3], wayName) != 0) continue;
-        if (!Available(op, way)) break;
-        Batch(op, true, way).Run(static_cast<std::size_t>(std::strtol(argv[4], nullptr, 10)));
+      const auto way = CountedWay(argv[3]);
+      if (way && Available(op, *way)) {
+        Batch(op, true, *way).Run(static_cast<std::size_t>(std::strtol(argv[4], nullptr, 10)));
         return 0;
       }
       std::cerr << "no way '" << argv[3] << "' for " << name << "\n";

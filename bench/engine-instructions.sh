@@ -5,8 +5,11 @@
 # engine alone and in a series, the model). Unlike wall-clock time this
 # repeats exactly on a busy machine. (Valgrind emulates the x87 less
 # precisely than the hardware computes; the count of the instructions
-# executed is what is measured here, not their results.) Each count
-# includes the benchmark's own dispatch: `abs` on the model shows its size.
+# executed is what is measured here, not their results.) The six operations
+# that the benchmark calls directly are counted with its loop subtracted
+# (the loop alone is the column "loop"), so that their counts are the call
+# and the operation; the others include the benchmark's dispatch by case,
+# whose size `abs` on the model shows.
 # Usage: bench/engine-instructions.sh [BUILD_DIR]
 set -euo pipefail
 "$(dirname "$0")/../scripts/ensure-packages.sh" valgrind
@@ -26,13 +29,18 @@ per_op() {  # per_op OP WAY: instructions per operation, or - where the way is n
   echo $(((large - small) / 100000))
 }
 ways="bare hardware series series-acc model"
-printf '%-9s' op
+printf '%-9s %11s' op loop
 for way in $ways; do printf ' %11s' "$way"; done
 printf '\n'
 # The operations as the benchmark names them ("add/normal/model", ...).
 operations=$("$program" --benchmark_list_tests | grep -E '^[a-z0-9]+/(normal|mixed)/' | cut -d/ -f1 | awk '!seen[$0]++')
 for op in $operations; do
-  printf '%-9s' "$op"
-  for way in $ways; do printf ' %11s' "$(per_op "$op" "$way")"; done
+  loop=$(per_op "$op" loop)
+  printf '%-9s %11s' "$op" "$loop"
+  for way in $ways; do
+    count=$(per_op "$op" "$way")
+    if [ "$loop" != - ] && [ "$count" != - ] && [ "$way" != bare ]; then count=$((count - loop)); fi
+    printf ' %11s' "$count"
+  done
   printf '\n'
 done

@@ -6,11 +6,13 @@ namespace numeric {
 
 void ModelX87Engine::OpenSeries(SeriesFlags flags) const {
   if (series_.depth++ != 0) return;
-  series_.perOperation = flags == SeriesFlags::PerOperation;
+  series_.accumulates = flags == SeriesFlags::Accumulated;
   series_.accumulated = {};
 }
 
-void ModelX87Engine::CloseSeries() const { --series_.depth; }
+void ModelX87Engine::CloseSeries() const {
+  if (--series_.depth == 0) series_.accumulates = false;
+}
 
 void ModelX87Engine::Reset() {
   controlWord_ = ControlWord(ControlWord::kPowerOn);

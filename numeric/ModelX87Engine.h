@@ -13,7 +13,7 @@ class ModelX87Engine final : public X87Engine {
   void OpenSeries(SeriesFlags flags) const override;
   void CloseSeries() const override;
   X87Flags AccumulatedFlags() const override {
-    return series_.depth != 0 && !series_.perOperation ? series_.accumulated : X87Flags();
+    return series_.accumulates ? series_.accumulated : X87Flags();
   }
 
   void Reset() override;
@@ -56,21 +56,20 @@ class ModelX87Engine final : public X87Engine {
  private:
   // The result `compute` gives, its flags as reported: in a series that
   // accumulates, none, its flags kept with every other raised since the
-  // series opened, as the hardware's status word keeps them. Built in its
-  // return slot, never copied.
+  // series opened, as the hardware's status word keeps them. Otherwise
+  // passed on as it is, so that the call to the operation is a jump.
   template <class Compute>
   auto Reported(Compute compute) const {
+    if (!series_.accumulates) return compute();
     auto result = compute();
-    if (series_.depth != 0 && !series_.perOperation) {
-      series_.accumulated = series_.accumulated | result.flags;
-      result.flags = {};
-    }
+    series_.accumulated = series_.accumulated | result.flags;
+    result.flags = {};
     return result;
   }
 
   struct Series {
     int depth = 0;
-    bool perOperation = true;
+    bool accumulates = false;
     X87Flags accumulated;
   };
   ControlWord controlWord_{ControlWord::kPowerOn};

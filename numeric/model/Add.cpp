@@ -1,5 +1,7 @@
 // Addition and subtraction: align, add or subtract the magnitudes exactly in
 // 128 bits with the shifted-out bits kept as sticky, round once.
+#include <bit>
+
 #include "numeric/model/Arithmetic.h"
 #include "numeric/model/Nan.h"
 #include "numeric/model/Operand.h"
@@ -13,9 +15,10 @@ Extended80 RoundOperand(const Operand& x, int bits, RoundingControl rounding, X8
 }
 
 // Every class of operand. Kept out of line, so that the fast path below
-// needs no frame of its own.
-[[gnu::noinline]] ExtendedResult AddSigned(Extended80 a, Extended80 b, bool negateB,
-                                           ControlWord word) {
+// needs no frame of its own (and the sign as a template argument, so that
+// the call to it is a jump).
+template <bool negateB>
+[[gnu::noinline]] ExtendedResult AddSigned(Extended80 a, Extended80 b, ControlWord word) {
   Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   ub.sign = ub.sign != negateB;
@@ -69,59 +72,98 @@ Extended80 RoundOperand(const Operand& x, int bits, RoundingControl rounding, X8
 }
 
 // Two normals at 64 bits, the common case: the steps above without the
-// class tests. The order of the operands and the choice of sum or
-// difference are coin tosses to a branch predictor, so both are selected
-// rather than branched on.
-ExtendedResult AddNormals(Extended80 a, Extended80 b, bool negateB, RoundingControl rounding) {
-  const int fieldA = a.BiasedExponent(), fieldB = b.BiasedExponent();
-  const bool aBigger = (fieldA > fieldB) | ((fieldA == fieldB) & (a.significand >= b.significand));
-  // All ones where a is the larger: the selections below are masks, which
-  // the compiler keeps free of branches.
-  const std::uint64_t pickA = 0 - static_cast<std::uint64_t>(aBigger);
-  const std::uint64_t bigSignificand = (a.significand & pickA) | (b.significand & ~pickA);
-  const std::uint64_t smallSignificand = (b.significand & pickA) | (a.significand & ~pickA);
-  const auto fields = static_cast<std::uint64_t>(fieldA ^ fieldB);
-  const int bigField = static_cast<int>(static_cast<std::uint64_t>(fieldB) ^ (fields & pickA));
-  const int distance = 2 * bigField - fieldA - fieldB;
-  const bool bNegative = b.Negative() != negateB;
-  const bool bigNegative = (aBigger & a.Negative()) | (!aBigger & bNegative);
-  const bool subtract = a.Negative() != bNegative;
-  const Uint128 bigBits{bigSignificand >> 2, bigSignificand << 62};
-  const Uint128 smallFull{smallSignificand >> 2, smallSignificand << 62};
-  // From 127 on the smaller operand (its top bit at 125) is all sticky; the
-  // shifts and the sticky test hold for every distance up to that.
-  const int shift = distance < 127 ? distance : 127;
-  const Uint128 smallBits = smallFull.ShiftRightUnder128(shift);
-  const bool sticky = (shift != 0) & !smallFull.ShiftLeftUnder128((128 - shift) & 127).IsZero();
-  const Uint128 total = bigBits + smallBits;
-  const Uint128 difference = bigBits - smallBits - Uint128{0, sticky ? 1U : 0U};
-  const std::uint64_t pickDifference = 0 - static_cast<std::uint64_t>(subtract);
-  const Uint128 sum{total.hi ^ ((total.hi ^ difference.hi) & pickDifference),
-                    total.lo ^ ((total.lo ^ difference.lo) & pickDifference)};
-  // Only an exact cancellation gives zero.
-  if (sum.IsZero()) return {Zero(rounding == RoundingControl::Down), {}};
-  const int leading = sum.CountLeadingZeros();
-  X87Flags flags;
-  const Extended80 value =
-      RoundAndPack(bigNegative, bigField - Extended80::kBias + 2 - leading,
-                   sum.ShiftLeftUnder128(leading), sticky, 64, rounding, flags);
-  return {value, flags};
+// class tests, in 64-bit words. `big` has the larger exponent; the smaller
+// operand is aligned to it in two words, big's significand in the upper:
+// from 127 bits on it is only a sticky bit, and bits shifted past the low
+// word are kept as a sticky bit in its last one, far below the rounding
+// position.
+struct Aligned {
+  std::uint64_t big;
+  Uint128 small;
+  unsigned signExponent;  // big's
+};
+
+[[gnu::always_inline]] inline Aligned Align(Extended80 a, unsigned signExponentA, Extended80 b,
+                                            unsigned signExponentB) {
+  const unsigned fieldA = signExponentA & Extended80::kMaxExponentField;
+  const unsigned fieldB = signExponentB & Extended80::kMaxExponentField;
+  // Which exponent is larger is a coin toss to a branch predictor: the
+  // operands are swapped by a mask (all ones when b is the larger).
+  const std::uint64_t pickB = 0 - static_cast<std::uint64_t>(fieldB > fieldA);
+  const std::uint64_t swapped = (a.significand ^ b.significand) & pickB;
+  const std::uint64_t small = b.significand ^ swapped;
+  const int difference = static_cast<int>(fieldA) - static_cast<int>(fieldB);
+  const auto distance = static_cast<unsigned>((difference ^ static_cast<int>(pickB)) -
+                                              static_cast<int>(pickB));
+  const unsigned shift = distance < 127 ? distance : 127;
+  Uint128 aligned = Uint128{small, 0}.ShiftRightUnder128(static_cast<int>(shift));
+  aligned.lo |= ((shift > 64) & ((small << ((128 - shift) & 63U)) != 0)) ? 1U : 0U;
+  return {a.significand ^ swapped, aligned,
+          static_cast<unsigned>(signExponentA ^ ((signExponentA ^ signExponentB) & pickB))};
 }
 
-ExtendedResult AddOrSubtract(Extended80 a, Extended80 b, bool negateB, ControlWord word) {
+// Same signs: the magnitudes add; a sum that carries out is halved, its
+// last bit kept as sticky.
+[[gnu::always_inline]] inline ExtendedResult AddMagnitudes(const Aligned& x, RoundingControl rounding) {
+  std::uint64_t hi = 0;
+  const unsigned carry = __builtin_add_overflow(x.big, x.small.hi, &hi) ? 1U : 0U;
+  const std::uint64_t lo = (x.small.lo >> carry) | (x.small.lo & carry) | ((hi & carry) << 63);
+  hi = (hi >> carry) | (static_cast<std::uint64_t>(carry) << 63);
+  const int exponent = static_cast<int>(x.signExponent & Extended80::kMaxExponentField) -
+                       Extended80::kBias + static_cast<int>(carry);
+  return Round64((x.signExponent & Extended80::kSignBit) != 0, exponent, Uint128{hi, lo},
+                 rounding);
+}
+
+// Opposite signs: the magnitudes subtract. The difference is negative only
+// with equal exponents, the low word then zero; it cancels to the low word
+// or to nothing only with exponents at most one apart, where it is exact.
+[[gnu::always_inline]] inline ExtendedResult SubtractMagnitudes(const Aligned& x, RoundingControl rounding) {
+  std::uint64_t lo = 0 - x.small.lo;
+  std::uint64_t hi = 0;
+  const bool negative = __builtin_sub_overflow(x.big, x.small.hi + (lo != 0 ? 1U : 0U), &hi);
+  hi = (hi ^ (0 - static_cast<std::uint64_t>(negative))) + (negative ? 1U : 0U);
+  int exponent = static_cast<int>(x.signExponent & Extended80::kMaxExponentField) -
+                 Extended80::kBias;
+  if (hi == 0) {
+    if (lo == 0) return {Zero(rounding == RoundingControl::Down), {}};
+    hi = lo;
+    lo = 0;
+    exponent -= 64;
+  }
+  const int leading = std::countl_zero(hi);
+  hi = hi << leading | (lo >> 1) >> (63 - leading);
+  lo <<= leading;
+  return Round64(((x.signExponent & Extended80::kSignBit) != 0) != negative, exponent - leading,
+                 Uint128{hi, lo}, rounding);
+}
+
+[[gnu::always_inline]] inline ExtendedResult AddNormals(Extended80 a, Extended80 b, bool negateB,
+                                                        RoundingControl rounding) {
+  const unsigned signExponentA = a.signExponent;
+  const unsigned signExponentB = b.signExponent ^ (negateB ? Extended80::kSignBit : 0U);
+  const Aligned x = Align(a, signExponentA, b, signExponentB);
+  if (((signExponentA ^ signExponentB) & Extended80::kSignBit) != 0)
+    return SubtractMagnitudes(x, rounding);
+  return AddMagnitudes(x, rounding);
+}
+
+template <bool negateB>
+[[gnu::always_inline]] inline ExtendedResult AddOrSubtract(Extended80 a, Extended80 b,
+                                                           ControlWord word) {
   if (IsNormal(a) && IsNormal(b) && word.Precision() == PrecisionControl::Extended64)
     return AddNormals(a, b, negateB, word.Rounding());
-  return AddSigned(a, b, negateB, word);
+  return AddSigned<negateB>(a, b, word);
 }
 
 }  // namespace
 
 ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) {
-  return AddOrSubtract(a, b, false, word);
+  return AddOrSubtract<false>(a, b, word);
 }
 
 ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) {
-  return AddOrSubtract(a, b, true, word);
+  return AddOrSubtract<true>(a, b, word);
 }
 
 }  // namespace numeric::model

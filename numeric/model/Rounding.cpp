@@ -75,4 +75,12 @@ Extended80 RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand
   return Extended80::FromBits(static_cast<std::uint16_t>(sign | field), packed);
 }
 
+ExtendedResult RoundAnyRange64(bool negative, int exponent, Uint128 significand,
+                               RoundingControl rounding) {
+  X87Flags flags;
+  const Extended80 value =
+      RoundAndPackAnyRange(negative, exponent, significand, false, 64, rounding, flags);
+  return {value, flags};
+}
+
 }  // namespace numeric::model

@@ -2,6 +2,7 @@
 
 #include "numeric/ControlWord.h"
 #include "numeric/Extended80.h"
+#include "numeric/X87Engine.h"
 #include "numeric/X87Flags.h"
 #include "numeric/model/Operand.h"
 #include "numeric/model/Uint128.h"
@@ -34,13 +35,14 @@ Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
 // up: `half` is the first bit dropped, `rest` whether any below it is set,
 // `odd` the kept part's last bit.
 constexpr bool RoundsUp(RoundingControl rounding, bool negative, bool half, bool rest, bool odd) {
+  // The usual rounding tested first.
+  if (rounding == RoundingControl::NearestEven) return half && (rest || odd);
   switch (rounding) {
-    case RoundingControl::NearestEven:
-      return half && (rest || odd);
     case RoundingControl::Down:
       return negative && (half || rest);
     case RoundingControl::Up:
       return !negative && (half || rest);
+    case RoundingControl::NearestEven:
     case RoundingControl::TowardZero:
       break;
   }
@@ -100,25 +102,51 @@ bool OverflowsToInfinity(bool negative, RoundingControl rounding);
 Extended80 RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand, bool sticky,
                                 int bits, RoundingControl rounding, X87Flags& flags);
 
-// The same, with the common case done inline: 64 bits, well inside the
-// exponent range, where rounding is an increment of the upper half.
-inline Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky,
-                               int bits, RoundingControl rounding, X87Flags& flags) {
-  if (bits != 64 || exponent < kMinExponent || exponent >= kMaxExponent)
-    return RoundAndPackAnyRange(negative, exponent, significand, sticky, bits, rounding, flags);
+// Exponents whose values round at 64 bits inside the extended range, to a
+// normal, whatever the rounding: there it is an increment of the upper half.
+constexpr bool WithinExponentRange(int exponent) {
+  return exponent >= kMinExponent && exponent < kMaxExponent;
+}
+
+// significand / 2^127 * 2^exponent rounded to 64 bits, for an exponent
+// within that range and bit 127 set; the bits below the upper half decide.
+inline ExtendedResult RoundWithinRange(bool negative, int exponent, Uint128 significand,
+                                       RoundingControl rounding) {
   const std::uint64_t below = significand.lo;
-  const bool inexact = below != 0 || sticky;
-  const bool up = RoundsUp(rounding, negative, (below >> 63) != 0, (below << 1) != 0 || sticky,
+  const bool up = RoundsUp(rounding, negative, (below >> 63) != 0, (below << 1) != 0,
                            (significand.hi & 1U) != 0);
   std::uint64_t kept = significand.hi + (up ? 1U : 0U);
   if (kept == 0) {  // carried out of all ones: the next power of two
     kept = Extended80::kIntegerBit;
     ++exponent;
   }
-  if (inexact) flags = flags | X87Flag::Precision;
   const auto field = static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) |
                                                 (exponent + Extended80::kBias));
-  return Extended80::FromBits(field, kept);
+  return {Extended80::FromBits(field, kept), below != 0 ? X87Flag::Precision : X87Flags()};
+}
+
+// The same for any exponent: out of the range, the general rounding. Kept
+// out of line, so that the fast paths that end here need no frame for it.
+[[gnu::noinline]] ExtendedResult RoundAnyRange64(bool negative, int exponent, Uint128 significand,
+                                                 RoundingControl rounding);
+inline ExtendedResult Round64(bool negative, int exponent, Uint128 significand,
+                              RoundingControl rounding) {
+  if (!WithinExponentRange(exponent))
+    return RoundAnyRange64(negative, exponent, significand, rounding);
+  return RoundWithinRange(negative, exponent, significand, rounding);
+}
+
+// RoundAndPackAnyRange with the common case done inline: 64 bits, within
+// the exponent range.
+inline Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky,
+                               int bits, RoundingControl rounding, X87Flags& flags) {
+  if (bits != 64 || !WithinExponentRange(exponent))
+    return RoundAndPackAnyRange(negative, exponent, significand, sticky, bits, rounding, flags);
+  // Below the rounding position a sticky bit counts wherever it is.
+  significand.lo |= sticky ? 1U : 0U;
+  const ExtendedResult rounded = RoundWithinRange(negative, exponent, significand, rounding);
+  flags = flags | rounded.flags;
+  return rounded.value;
 }
 
 }  // namespace numeric::model

@@ -70,23 +70,32 @@ struct Uint128 {
 #endif
   }
   // The same for 0 <= n < 128 only, without a branch: for shifts whose
-  // size no predictor guesses. The halves move by n mod 64, then swap by a
-  // mask when n is 64 or more.
+  // size no predictor guesses. The compiler's own shifts where it has the
+  // type; otherwise the halves move by n mod 64, then swap by a mask when n
+  // is 64 or more.
   constexpr Uint128 ShiftLeftUnder128(int n) const {
     assert(n >= 0 && n < 128);
+#if defined(NUMERIC_NATIVE_UINT128)
+    return From(Native() << n);
+#else
     const auto s = static_cast<unsigned>(n) & 63U;
     const std::uint64_t whole = 0 - static_cast<std::uint64_t>((n >> 6) & 1);
     const std::uint64_t high = hi << s | (lo >> 1) >> (63 - s);
     const std::uint64_t low = lo << s;
     return {(high & ~whole) | (low & whole), low & ~whole};
+#endif
   }
   constexpr Uint128 ShiftRightUnder128(int n) const {
     assert(n >= 0 && n < 128);
+#if defined(NUMERIC_NATIVE_UINT128)
+    return From(Native() >> n);
+#else
     const auto s = static_cast<unsigned>(n) & 63U;
     const std::uint64_t whole = 0 - static_cast<std::uint64_t>((n >> 6) & 1);
     const std::uint64_t low = lo >> s | (hi << 1) << (63 - s);
     const std::uint64_t high = hi >> s;
     return {high & ~whole, (low & ~whole) | (high & whole)};
+#endif
   }
 
   // The bits below bit n: ones from 0 to n - 1.
