@@ -19,17 +19,20 @@ struct Quotient {
   bool sticky;
 };
 Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
-  // The first quotient word lies in [2^63, 2^64): shift the dividend by 63
-  // when its significand is not below the divisor's.
-  const bool notBelow = a >= b;
-  const Uint128 dividend = Uint128{0, a}.ShiftLeft(notBelow ? 63 : 64);
+  // The first quotient word lies in [2^63, 2^64): the dividend is a * 2^63
+  // when a is not below b, else a * 2^64. Which holds, and each bit below,
+  // are coin tosses to a branch predictor: all are selected by masks.
+  const unsigned notBelow = a >= b ? 1U : 0U;
+  const Uint128 dividend{a >> notBelow, (a << 63) & (0 - static_cast<std::uint64_t>(notBelow))};
   std::uint64_t remainder = 0;
   const std::uint64_t high = DivideWide(dividend, b, remainder);
-  // remainder / b in [0, 1): its first bit is set from one half up.
+  // remainder / b in [0, 1): its first bit is set from one half up, and
+  // what is left below it is remainder - (b - remainder) or remainder.
   const std::uint64_t toNext = b - remainder;
   const bool half = remainder >= toNext;
-  const bool rest = half ? remainder != toNext : remainder != 0;
-  return {{high, half ? 1ULL << 63 : 0}, exponent - (notBelow ? 0 : 1), rest};
+  const bool rest = remainder != (toNext & (0 - static_cast<std::uint64_t>(half)));
+  return {{high, static_cast<std::uint64_t>(half) << 63},
+          exponent - 1 + static_cast<int>(notBelow), rest};
 }
 
 // Every class of operand, out of line as for the multiply.

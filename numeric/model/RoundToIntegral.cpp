@@ -33,18 +33,25 @@ namespace {
 }  // namespace
 
 ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
-  // A normal, the common case; from 2^63 up every value is an integer.
+  // A normal, the common case. From 2^63 up every value is an integer, and
+  // a rounding to zero keeps the sign: both common, so both are selected
+  // rather than branched on.
   if (!IsNormal(x)) return RoundAnyClass(x, word);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
-  if (exponent >= 63) return {x, {}};
-  const RoundedInteger integer =
-      RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
-  if (integer.magnitude == 0) return {Zero(x.Negative()), X87Flag::Precision};
-  const int leading = std::countl_zero(integer.magnitude);
-  const auto field = static_cast<std::uint16_t>((x.signExponent & Extended80::kSignBit) |
-                                                (Extended80::kBias + 63 - leading));
-  return {Extended80::FromBits(field, integer.magnitude << leading),
-          integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
+  const RoundedInteger integer = RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
+  // At most 2^63 after rounding up, so it fits 64 bits; a zero keeps only
+  // the sign. Masks select, as for the value from 2^63 up.
+  const std::uint64_t magnitude = integer.magnitude;
+  const int leading = std::countl_zero(magnitude | 1U);
+  const auto nonzero = static_cast<unsigned>(0 - static_cast<std::uint64_t>(magnitude != 0));
+  const unsigned field = (x.signExponent & Extended80::kSignBit) |
+                         (static_cast<unsigned>(Extended80::kBias + 63 - leading) & nonzero);
+  const std::uint64_t large = 0 - static_cast<std::uint64_t>(exponent >= 63);
+  const std::uint64_t significand = magnitude << leading;
+  return {Extended80::FromBits(
+              static_cast<std::uint16_t>(field ^ ((field ^ x.signExponent) & large)),
+              significand ^ ((significand ^ x.significand) & large)),
+          FlagIf(integer.inexact, X87Flag::Precision)};
 }
 
 }  // namespace numeric::model

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "numeric/ControlWord.h"
 #include "numeric/Extended80.h"
 #include "numeric/X87Engine.h"
@@ -8,6 +10,12 @@
 #include "numeric/model/Uint128.h"
 
 namespace numeric::model {
+
+// `flag` where `raised`, without a branch: whether a result is exact is a
+// coin toss to a branch predictor.
+constexpr X87Flags FlagIf(bool raised, X87Flag flag) {
+  return X87Flags::FromBits(static_cast<unsigned>(flag) & (0U - static_cast<unsigned>(raised)));
+}
 
 constexpr int SignificandBits(PrecisionControl precision) {
   switch (precision) {
@@ -33,15 +41,16 @@ Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
 
 // Whether dropping bits rounds the kept part of a value of sign `negative`
 // up: `half` is the first bit dropped, `rest` whether any below it is set,
-// `odd` the kept part's last bit.
+// `odd` the kept part's last bit. The bits are combined without branches:
+// each is a coin toss to a branch predictor; the rounding is not.
 constexpr bool RoundsUp(RoundingControl rounding, bool negative, bool half, bool rest, bool odd) {
   // The usual rounding tested first.
-  if (rounding == RoundingControl::NearestEven) return half && (rest || odd);
+  if (rounding == RoundingControl::NearestEven) return half & (rest | odd);
   switch (rounding) {
     case RoundingControl::Down:
-      return negative && (half || rest);
+      return negative & (half | rest);
     case RoundingControl::Up:
-      return !negative && (half || rest);
+      return (!negative) & (half | rest);
     case RoundingControl::NearestEven:
     case RoundingControl::TowardZero:
       break;
@@ -50,27 +59,26 @@ constexpr bool RoundsUp(RoundingControl rounding, bool negative, bool half, bool
 }
 
 // The integer nearest significand / 2^63 * 2^exponent by `rounding`, for a
-// normalised significand and exponent < 63, with whether it was inexact: a
-// shift and an increment, with no general shifter. The magnitude may carry
-// to 2^(exponent + 1); below 1 it is 0 or 1.
+// normalised significand and exponent < 63, with whether it was inexact
+// (from 63 on, the significand as it stands):
+// one two-word shift and an increment, with no branch on the exponent (the
+// values' sizes are coin tosses to a branch predictor). The magnitude may
+// carry to 2^(exponent + 1); below 1 it is 0 or 1.
 struct RoundedInteger {
   std::uint64_t magnitude;
   bool inexact;
 };
 inline RoundedInteger RoundToInteger(std::uint64_t significand, int exponent, bool negative,
                                      RoundingControl rounding) {
-  if (exponent < 0) {
-    // Nothing is kept; the first bit dropped is the integer bit at exponent -1.
-    const bool half = exponent == -1;
-    const bool rest = !half || (significand << 1) != 0;
-    return {RoundsUp(rounding, negative, half, rest, false) ? 1U : 0U, true};
-  }
-  const int shift = 63 - exponent;  // 1 to 63
-  const std::uint64_t kept = significand >> shift;
-  const std::uint64_t fraction = significand << (64 - shift);  // the dropped bits, at the top
-  const bool up =
-      RoundsUp(rounding, negative, (fraction >> 63) != 0, (fraction << 1) != 0, (kept & 1U) != 0);
-  return {kept + (up ? 1U : 0U), fraction != 0};
+  // The kept bits in the upper word, the first 64 dropped in the lower. From
+  // a shift of 65 on the lower word's first bit is zero and the rest not, as
+  // for every smaller value, so the shift stops at 127.
+  const int shift = std::clamp(63 - exponent, 0, 127);
+  const Uint128 split = Uint128{significand, 0}.ShiftRightUnder128(shift);
+  const std::uint64_t fraction = split.lo;
+  const bool up = RoundsUp(rounding, negative, (fraction >> 63) != 0, (fraction << 1) != 0,
+                           (split.hi & 1U) != 0);
+  return {split.hi + (up ? 1U : 0U), fraction != 0};
 }
 
 // A binary format's normal exponents, from the smallest to the largest.
@@ -122,7 +130,7 @@ inline ExtendedResult RoundWithinRange(bool negative, int exponent, Uint128 sign
   }
   const auto field = static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) |
                                                 (exponent + Extended80::kBias));
-  return {Extended80::FromBits(field, kept), below != 0 ? X87Flag::Precision : X87Flags()};
+  return {Extended80::FromBits(field, kept), FlagIf(below != 0, X87Flag::Precision)};
 }
 
 // The same for any exponent: out of the range, the general rounding. Kept

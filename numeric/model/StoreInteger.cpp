@@ -1,4 +1,5 @@
-#include <limits>
+#include <algorithm>
+#include <cassert>
 
 #include "numeric/model/Arithmetic.h"
 #include "numeric/model/Operand.h"
@@ -32,30 +33,47 @@ namespace {
           integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
 }
 
+// A normal, the common case, for a store of `bits` bits. Everything from
+// 2^63 up is out of range but -2^63, which is rounded as it stands; the
+// choice between a value and the integer indefinite is a selection, not a
+// branch, as out-of-range values are common.
+template <int bits>
+[[gnu::always_inline]] inline StoreResult StoreFixed(Extended80 x, RoundingControl rounding) {
+  if (!IsNormal(x)) return StoreAnyClass(x, bits, rounding);
+  constexpr std::uint64_t signBit = 1ULL << (bits - 1);
+  constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  const bool negative = x.Negative();
+  const RoundedInteger integer =
+      RoundToInteger(x.significand, exponent, negative, rounding);
+  // All ones for a negative value, and for a value that fits: the sign
+  // applied and the result chosen by masks, which the compiler keeps free
+  // of branches.
+  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
+  const bool fits = (exponent <= 63) & (integer.magnitude <= signBit - 1 - minus);
+  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(fits);
+  const std::uint64_t stored = ((integer.magnitude ^ minus) - minus) & mask;
+  return {(stored & keep) | (signBit & ~keep),
+          FlagIf(fits & integer.inexact, X87Flag::Precision) | FlagIf(!fits, X87Flag::Invalid)};
+}
+
 }  // namespace
 
 StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word) {
   const RoundingControl rounding = truncate ? RoundingControl::TowardZero : word.Rounding();
-  // A normal, the common case.
-  const int exponent = x.BiasedExponent() - Extended80::kBias;
-  if (!IsNormal(x)) return StoreAnyClass(x, bits, rounding);
-  const std::uint64_t signBit = 1ULL << (bits - 1);
-  // From 2^63 up only -2^63 fits, and only 64 bits.
-  if (exponent >= 63) {
-    const bool fits = bits == 64 && x.Negative() && exponent == 63 &&
-                      x.significand == Extended80::kIntegerBit;
-    return fits ? StoreResult{signBit, {}} : StoreResult{signBit, X87Flag::Invalid};
+  switch (bits) {
+    case 16:
+      return StoreFixed<16>(x, rounding);
+    case 32:
+      return StoreFixed<32>(x, rounding);
+    default:
+      assert(bits == 64 && "integer stores are 16, 32 or 64 bits");
+      return StoreFixed<64>(x, rounding);
   }
-  const RoundedInteger integer = RoundToInteger(x.significand, exponent, x.Negative(), rounding);
-  if (integer.magnitude > (x.Negative() ? signBit : signBit - 1))
-    return {signBit, X87Flag::Invalid};
-  const std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-  return {(x.Negative() ? 0U - integer.magnitude : integer.magnitude) & mask,
-          integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
 }
 
 Int64Result StoreInt64(Extended80 x, ControlWord word) {
-  const StoreResult stored = StoreInteger(x, 64, false, word);
+  const StoreResult stored = StoreFixed<64>(x, word.Rounding());
   return {static_cast<std::int64_t>(stored.bits), stored.flags};
 }
 

@@ -123,7 +123,17 @@ inline std::uint64_t DivideWide(Uint128 dividend, std::uint64_t divisor, std::ui
   // Callers divide by a normalised significand; a zero here is a broken
   // invariant, stopped before it can become a division trap.
   assert(divisor != 0 && "wide division by zero");
-#if defined(NUMERIC_NATIVE_UINT128)
+  assert(dividend.hi < divisor && "wide quotient wider than 64 bits");
+#if defined(__x86_64__) && !defined(NUMERIC_PORTABLE_UINT128)
+  // The processor's own 128-by-64 division, which the compiler does not use
+  // for unsigned __int128 (it cannot know that the quotient fits).
+  std::uint64_t quotient = 0;
+  asm("divq %[divisor]"
+      : "=a"(quotient), "=d"(remainder)
+      : [divisor] "r"(divisor), "a"(dividend.lo), "d"(dividend.hi)
+      : "cc");
+  return quotient;
+#elif defined(NUMERIC_NATIVE_UINT128)
   const NativeUint128 n = static_cast<NativeUint128>(dividend.hi) << 64 | dividend.lo;
   remainder = static_cast<std::uint64_t>(n % divisor);
   return static_cast<std::uint64_t>(n / divisor);
