@@ -1,8 +1,10 @@
 // Each x87 operation over the same seeded operands, measured side by side in
 // one process: the bare x87 instruction with the word loaded once (the limit
 // on this machine), the same with the status store and flag clear that exact
-// per-operation flags cost, the hardware engine alone and in a series (each
-// operation's own flags, or accumulated), and the model. Prints nanoseconds
+// per-operation flags cost, the same inside a function called through a
+// pointer (the least any engine called per operation costs), the hardware
+// engine alone and in a series (each operation's own flags, or accumulated),
+// and the model. Prints nanoseconds
 // per operation and the ratios to the bare instruction. Run with
 // --benchmark_repetitions=N to keep the fastest of N, and with
 // --benchmark_enable_random_interleaving=true to interleave them.
@@ -56,10 +58,12 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
 }
 
 // The ways an operation is run, by the names the table prints.
-enum class Way { Bare, BareExactFlags, Lone, Series, SeriesAccumulated, Model, Loop };
+enum class Way { Bare, BareExactFlags, BareCalled, Lone, Series, SeriesAccumulated, Model, Loop };
 constexpr std::pair<const char*, Way> kWays[] = {
-    {"bare", Way::Bare},     {"bare+flags", Way::BareExactFlags},    {"hardware", Way::Lone},
-    {"series", Way::Series}, {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
+    {"bare", Way::Bare},       {"bare+flags", Way::BareExactFlags},
+    {"bare+call", Way::BareCalled}, {"hardware", Way::Lone},
+    {"series", Way::Series},   {"series-acc", Way::SeriesAccumulated},
+    {"model", Way::Model},
 };
 
 using Bare = numeric::HardwareX87Engine::Bare;
@@ -83,6 +87,20 @@ std::optional<Bare> BareOf(Op op) {
   }
 }
 
+using BareForm = numeric::HardwareX87Engine::BareForm;
+std::optional<BareForm> BareFormOf(Way way) {
+  switch (way) {
+    case Way::Bare:
+      return BareForm::Alone;
+    case Way::BareExactFlags:
+      return BareForm::ExactFlags;
+    case Way::BareCalled:
+      return BareForm::Called;
+    default:
+      return std::nullopt;
+  }
+}
+
 // The loop that calls an operation directly, without the call: the operands
 // read and one kept. Only counted (for the instructions the loop itself
 // takes), never timed.
@@ -98,7 +116,8 @@ std::optional<Way> CountedWay(std::string_view name) {
 // The benchmark is built where there is an x87; the bare instruction and
 // the loop are measured for six operations.
 bool Available(Op op, Way way) {
-  return (way != Way::Bare && way != Way::BareExactFlags && way != Way::Loop) ||
+  return (way != Way::Bare && way != Way::BareExactFlags && way != Way::BareCalled &&
+          way != Way::Loop) ||
          BareOf(op).has_value();
 }
 
@@ -118,11 +137,11 @@ class Batch {
   }
 
   void Run(std::size_t count) const {
-    if (way_ == Way::Bare || way_ == Way::BareExactFlags) {
+    if (const auto form = BareFormOf(way_)) {
       for (std::size_t done = 0; done < count; done += kBatch)
         numeric::HardwareX87Engine::RunBare(*bare_, a_.data(), b_.data(),
                                             std::min(kBatch, count - done), cases_[0].Word(),
-                                            way_ == Way::BareExactFlags);
+                                            *form);
       return;
     }
     if (way_ == Way::Loop) {

@@ -139,7 +139,11 @@ void HardwareX87Engine::CloseSeries() const {
   asm volatile("fnclex\n\tfldcw %0" : : "m"(series_.standing));
 }
 
-void HardwareX87Engine::LoadWorkingWord(std::uint16_t work) const {
+// Enter and Leave are inline in every operation, so that it makes no call:
+// the common case in a series is a compare and a branch each.
+[[gnu::always_inline]] inline void HardwareX87Engine::Enter(ControlWord word) const {
+  const auto work = static_cast<std::uint16_t>(Masked(word));
+  if (work == series_.work) return;
   if (series_.depth == 0) {
     asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
                  : [saved] "=m"(series_.standing)
@@ -150,7 +154,8 @@ void HardwareX87Engine::LoadWorkingWord(std::uint16_t work) const {
   series_.work = work;
 }
 
-X87Flags HardwareX87Engine::StoreFlags() const {
+[[gnu::always_inline]] inline X87Flags HardwareX87Engine::Leave() const {
+  if (series_.accumulates) return {};
   std::uint16_t status = 0;
   if (series_.depth == 0) {
     asm volatile("fnstsw %[status]\n\tfnclex\n\tfldcw %[standing]"
@@ -163,7 +168,8 @@ X87Flags HardwareX87Engine::StoreFlags() const {
   return FlagsOf(status);
 }
 
-X87Flags HardwareX87Engine::ClearedFlags(std::uint16_t status) const {
+[[gnu::always_inline]] inline X87Flags HardwareX87Engine::Leave(std::uint16_t status) const {
+  if (series_.accumulates) return {};
   if (series_.depth == 0) {
     asm volatile("fnclex\n\tfldcw %0" : : "m"(series_.standing));
   } else if ((status & X87Flags::kAll) != 0) {
@@ -365,22 +371,43 @@ void BareStep(const Image& a, const Image& b, Image& out, std::int64_t& integer)
   }
 }
 
+// The same inside a function of an operation's shape, operands taken and
+// the result returned by value: kept out of line and called through a
+// pointer, as an engine's operation is.
 template <HardwareX87Engine::Bare op>
-void BareBatch(const Extended80* a, const Extended80* b, std::size_t count, bool exactFlags) {
+[[gnu::noinline]] Image CalledStep(Extended80 a, Extended80 b) {
+  const Image ia = ToImage(a), ib = ToImage(b);
+  Image out{};
+  std::int64_t integer = 0;
+  BareStep<op>(ia, ib, out, integer);
+  if constexpr (op == HardwareX87Engine::Bare::StoreInt64)
+    out.significand = static_cast<std::uint64_t>(integer);
+  return out;
+}
+
+template <HardwareX87Engine::Bare op>
+void BareBatch(const Extended80* a, const Extended80* b, std::size_t count,
+               HardwareX87Engine::BareForm form) {
+  using BareForm = HardwareX87Engine::BareForm;
   Image out{};
   std::int64_t integer = 0;
   std::uint16_t status = 0;
+  Image (*volatile const called)(Extended80, Extended80) = &CalledStep<op>;
   for (std::size_t i = 0; i < count; ++i) {
+    if (form == BareForm::Called) {
+      out = called(a[i], b[i]);
+      continue;
+    }
     const Image ia = ToImage(a[i]), ib = ToImage(b[i]);
     BareStep<op>(ia, ib, out, integer);
-    if (exactFlags) asm volatile("fnstsw %0\n\tfnclex" : "=m"(status));
+    if (form == BareForm::ExactFlags) asm volatile("fnstsw %0\n\tfnclex" : "=m"(status));
   }
 }
 
 }  // namespace
 
 void HardwareX87Engine::RunBare(Bare op, const Extended80* a, const Extended80* b,
-                                std::size_t count, ControlWord word, bool exactFlags) {
+                                std::size_t count, ControlWord word, BareForm form) {
   const std::uint16_t work = Masked(word);
   std::uint16_t saved = 0;
   asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
@@ -388,22 +415,22 @@ void HardwareX87Engine::RunBare(Bare op, const Extended80* a, const Extended80* 
                : [work] "m"(work));
   switch (op) {
     case Bare::Add:
-      BareBatch<Bare::Add>(a, b, count, exactFlags);
+      BareBatch<Bare::Add>(a, b, count, form);
       break;
     case Bare::Subtract:
-      BareBatch<Bare::Subtract>(a, b, count, exactFlags);
+      BareBatch<Bare::Subtract>(a, b, count, form);
       break;
     case Bare::Multiply:
-      BareBatch<Bare::Multiply>(a, b, count, exactFlags);
+      BareBatch<Bare::Multiply>(a, b, count, form);
       break;
     case Bare::Divide:
-      BareBatch<Bare::Divide>(a, b, count, exactFlags);
+      BareBatch<Bare::Divide>(a, b, count, form);
       break;
     case Bare::RoundToIntegral:
-      BareBatch<Bare::RoundToIntegral>(a, b, count, exactFlags);
+      BareBatch<Bare::RoundToIntegral>(a, b, count, form);
       break;
     case Bare::StoreInt64:
-      BareBatch<Bare::StoreInt64>(a, b, count, exactFlags);
+      BareBatch<Bare::StoreInt64>(a, b, count, form);
       break;
   }
   asm volatile("fnclex\n\tfldcw %0" : : "m"(saved));

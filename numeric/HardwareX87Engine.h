@@ -50,30 +50,26 @@ class HardwareX87Engine final : public X87Engine {
 
   // The limit the engine is measured against: the bare instruction over
   // `count` operands (and second operands for the binary ones), with one
-  // working word loaded for the whole batch; when `exactFlags`, each
-  // instruction is followed by the status store and the flag clear that
-  // per-operation flags cost. Results and flags are discarded.
+  // working word loaded for the whole batch. Results and flags are
+  // discarded.
   enum class Bare { Add, Subtract, Multiply, Divide, RoundToIntegral, StoreInt64 };
+  enum class BareForm {
+    Alone,       // the instruction alone
+    ExactFlags,  // followed by the status store and flag clear of per-operation flags
+    Called,      // in a function called through a pointer for each operation
+  };
   static void RunBare(Bare op, const Extended80* a, const Extended80* b, std::size_t count,
-                      ControlWord word, bool exactFlags);
+                      ControlWord word, BareForm form);
 
  private:
-  // Before an operation: its working word loaded, the bracket opened. The
-  // common case inline: in a series, the word already in the unit.
-  void Enter(ControlWord word) const {
-    const auto work = static_cast<std::uint16_t>(word.Bits() | X87Flags::kAll);
-    if (work != series_.work) LoadWorkingWord(work);
-  }
+  // Before an operation: its working word loaded, the bracket opened. In a
+  // series, the word is most often in the unit already.
+  void Enter(ControlWord word) const;
   // After it: its flags as the series reports them, the bracket closed.
   // Accumulated flags stay in the unit, unread.
-  X87Flags Leave() const { return series_.accumulates ? X87Flags() : StoreFlags(); }
+  X87Flags Leave() const;
   // The same for an operation that stored the status word for its codes.
-  X87Flags Leave(std::uint16_t status) const {
-    return series_.accumulates ? X87Flags() : ClearedFlags(status);
-  }
-  [[gnu::noinline]] void LoadWorkingWord(std::uint16_t work) const;
-  [[gnu::noinline]] X87Flags StoreFlags() const;
-  [[gnu::noinline]] X87Flags ClearedFlags(std::uint16_t status) const;
+  X87Flags Leave(std::uint16_t status) const;
 
   // The unit's setup across a series. One engine serves one thread, as each
   // thread has its own x87 state.
