@@ -60,9 +60,12 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
 // The ways an operation is run, by the names the table prints.
 enum class Way { Bare, BareExactFlags, BareCalled, Lone, Series, SeriesAccumulated, Model, Loop };
 constexpr std::pair<const char*, Way> kWays[] = {
-    {"bare", Way::Bare},       {"bare+flags", Way::BareExactFlags},
-    {"bare+call", Way::BareCalled}, {"hardware", Way::Lone},
-    {"series", Way::Series},   {"series-acc", Way::SeriesAccumulated},
+    {"bare", Way::Bare},
+    {"bare+flags", Way::BareExactFlags},
+    {"bare+call", Way::BareCalled},
+    {"hardware", Way::Lone},
+    {"series", Way::Series},
+    {"series-acc", Way::SeriesAccumulated},
     {"model", Way::Model},
 };
 
@@ -139,9 +142,8 @@ class Batch {
   void Run(std::size_t count) const {
     if (const auto form = BareFormOf(way_)) {
       for (std::size_t done = 0; done < count; done += kBatch)
-        numeric::HardwareX87Engine::RunBare(*bare_, a_.data(), b_.data(),
-                                            std::min(kBatch, count - done), cases_[0].Word(),
-                                            *form);
+        numeric::HardwareX87Engine::RunBare(
+            *bare_, a_.data(), b_.data(), std::min(kBatch, count - done), cases_[0].Word(), *form);
       return;
     }
     if (way_ == Way::Loop) {

@@ -7,9 +7,9 @@
 // bracket is the series' own: the word is loaded only when it changes; where
 // each operation reports its own flags, the status word is stored after each
 // and the flags cleared when any were raised; where they accumulate, the
-// status word is stored only when the series is asked for them. With the flags cleared before the saved word returns, an
-// exception that the standing word unmasks is never left pending, so it can
-// never trap.
+// status word is stored only when the series is asked for them. With the
+// flags cleared before the saved word returns, an exception that the
+// standing word unmasks is never left pending, so it can never trap.
 #include "numeric/HardwareX87Engine.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
@@ -36,35 +36,35 @@ std::uint16_t Masked(ControlWord word) { return word.Bits() | X87Flags::kAll; }
 X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
 
 // st(0) = a, st(1) = b; OP leaves its result in st(0); b is popped after.
-#define X87_BINARY(OP)                                                           \
-  Image ia = ToImage(a), ib = ToImage(b), out{};                                 \
-  Enter(word);                                                                   \
+#define X87_BINARY(OP)                                                            \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                                  \
+  Enter(word);                                                                    \
   asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP "\n\tfstpt %[out]\n\tfstp %%st(0)" \
-               : [out] "=m"(out)                                                 \
-               : [a] "m"(ia), [b] "m"(ib)                                        \
-               : "st", "st(1)");                                                 \
+               : [out] "=m"(out)                                                  \
+               : [a] "m"(ia), [b] "m"(ib)                                         \
+               : "st", "st(1)");                                                  \
   return { FromImage(out), Leave() }
 
 // st(0) = x; OP leaves its result in st(0).
-#define X87_UNARY(OP)                                                                    \
-  Image ix = ToImage(x), out{};                                                          \
-  Enter(word);                                                                           \
+#define X87_UNARY(OP)                                                                         \
+  Image ix = ToImage(x), out{};                                                               \
+  Enter(word);                                                                                \
   asm volatile("fldt %[x]\n\t" OP "\n\tfstpt %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st"); \
   return { FromImage(out), Leave() }
 
 // A load of VALUE from memory by LOAD, stored back as an extended value.
-#define X87_LOAD(LOAD, VALUE)                                                                    \
-  Image out{};                                                                                   \
-  Enter(word);                                                                                   \
+#define X87_LOAD(LOAD, VALUE)                                                                   \
+  Image out{};                                                                                  \
+  Enter(word);                                                                                  \
   asm volatile(LOAD " %[value]\n\tfstpt %[out]" : [out] "=m"(out) : [value] "m"(VALUE) : "st"); \
   return { FromImage(out), Leave() }
 
 // x stored to memory by STORE, which pops it; the bytes it does not write
 // stay zero.
-#define X87_STORE(STORE)                                                                  \
-  Image ix = ToImage(x);                                                                  \
-  std::uint64_t out = 0;                                                                  \
-  Enter(word);                                                                            \
+#define X87_STORE(STORE)                                                                \
+  Image ix = ToImage(x);                                                                \
+  std::uint64_t out = 0;                                                                \
+  Enter(word);                                                                          \
   asm volatile("fldt %[x]\n\t" STORE " %[out]" : [out] "+m"(out) : [x] "m"(ix) : "st"); \
   return { out, Leave() }
 
@@ -375,14 +375,14 @@ void BareStep(const Image& a, const Image& b, Image& out, std::int64_t& integer)
 // the result returned by value: kept out of line and called through a
 // pointer, as an engine's operation is.
 template <HardwareX87Engine::Bare op>
-[[gnu::noinline]] Image CalledStep(Extended80 a, Extended80 b) {
+[[gnu::noinline]] Extended80 CalledStep(Extended80 a, Extended80 b) {
   const Image ia = ToImage(a), ib = ToImage(b);
   Image out{};
   std::int64_t integer = 0;
   BareStep<op>(ia, ib, out, integer);
   if constexpr (op == HardwareX87Engine::Bare::StoreInt64)
-    out.significand = static_cast<std::uint64_t>(integer);
-  return out;
+    return Extended80::FromBits(0, static_cast<std::uint64_t>(integer));
+  return FromImage(out);
 }
 
 template <HardwareX87Engine::Bare op>
@@ -392,10 +392,10 @@ void BareBatch(const Extended80* a, const Extended80* b, std::size_t count,
   Image out{};
   std::int64_t integer = 0;
   std::uint16_t status = 0;
-  Image (*volatile const called)(Extended80, Extended80) = &CalledStep<op>;
+  Extended80 (*volatile const called)(Extended80, Extended80) = &CalledStep<op>;
   for (std::size_t i = 0; i < count; ++i) {
     if (form == BareForm::Called) {
-      out = called(a[i], b[i]);
+      called(a[i], b[i]);
       continue;
     }
     const Image ia = ToImage(a[i]), ib = ToImage(b[i]);

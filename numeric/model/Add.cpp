@@ -93,8 +93,8 @@ struct Aligned {
   const std::uint64_t swapped = (a.significand ^ b.significand) & pickB;
   const std::uint64_t small = b.significand ^ swapped;
   const int difference = static_cast<int>(fieldA) - static_cast<int>(fieldB);
-  const auto distance = static_cast<unsigned>((difference ^ static_cast<int>(pickB)) -
-                                              static_cast<int>(pickB));
+  const auto distance =
+      static_cast<unsigned>((difference ^ static_cast<int>(pickB)) - static_cast<int>(pickB));
   const unsigned shift = distance < 127 ? distance : 127;
   Uint128 aligned = Uint128{small, 0}.ShiftRightUnder128(static_cast<int>(shift));
   aligned.lo |= ((shift > 64) & ((small << ((128 - shift) & 63U)) != 0)) ? 1U : 0U;
@@ -104,27 +104,28 @@ struct Aligned {
 
 // Same signs: the magnitudes add; a sum that carries out is halved, its
 // last bit kept as sticky.
-[[gnu::always_inline]] inline ExtendedResult AddMagnitudes(const Aligned& x, RoundingControl rounding) {
+[[gnu::always_inline]] inline ExtendedResult AddMagnitudes(const Aligned& x,
+                                                           RoundingControl rounding) {
   std::uint64_t hi = 0;
   const unsigned carry = __builtin_add_overflow(x.big, x.small.hi, &hi) ? 1U : 0U;
   const std::uint64_t lo = (x.small.lo >> carry) | (x.small.lo & carry) | ((hi & carry) << 63);
   hi = (hi >> carry) | (static_cast<std::uint64_t>(carry) << 63);
   const int exponent = static_cast<int>(x.signExponent & Extended80::kMaxExponentField) -
                        Extended80::kBias + static_cast<int>(carry);
-  return Round64((x.signExponent & Extended80::kSignBit) != 0, exponent, Uint128{hi, lo},
-                 rounding);
+  return Round64((x.signExponent & Extended80::kSignBit) != 0, exponent, Uint128{hi, lo}, rounding);
 }
 
 // Opposite signs: the magnitudes subtract. The difference is negative only
 // with equal exponents, the low word then zero; it cancels to the low word
 // or to nothing only with exponents at most one apart, where it is exact.
-[[gnu::always_inline]] inline ExtendedResult SubtractMagnitudes(const Aligned& x, RoundingControl rounding) {
+[[gnu::always_inline]] inline ExtendedResult SubtractMagnitudes(const Aligned& x,
+                                                                RoundingControl rounding) {
   std::uint64_t lo = 0 - x.small.lo;
   std::uint64_t hi = 0;
   const bool negative = __builtin_sub_overflow(x.big, x.small.hi + (lo != 0 ? 1U : 0U), &hi);
   hi = (hi ^ (0 - static_cast<std::uint64_t>(negative))) + (negative ? 1U : 0U);
-  int exponent = static_cast<int>(x.signExponent & Extended80::kMaxExponentField) -
-                 Extended80::kBias;
+  int exponent =
+      static_cast<int>(x.signExponent & Extended80::kMaxExponentField) - Extended80::kBias;
   if (hi == 0) {
     if (lo == 0) return {Zero(rounding == RoundingControl::Down), {}};
     hi = lo;

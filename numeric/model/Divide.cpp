@@ -32,7 +32,8 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
   const bool half = remainder >= toNext;
   const bool rest = remainder != (toNext & (0 - static_cast<std::uint64_t>(half)));
   return {{high, static_cast<std::uint64_t>(half) << 63},
-          exponent - 1 + static_cast<int>(notBelow), rest};
+          exponent - 1 + static_cast<int>(notBelow),
+          rest};
 }
 
 // Every class of operand, out of line as for the multiply.

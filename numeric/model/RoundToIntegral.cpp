@@ -38,7 +38,8 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   // rather than branched on.
   if (!IsNormal(x)) return RoundAnyClass(x, word);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
-  const RoundedInteger integer = RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
+  const RoundedInteger integer =
+      RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
   // At most 2^63 after rounding up, so it fits 64 bits; a zero keeps only
   // the sign. Masks select, as for the value from 2^63 up.
   const std::uint64_t magnitude = integer.magnitude;
@@ -48,10 +49,10 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
                          (static_cast<unsigned>(Extended80::kBias + 63 - leading) & nonzero);
   const std::uint64_t large = 0 - static_cast<std::uint64_t>(exponent >= 63);
   const std::uint64_t significand = magnitude << leading;
-  return {Extended80::FromBits(
-              static_cast<std::uint16_t>(field ^ ((field ^ x.signExponent) & large)),
-              significand ^ ((significand ^ x.significand) & large)),
-          FlagIf(integer.inexact, X87Flag::Precision)};
+  return {
+      Extended80::FromBits(static_cast<std::uint16_t>(field ^ ((field ^ x.signExponent) & large)),
+                           significand ^ ((significand ^ x.significand) & large)),
+      FlagIf(integer.inexact, X87Flag::Precision)};
 }
 
 }  // namespace numeric::model

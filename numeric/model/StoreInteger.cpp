@@ -44,8 +44,7 @@ template <int bits>
   constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
-  const RoundedInteger integer =
-      RoundToInteger(x.significand, exponent, negative, rounding);
+  const RoundedInteger integer = RoundToInteger(x.significand, exponent, negative, rounding);
   // All ones for a negative value, and for a value that fits: the sign
   // applied and the result chosen by masks, which the compiler keeps free
   // of branches.

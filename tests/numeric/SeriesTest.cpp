@@ -49,10 +49,11 @@ TEST_P(Series, AccumulatedFlagsAreTheSeriesOwn) {
     EXPECT_EQ(Engine().Add(kOne, kOne, kWord).value, Extended80::FromInt32(2));
     EXPECT_EQ(series.Flags(), X87Flag::Precision);
     EXPECT_EQ(Engine().Compare(kOne, kThree, kWord).outcome, numeric::Comparison::Less);
-    EXPECT_EQ(Engine().Multiply(Extended80{}, Extended80::FromBits(0x7FFF, Extended80::kIntegerBit),
-                                kWord)
-                  .flags,
-              X87Flags());
+    EXPECT_EQ(
+        Engine()
+            .Multiply(Extended80{}, Extended80::FromBits(0x7FFF, Extended80::kIntegerBit), kWord)
+            .flags,
+        X87Flags());
     EXPECT_EQ(series.Flags(), X87Flag::Precision | X87Flag::Invalid);
   }
 }
