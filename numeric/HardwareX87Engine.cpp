@@ -143,7 +143,8 @@ void HardwareX87Engine::CloseSeries() const {
 // the common case in a series is a compare and a branch each.
 [[gnu::always_inline]] inline void HardwareX87Engine::Enter(ControlWord word) const {
   const auto work = static_cast<std::uint16_t>(Masked(word));
-  if (work == series_.work) return;
+  if (work == series_.work) [[likely]]
+    return;
   if (series_.depth == 0) {
     asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
                  : [saved] "=m"(series_.standing)
@@ -155,7 +156,8 @@ void HardwareX87Engine::CloseSeries() const {
 }
 
 [[gnu::always_inline]] inline X87Flags HardwareX87Engine::Leave() const {
-  if (series_.accumulates) return {};
+  if (series_.accumulates) [[likely]]
+    return {};
   std::uint16_t status = 0;
   if (series_.depth == 0) {
     asm volatile("fnstsw %[status]\n\tfnclex\n\tfldcw %[standing]"
