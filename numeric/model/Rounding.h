@@ -59,11 +59,11 @@ constexpr bool RoundsUp(RoundingControl rounding, bool negative, bool half, bool
 }
 
 // The integer nearest significand / 2^63 * 2^exponent by `rounding`, for a
-// normalised significand and exponent < 63, with whether it was inexact
-// (from 63 on, the significand as it stands):
-// one two-word shift and an increment, with no branch on the exponent (the
-// values' sizes are coin tosses to a branch predictor). The magnitude may
-// carry to 2^(exponent + 1); below 1 it is 0 or 1.
+// normalised significand and exponent < 63 (from 63 on, the significand as
+// it stands), with whether it was inexact: one two-word shift and an
+// increment, with no branch on the exponent (the values' sizes are coin
+// tosses to a branch predictor). The magnitude may carry to
+// 2^(exponent + 1); below 1 it is 0 or 1.
 struct RoundedInteger {
   std::uint64_t magnitude;
   bool inexact;
