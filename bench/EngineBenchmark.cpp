@@ -119,9 +119,7 @@ std::optional<Way> CountedWay(std::string_view name) {
 // The benchmark is built where there is an x87; the bare instruction and
 // the loop are measured for six operations.
 bool Available(Op op, Way way) {
-  return (way != Way::Bare && way != Way::BareExactFlags && way != Way::BareCalled &&
-          way != Way::Loop) ||
-         BareOf(op).has_value();
+  return (!BareFormOf(way) && way != Way::Loop) || BareOf(op).has_value();
 }
 
 // One batch of the operation, the way given; each result kept from the optimiser.
