@@ -12,6 +12,9 @@ int main() {
     platform::Application->MainFormOnTaskBar = true;
     platform::Application->CreateForm(Form1);
     platform::Application->Run();
+    // The loop is over: the window and its controls go before the program does.
+    platform::Application->DestroyForms();
+    Form1 = nullptr;
   } catch (const std::exception& failure) {
     platform::TApplication::ReportStartupFailure(failure.what());
     return 1;

@@ -55,7 +55,7 @@ void TForm::SetProperty(const PropertyValue& value, const EventBinder&) {
     };
     position_ = value.OneOf(kNames);
   } else if (name == "PixelsPerInch") {
-    // Sizes are logical pixels, which the toolkit scales to the screen.
+    // Sizes are logical pixels at 96 per inch; each backend scales them to the screen.
     if (value.Integer() != 96) value.Reject("layouts are read at 96 pixels per inch only");
     pixelsPerInch_ = 96;
   } else if (name == "TextHeight") {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <unordered_map>
 
 #include "platform/LayoutError.h"
 
@@ -85,6 +86,8 @@ class Lexer {
     for (;;) {
       if (pos_ == text_.size() || text_[pos_] == '\n')
         throw LayoutError(source_, line, "unterminated string");
+      // The toolkits end their texts at a NUL: the rest would be lost unseen.
+      if (text_[pos_] == '\0') throw LayoutError(source_, line, "string holds a NUL byte ('\\0')");
       if (text_[pos_] == '\'') {
         if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
           contents += '\'';
@@ -203,6 +206,8 @@ class Parser {
     object.name = ExpectIdentifier("an object name");
     ExpectSymbol(':', "object name '", object.name);
     object.className = ExpectIdentifier("a class name for object '", object.name);
+    // The line of each property given so far, to refuse one given twice.
+    std::unordered_map<std::string, int> given;
     for (;;) {
       if (IsWord("end")) {
         Advance();
@@ -214,12 +219,12 @@ class Parser {
       }
       if (current_.kind == TokenKind::Identifier) {
         StreamProperty property = Property();
-        for (const StreamProperty& earlier : object.properties)
-          if (earlier.name == property.name)
-            throw LayoutError(source_, property.line,
-                              "property '" + property.name + "' of object '" + object.name +
-                                  "' is given twice, on lines " + std::to_string(earlier.line) +
-                                  " and " + std::to_string(property.line));
+        const auto [earlier, first] = given.emplace(property.name, property.line);
+        if (!first)
+          throw LayoutError(source_, property.line,
+                            "property '" + property.name + "' of object '" + object.name +
+                                "' is given twice, on lines " + std::to_string(earlier->second) +
+                                " and " + std::to_string(property.line));
         object.properties.push_back(std::move(property));
         continue;
       }

@@ -8,17 +8,17 @@
 
 namespace platform {
 
-QColor ToQColor(TColor color) {
+QColor ToQColor(TColor color, QPalette::ColorRole textRole) {
   const QPalette palette = QApplication::palette();
   switch (color) {
     case TColor::clBtnFace:
-      return palette.color(QPalette::Button);
+      return palette.color(QPalette::Window);
     case TColor::clWindow:
       return palette.color(QPalette::Base);
     case TColor::clWindowText:
       break;
   }
-  return palette.color(QPalette::WindowText);
+  return palette.color(textRole);
 }
 
 QFont ToQFont(const TFont& font) {
@@ -62,9 +62,8 @@ QIcon ToQIcon(const TIcon& icon) {
 
 void SetTextColour(QWidget& widget, TColor color) {
   QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, ToQColor(color));
-  palette.setColor(QPalette::Text, ToQColor(color));
-  palette.setColor(QPalette::ButtonText, ToQColor(color));
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(role, ToQColor(color, role));
   widget.setPalette(palette);
 }
 

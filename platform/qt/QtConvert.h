@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 
 #include "platform/Colors.h"
 #include "platform/Font.h"
@@ -10,8 +11,12 @@
 
 namespace platform {
 
-// The system palette's colour for the role.
-QColor ToQColor(TColor color);
+// The system palette's colour that the layout's colour names. Windows' system
+// colours map by what they paint: the button face is a form's ground (Window),
+// the window colour a text box's (Base), and the window text is the text drawn
+// in a place, which the toolkit's scheme gives by role: Text on a text box,
+// ButtonText on a button, WindowText on the form itself.
+QColor ToQColor(TColor color, QPalette::ColorRole textRole = QPalette::WindowText);
 // The toolkit font that asks for this family at this pixel height.
 QFont ToQFont(const TFont& font);
 QIcon ToQIcon(const TIcon& icon);

@@ -98,8 +98,8 @@ void QtForm::SetAppearance(TColor color, const TFont& font) {
   window_->setFont(ToQFont(font));
   QPalette palette = window_->palette();
   palette.setColor(QPalette::Window, ToQColor(color));
+  // The buttons take the form's font but keep the scheme's caption colour.
   palette.setColor(QPalette::WindowText, ToQColor(font.Color));
-  palette.setColor(QPalette::ButtonText, ToQColor(font.Color));
   window_->setPalette(palette);
   window_->setAutoFillBackground(true);
 }

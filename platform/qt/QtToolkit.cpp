@@ -1,11 +1,15 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/Manifest.h"
 #include "platform/VersionInfo.h"
@@ -59,15 +63,56 @@ class QtToolkit final : public NativeToolkit {
 
 }  // namespace
 
+namespace {
+
+// While the toolkit connects to the display, its messages are held back: when
+// it cannot connect it says so in several lines and then aborts. The program
+// says it in one line instead, with the toolkit's reason, and exits 1. The
+// reason is the first word of a platform plugin that was tried (the display
+// it could not reach) rather than of the search for plugins, which falls back
+// from one to the next.
+struct HeldMessage {
+  std::string category;
+  std::string text;
+};
+std::vector<HeldMessage> heldBack;
+
+void HoldBackWhileConnecting(QtMsgType type, const QMessageLogContext& context,
+                             const QString& text) {
+  if (type != QtFatalMsg) {
+    heldBack.push_back({context.category != nullptr ? context.category : "", text.toStdString()});
+    return;
+  }
+  const HeldMessage* reason = heldBack.empty() ? nullptr : &heldBack.front();
+  for (const HeldMessage& held : heldBack)
+    if (held.category != "qt.qpa.plugin") {
+      reason = &held;
+      break;
+    }
+  std::string why = reason != nullptr ? reason->text : text.toStdString();
+  while (!why.empty() && std::isspace(static_cast<unsigned char>(why.back()))) why.pop_back();
+  std::fprintf(stderr, "rounding-probes: cannot open a window: %s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
 std::unique_ptr<NativeToolkit> StartToolkit(const Manifest& manifest, const VersionInfo& version) {
-  // Without a display the toolkit would abort with a message of its own.
   const auto unset = [](const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr || *value == '\0';
   };
   if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
     throw std::runtime_error("cannot open a window: no display; set DISPLAY or WAYLAND_DISPLAY");
-  return std::make_unique<QtToolkit>(manifest, version);
+  const QtMessageHandler previous = qInstallMessageHandler(HoldBackWhileConnecting);
+  auto toolkit = std::make_unique<QtToolkit>(manifest, version);
+  qInstallMessageHandler(previous);
+  // Connected after all: what the toolkit said on the way is said now.
+  for (const HeldMessage& message : heldBack)
+    qWarning().noquote() << QString::fromStdString(message.text);
+  heldBack.clear();
+  return toolkit;
 }
 
 // On the error stream for a terminal, and in a message box for someone who

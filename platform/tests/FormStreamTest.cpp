@@ -90,6 +90,14 @@ TEST(FormStream, ControlBytesAreShownAndAByteOrderMarkIsSkipped) {
   } catch (const platform::LayoutError& error) {
     EXPECT_STREQ(error.what(), "TEST line 2: unexpected character '\\0'");
   }
+  // Inside a string, where a toolkit would end the text at it.
+  const std::string nulInString("object Form1: TForm1\n  Caption = 'Fo\0m1'\nend", 44);
+  try {
+    ParseFormStream(nulInString, "TEST");
+    ADD_FAILURE() << "accepted";
+  } catch (const platform::LayoutError& error) {
+    EXPECT_STREQ(error.what(), "TEST line 2: string holds a NUL byte ('\\0')");
+  }
   EXPECT_EQ(ParseFormStream("\xEF\xBB\xBFobject Form1: TForm1\nend", "TEST").name, "Form1");
 }
 
@@ -110,3 +118,21 @@ TEST(FormStream, DeepNestingIsRejectedNamingTheLine) {
 }
 
 }  // namespace
+
+// Each property is checked against those before it for a repeat; an object
+// with very many of them still reads in one pass.
+TEST(FormStream, AnObjectWithManyPropertiesReadsThemAll) {
+  std::string text = "object Form1: TForm1\n";
+  for (int i = 0; i < 25000; ++i) text += "  P" + std::to_string(i) + " = 'value'\n";
+  text += "  P7 = 1\nend\n";
+  try {
+    ParseFormStream(text, "TEST");
+    ADD_FAILURE() << "accepted";
+  } catch (const platform::LayoutError& error) {
+    EXPECT_STREQ(error.what(),
+                 "TEST line 25002: property 'P7' of object 'Form1' is given twice, on lines 9 "
+                 "and 25002");
+  }
+  text.erase(text.rfind("  P7 = 1\n"), 9);
+  EXPECT_EQ(ParseFormStream(text, "TEST").properties.size(), 25000U);
+}

@@ -134,17 +134,38 @@ TEST_F(Widgets, FontsAreRequestedByFamilyAndCharacterHeight) {
               testing::AnyOf("Liberation Mono", "Courier New"));
 }
 
-TEST_F(Widgets, ColoursComeFromTheSystemPalette) {
-  const auto form = Build(std::string(kTestLayout)
-                              .replace(std::string(kTestLayout).find("  ClientWidth"), 13,
-                                       "  Color = clBtnFace\n  Font.Color = clWindowText\n"
-                                       "  ClientWidth"));
-  const QPalette system = QApplication::palette();
-  EXPECT_EQ(form->Color(), platform::TColor::clBtnFace);
-  EXPECT_EQ(platform::WidgetOf(*form)->palette().color(QPalette::Window),
-            system.color(QPalette::Button));
-  EXPECT_EQ(platform::WidgetOf(*form)->palette().color(QPalette::WindowText),
-            system.color(QPalette::WindowText));
+// A scheme whose window, button and text-box colours all differ, as dark
+// window schemes with light text boxes and high-contrast schemes have: every
+// control draws in its own pair of roles, so no text is lost on its ground.
+TEST_F(Widgets, ColoursFollowEachControlsRolesInAMixedScheme) {
+  const QPalette saved = QApplication::palette();
+  QPalette mixed = saved;
+  mixed.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+  mixed.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+  mixed.setColor(QPalette::Button, QColor(0x30, 0x50, 0x90));
+  mixed.setColor(QPalette::ButtonText, QColor(0xFF, 0xFF, 0x00));
+  mixed.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
+  mixed.setColor(QPalette::Text, QColor(0x10, 0x10, 0x10));
+  QApplication::setPalette(mixed);
+  std::string layout = kTestLayout;
+  layout.replace(layout.find("  ClientWidth"), 13,
+                 "  Color = clBtnFace\n  Font.Color = clWindowText\n  ClientWidth");
+  layout.replace(layout.find("    Lines.Strings"), 17,
+                 "    Font.Color = clWindowText\n    ParentFont = False\n    Lines.Strings");
+  const auto form = Build(layout);
+  const QPalette window = platform::WidgetOf(*form)->palette();
+  const QPalette button = platform::WidgetOf(*form->Go)->palette();
+  const QPalette memo = platform::WidgetOf(*form->Box)->palette();
+  QApplication::setPalette(saved);
+
+  EXPECT_EQ(window.color(QPalette::Window), mixed.color(QPalette::Window));
+  EXPECT_EQ(window.color(QPalette::WindowText), mixed.color(QPalette::WindowText));
+  EXPECT_EQ(button.color(QPalette::ButtonText), mixed.color(QPalette::ButtonText));
+  EXPECT_EQ(button.color(QPalette::Button), mixed.color(QPalette::Button));
+  EXPECT_EQ(memo.color(QPalette::Text), mixed.color(QPalette::Text));
+  EXPECT_EQ(memo.color(QPalette::Base), mixed.color(QPalette::Base));
+  EXPECT_NE(memo.color(QPalette::Text), memo.color(QPalette::Base));
+  EXPECT_NE(button.color(QPalette::ButtonText), button.color(QPalette::Button));
   EXPECT_TRUE(platform::WidgetOf(*form)->autoFillBackground());
 }
 

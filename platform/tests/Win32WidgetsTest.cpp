@@ -106,6 +106,66 @@ TEST_F(Win32Widgets, TabAndShiftTabFollowTabOrderThroughTheDialogManager) {
               DLGC_WANTALLKEYS);
 }
 
+// The test form with a second button.
+class TPairForm final : public TTestForm {
+ public:
+  platform::TButton* Other = nullptr;
+  static const platform::PublishedMembers& Published() {
+    static const platform::PublishedMembers members{
+        .className = "TTestForm",
+        .fields = {platform::Field("Go", &TTestForm::Go), platform::Field("Box", &TTestForm::Box),
+                   platform::Field("Other", &TPairForm::Other)},
+        .methods = {platform::Method("GoClick", &TTestForm::GoClick)},
+    };
+    return members;
+  }
+};
+
+// Whichever way a button gets the focus, by the dialog manager or by the
+// mouse, it alone has the default look; in the memo no button has it.
+TEST_F(Win32Widgets, OnlyTheFocusedButtonLooksTheDefault) {
+  std::string layout = kTestLayout;
+  layout.replace(layout.rfind("end"), 3,
+                 "  object Other: TButton\n    Left = 4\n    Top = 30\n    Width = 60\n"
+                 "    Height = 24\n    TabOrder = 2\n  end\nend");
+  TPairForm form_;
+  platform::ReadForm(form_, TPairForm::Published(), layout, "TESTFORM");
+  TPairForm* const form = &form_;
+  form->Show();
+  const HWND go = platform::WindowOf(*form->Go);
+  const HWND other = platform::WindowOf(*form->Other);
+  const auto looksDefault = [](HWND button) {
+    for (MSG pending; PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&pending);
+    return (Style(button) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  MSG tab{go, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  SetFocus(go);
+  EXPECT_TRUE(IsDialogMessageW(platform::WindowOf(*form), &tab));
+  ASSERT_EQ(GetFocus(), other);
+  EXPECT_TRUE(looksDefault(other));
+  EXPECT_FALSE(looksDefault(go));
+  SetFocus(go);  // as a click does, past the dialog manager
+  EXPECT_TRUE(looksDefault(go));
+  EXPECT_FALSE(looksDefault(other));
+  SetFocus(platform::WindowOf(*form->Box));
+  EXPECT_FALSE(looksDefault(go));
+  EXPECT_FALSE(looksDefault(other));
+}
+
+// In a dialog-managed window the edit control would close its parent on Esc.
+TEST_F(Win32Widgets, EscInTheMemoLeavesTheWindowOpen) {
+  const auto form = Build();
+  form->Show();
+  const HWND window = platform::WindowOf(*form);
+  const HWND box = platform::WindowOf(*form->Box);
+  SetFocus(box);
+  MSG escape{box, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+  if (!IsDialogMessageW(window, &escape)) DispatchMessageW(&escape);
+  for (MSG pending; PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&pending);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_TRUE(IsWindowVisible(window));
+}
+
 TEST_F(Win32Widgets, LinesAreTheEditsTextLines) {
   const auto form = Build();
   platform::TStrings& lines = *form->Box->Lines;

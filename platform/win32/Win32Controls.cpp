@@ -23,14 +23,21 @@ std::wstring TextOf(HWND window) {
 }
 
 // Tab moves the focus on from the memo instead of going into the text; Enter
-// still breaks the line.
+// still breaks the line. Esc does nothing: in a dialog-managed window the
+// edit control would post its parent WM_CLOSE on it, ending the program.
 LRESULT CALLBACK MemoKeys(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+  if (message == WM_KEYDOWN && w == VK_ESCAPE) return 0;
   if (message != WM_GETDLGCODE) return DefSubclassProc(window, message, w, l);
   LRESULT code = DefSubclassProc(window, message, w, l) & ~DLGC_WANTTAB;
   const auto* pending = reinterpret_cast<const MSG*>(l);
   if (pending != nullptr && pending->message == WM_KEYDOWN && pending->wParam == VK_TAB)
     code &= ~DLGC_WANTALLKEYS;
   return code;
+}
+
+void Subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+  if (!SetWindowSubclass(window, procedure, id, data))
+    throw std::runtime_error("the system refused to watch a control's messages");
 }
 
 }  // namespace
@@ -41,11 +48,28 @@ HWND WindowOf(const TControl& control) {
 
 Win32Control::Win32Control(HWND window) : window_(window) {
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  Subclass(window_, Watch, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
+// The form's window takes its controls' with it when it is destroyed first.
 Win32Control::~Win32Control() {
+  if (window_ == nullptr) return;
+  RemoveWindowSubclass(window_, Watch, 0);
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
+}
+
+// Tells the form which control has the focus, and forgets a window that is gone.
+LRESULT CALLBACK Win32Control::Watch(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                                     DWORD_PTR data) {
+  auto* control = reinterpret_cast<Win32Control*>(data);
+  if (message == WM_SETFOCUS) {
+    if (Win32Form* form = Win32Form::Of(GetParent(window))) form->ControlFocused(window);
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, Watch, 0);
+    control->window_ = nullptr;
+  }
+  return DefSubclassProc(window, message, w, l);
 }
 
 Win32Control* Win32Control::Of(HWND window) {
@@ -58,11 +82,13 @@ Rect Win32Control::WindowBounds() const {
   RECT rect{};
   GetWindowRect(window_, &rect);
   MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&rect), 2);
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  return {ToLogical(rect.left), ToLogical(rect.top), ToLogical(rect.right - rect.left),
+          ToLogical(rect.bottom - rect.top)};
 }
 
 void Win32Control::MoveWindowTo(Rect bounds) {
-  MoveWindow(window_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+  MoveWindow(window_, ToDevice(bounds.left), ToDevice(bounds.top), ToDevice(bounds.width),
+             ToDevice(bounds.height), TRUE);
 }
 
 void Win32Control::UseFont(const TFont& font) {
@@ -86,7 +112,7 @@ Win32Memo::Win32Memo(HWND parent, int id)
     : Win32Control(CreateChild(L"EDIT",
                                WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
                                WS_EX_CLIENTEDGE, parent, id)) {
-  SetWindowSubclass(Window(), MemoKeys, 0, 0);
+  Subclass(Window(), MemoKeys, 1, 0);
 }
 
 std::vector<std::string> Win32Memo::Lines() const {

@@ -13,6 +13,8 @@ constexpr wchar_t kFormClass[] = L"RoundingProbesForm";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kExtendedStyle = WS_EX_CONTROLPARENT;
 ATOM formClass = 0;
+// Posted to a form when one of its controls got the focus.
+constexpr UINT kFocusSettled = WM_APP + 1;
 
 }  // namespace
 
@@ -42,9 +44,17 @@ Win32Form::Win32Form(TForm& form) : form_(form) {
   if (window_ == nullptr) throw std::runtime_error("the system refused to create a window");
 }
 
+Win32Form* Win32Form::Of(HWND window) {
+  if (!IsForm(window)) return nullptr;
+  return reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// Closing destroys the window already; otherwise it goes with its form.
 Win32Form::~Win32Form() {
-  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-  DestroyWindow(window_);
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
   if (owner_ != nullptr) DestroyWindow(owner_);
 }
 
@@ -62,12 +72,12 @@ void Win32Form::SetCaption(const std::string& caption) {
 Size Win32Form::ClientSize() const {
   RECT client{};
   GetClientRect(window_, &client);
-  return {client.right, client.bottom};
+  return {ToLogical(client.right), ToLogical(client.bottom)};
 }
 
 // The whole window's size for that client area, frame and caption included.
 void Win32Form::SetClientSize(Size size) {
-  RECT rect{0, 0, size.width, size.height};
+  RECT rect{0, 0, ToDevice(size.width), ToDevice(size.height)};
   AdjustWindowRectEx(&rect, kStyle, FALSE, kExtendedStyle);
   SetWindowPos(window_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -86,11 +96,13 @@ void Win32Form::MoveFrameTo(Point topLeft) {
 
 void Win32Form::SetAppearance(TColor color, const TFont& font) {
   colour_ = color;
-  font_ = CreateFontFor(font);
-  // The controls take the form's font unless they are given one of their own later.
+  OwnedFont created = CreateFontFor(font);
+  // The controls take the form's font unless they are given one of their own
+  // later; the old font is released only once none of them draws with it.
   for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT))
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(created.Get()), TRUE);
+  font_ = std::move(created);
   InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -125,11 +137,32 @@ void Win32Form::KeepOffTaskBar() {
 void Win32Form::Show() {
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
-  FocusFirstControl();
+  RestoreFocus();
 }
 
-void Win32Form::FocusFirstControl() const {
-  if (!tabs_.empty()) SetFocus(tabs_.front());
+// The control that had the focus last, as a dialog does; the first at the start.
+void Win32Form::RestoreFocus() const {
+  if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(window_, lastFocus_)) {
+    SetFocus(lastFocus_);
+  } else if (!tabs_.empty()) {
+    SetFocus(tabs_.front());
+  }
+}
+
+void Win32Form::ControlFocused(HWND control) {
+  lastFocus_ = control;
+  // The dialog manager sets the buttons' looks itself once the focus has
+  // moved; the look is settled after it has done so.
+  PostMessageW(window_, kFocusSettled, 0, 0);
+}
+
+// The focused button is the one Enter would click, and looks it; the others
+// lose that look, also when the mouse moved the focus past the dialog manager.
+void Win32Form::ShowDefaultButton() const {
+  const HWND focus = GetFocus();
+  for (HWND tab : tabs_)
+    if (dynamic_cast<const Win32Button*>(Win32Control::Of(tab)) != nullptr)
+      SendMessageW(tab, BM_SETSTYLE, tab == focus ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 std::unique_ptr<NativeButton> Win32Form::CreateButton(std::function<void()> clicked) {
@@ -162,6 +195,8 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_SIZE:
       form_.ClientResized();
+      // Restored while it stayed active: no activation gives the focus back.
+      if (w != SIZE_MINIMIZED && GetFocus() == window_) RestoreFocus();
       return 0;
     case WM_ERASEBKGND:
     case WM_PRINTCLIENT: {
@@ -188,24 +223,30 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
           button->Clicked();
       return 0;
     case WM_ACTIVATE:
-      // Give the focus back to the control that had it when the window was left.
-      if (LOWORD(w) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+      // Activated and not minimised: the focus goes back to the control that
+      // had it. A minimised window cannot give its controls the focus.
+      if (LOWORD(w) != WA_INACTIVE && HIWORD(w) == 0) {
+        RestoreFocus();
+        return 0;
       }
       break;
     case WM_SETFOCUS:
-      if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(window_, lastFocus_)) {
-        SetFocus(lastFocus_);
-      } else {
-        FocusFirstControl();
-      }
+      if (!IsIconic(window_)) RestoreFocus();
+      return 0;
+    case kFocusSettled:
+      ShowDefaultButton();
       return 0;
     case WM_CLOSE:
-      // The form keeps its window until it is destroyed; closing hides it.
-      ShowWindow(window_, SW_HIDE);
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
       Application->FormClosed(form_);
       return 0;
+    case WM_NCDESTROY: {
+      const HWND window = window_;
+      window_ = nullptr;
+      return DefWindowProcW(window, message, w, l);
+    }
     default:
       break;
   }

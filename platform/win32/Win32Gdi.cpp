@@ -1,12 +1,24 @@
 #include "platform/win32/Win32Gdi.h"
 
+#include <stdexcept>
+
 #include "platform/win32/Win32Text.h"
 
 namespace platform {
 
+int ScreenPixelsPerInch() {
+  static const int density = [] {
+    const HDC screen = GetDC(nullptr);
+    const int perInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return perInch > 0 ? perInch : 96;
+  }();
+  return density;
+}
+
 OwnedFont CreateFontFor(const TFont& font) {
   LOGFONTW logical{};
-  logical.lfHeight = font.Height;
+  logical.lfHeight = ToDevice(font.Height);
   logical.lfWeight = (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
   logical.lfItalic = (font.Style & fsItalic) != 0;
   logical.lfUnderline = (font.Style & fsUnderline) != 0;
@@ -18,7 +30,9 @@ OwnedFont CreateFontFor(const TFont& font) {
   logical.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
   const std::wstring face = Widen(font.Name).substr(0, LF_FACESIZE - 1);
   face.copy(logical.lfFaceName, face.size());
-  return OwnedFont(CreateFontIndirectW(&logical));
+  const HFONT created = CreateFontIndirectW(&logical);
+  if (created == nullptr) throw std::runtime_error("the system refused the font '" + font.Name + "'");
+  return OwnedFont(created);
 }
 
 int SystemColourIndex(TColor color) {
@@ -44,9 +58,13 @@ OwnedIcon CreateIconFor(const TIcon& icon, int size) {
   }
   if (best == nullptr) return {};
   // Both kinds are stored as the icon resource format keeps them.
-  return OwnedIcon(CreateIconFromResourceEx(const_cast<PBYTE>(best->bytes.data()),
-                                            static_cast<DWORD>(best->bytes.size()), TRUE,
-                                            0x00030000, size, size, LR_DEFAULTCOLOR));
+  const HICON created = CreateIconFromResourceEx(const_cast<PBYTE>(best->bytes.data()),
+                                                 static_cast<DWORD>(best->bytes.size()), TRUE,
+                                                 0x00030000, size, size, LR_DEFAULTCOLOR);
+  if (created == nullptr)
+    throw std::runtime_error("the system could not read the icon's " + std::to_string(best->size) +
+                             "-pixel image");
+  return OwnedIcon(created);
 }
 
 }  // namespace platform

@@ -34,7 +34,15 @@ inline void ReleaseIcon(HICON icon) { DestroyIcon(icon); }
 using OwnedFont = Owned<HFONT, ReleaseFont>;
 using OwnedIcon = Owned<HICON, ReleaseIcon>;
 
-// The font that asks for this face at this character height (negative: without leading).
+// Layouts are in pixels at 96 per inch; the screen's are its own. The
+// program declares itself aware of the system's density, so the system
+// leaves the scaling to it.
+int ScreenPixelsPerInch();
+inline int ToDevice(int logical) { return MulDiv(logical, ScreenPixelsPerInch(), 96); }
+inline int ToLogical(int device) { return MulDiv(device, 96, ScreenPixelsPerInch()); }
+
+// The font that asks for this face at this character height (negative: without
+// leading), scaled to the screen; throws when the system refuses it.
 OwnedFont CreateFontFor(const TFont& font);
 int SystemColourIndex(TColor color);
 // The icon's image nearest `size` pixels square, drawn at that size.

@@ -19,6 +19,7 @@ class Win32Control {
   Win32Control& operator=(const Win32Control&) = delete;
   virtual ~Win32Control();
 
+  // nullptr once the window is destroyed.
   HWND Window() const { return window_; }
   // The control behind a child window of a form, or nullptr.
   static Win32Control* Of(HWND window);
@@ -30,6 +31,9 @@ class Win32Control {
   TColor TextColour() const { return textColour_; }
 
  private:
+  static LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                DWORD_PTR data);
+
   HWND window_;
   OwnedFont font_;
   TColor textColour_ = TColor::clWindowText;
@@ -92,11 +96,16 @@ class Win32Form final : public NativeForm {
   // The window class of every form, registered once the toolkit starts.
   static void RegisterWindowClass();
   static bool IsForm(HWND window);
+  // The form behind a form's window, or nullptr.
+  static Win32Form* Of(HWND window);
+  // A control of this form got the keyboard focus.
+  void ControlFocused(HWND control);
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
-  void FocusFirstControl() const;
+  void RestoreFocus() const;
+  void ShowDefaultButton() const;
 
   TForm& form_;
   HWND window_ = nullptr;

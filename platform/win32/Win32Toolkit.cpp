@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/Manifest.h"
 #include "platform/win32/Win32Native.h"
@@ -13,7 +14,8 @@ class Win32Toolkit final : public NativeToolkit {
   // controls only need to be loaded.
   Win32Toolkit() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    if (!InitCommonControlsEx(&controls))
+      throw std::runtime_error("the system's common controls could not be loaded");
     Win32Form::RegisterWindowClass();
   }
 

@@ -55,8 +55,12 @@ check("RCDATA TFORM1 is the stored layout, byte for byte", read(f"{source}/ui/Un
 manifest = resources(RT_MANIFEST).get(1, b"")
 check("manifest (type 24, id 1) is the project's", read(f"{source}/resources/rounding-probes.manifest"), manifest)
 for needle in (b'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', b'level="asInvoker"',
-               b'uiAccess="false"'):
+               b'uiAccess="false"', b'SMI/2005/WindowsSettings">true</dpiAware>'):
     check(f"manifest says {needle.decode()}", True, needle in manifest)
+
+# Shipped stripped: no debug sections for the loader to copy.
+debug = [s.Name.rstrip(b"\0").decode() for s in pe.sections if s.Name.startswith(b"/") or s.Name.startswith(b".debug")]
+check("debug sections", [], debug)
 
 check("version resource id 1", True, 1 in resources(RT_VERSION))
 fixed = pe.VS_FIXEDFILEINFO[0]

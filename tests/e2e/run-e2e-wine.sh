@@ -101,6 +101,25 @@ check_eventually "Tab in the text box moved on, inserting nothing" "4 5 5 5 5" m
 keys ctrl+z
 check_eventually "Ctrl+Z after a click shows no partial list" "4 5 5 5 5" memo_text
 
+# Esc in the text box is no way out: the window stays, with what was typed.
+click 180 120
+xdotool key ctrl+End type "x"
+keys Escape
+sleep 0.5
+running() { kill -0 "$app" 2>/dev/null && find_window && echo yes || echo no; }
+check "still open after Esc in the text box" yes "$(running)"
+check_eventually "typed text kept after Esc" "4 5 5 5 5x" memo_text
+
+# Minimised and restored, the focused control keeps the focus: Space clicks
+# Button2, reached from Button1 by Tab without clicking it.
+click 45 20
+keys Tab Tab
+xdotool windowminimize --sync "$window"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 0.5
+keys space
+check_eventually "Space after minimise and restore clicks the focused Button2" "4 5" memo_text
+
 # Wider by 100 pixels: the text box follows the right edge, keeps its left.
 xdotool windowsize "$window" 384 152
 width() { info=$(xwininfo -id "$window"); field Width; }
@@ -117,7 +136,7 @@ memo_edges() {
 check_eventually "text box spans 90 to the right edge" "90 383" memo_edges
 click 360 120
 xdotool key ctrl+End type "w"
-check_eventually "the widened part is the text box" "4 5 5 5 5w" memo_text
+check_eventually "the widened part is the text box" "4 5w" memo_text
 close "framed"
 
 echo "== with the frame Wine draws"
@@ -141,6 +160,40 @@ check "after Button1" "4 5 5 5 5" "$(memo_text)"
 close "undecorated"
 wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Decorated /f >/dev/null 2>&1 || true
 
-echo "screenshots: $out/e2e-wine-window.png $out/e2e-wine-wide.png $out/e2e-wine-undecorated.png"
+# The height the text box's two lines "4" and "5" take on the screen, from the
+# top of the 4 to the foot of the 5, with the focus on a button (no caret).
+text_height() {  # text_height SCALE_PERCENT SHOT
+  local s=$1 x y w h
+  x=$((client_x + 92 * s / 100)) y=$((client_y + 3 * s / 100))
+  w=$((190 * s / 100)) h=$((146 * s / 100))
+  click $((45 * s / 100)) $((46 * s / 100))
+  sleep 0.5
+  import -window root "$out/$2"
+  convert "$out/$2" -crop "${w}x${h}+$x+$y" +repage -fuzz 10% -trim -format '%h' info:
+}
+
+echo "== at 144 pixels per inch"
+x0=0 y0=0
+start program-normal.log
+info=$(xwininfo -id "$window")
+client_x=$(field 'Absolute upper-left X') client_y=$(field 'Absolute upper-left Y')
+normal_height=$(text_height 100 e2e-wine-96dpi.png)
+close "at 96 dpi"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+start program-144dpi.log
+info=$(xwininfo -id "$window")
+check "client width at 144 dpi" 426 "$(field Width)"
+check "client height at 144 dpi" 228 "$(field Height)"
+client_x=$(field 'Absolute upper-left X') client_y=$(field 'Absolute upper-left Y')
+click $((45 * 3 / 2)) $((20 * 3 / 2))
+memo_scaled() { click 270 180; xdotool key ctrl+a; copied; }
+check_eventually "Button1 where the scaled layout has it" "4 5 5 5 5" memo_scaled
+scaled_height=$(text_height 150 e2e-wine-144dpi.png)
+check "text box lines drawn half as large again (${normal_height} px at 96 dpi, ${scaled_height} at 144)" yes \
+  "$(awk -v a="$normal_height" -v b="$scaled_height" 'BEGIN { r = b / a; print (r > 1.35 && r < 1.65) ? "yes" : "no" }')"
+close "at 144 dpi"
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+
+echo "screenshots: $out/e2e-wine-window.png $out/e2e-wine-wide.png $out/e2e-wine-undecorated.png $out/e2e-wine-144dpi.png"
 echo "$failures e2e check(s) failed"
 [ "$failures" -eq 0 ]
