@@ -2,7 +2,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <optional>
 
 #include "platform/Control.h"
 #include "platform/qt/QtConvert.h"
@@ -105,9 +107,8 @@ QtMemo::QtMemo(QWidget* parent) : editor_(new BorderedTextEdit(parent)) {
   editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editor_->setReadOnly(false);
   // Once the user has typed, the document says what the lines are.
-  QObject::connect(editor_->document(), &QTextDocument::contentsChanged, [this] {
-    if (!editor_->document()->isEmpty()) oneEmptyLine_ = false;
-  });
+  QObject::connect(editor_->document(), &QTextDocument::contentsChanged,
+                   [this] { lines_.Changed(editor_->document()->isEmpty()); });
 }
 QtMemo::~QtMemo() { delete editor_; }
 QWidget* QtMemo::Widget() const { return editor_; }
@@ -115,16 +116,9 @@ Rect QtMemo::Bounds() const { return BoundsOf(*editor_); }
 void QtMemo::SetBounds(Rect bounds) { SetBoundsOf(*editor_, bounds); }
 void QtMemo::SetFont(const TFont& font) { SetFontOf(*editor_, font); }
 
+// The document's paragraphs; its raw text keeps the user's characters as typed.
 std::vector<std::string> QtMemo::Lines() const {
-  std::vector<std::string> lines;
-  const QTextDocument* document = editor_->document();
-  if (document->isEmpty()) {
-    if (oneEmptyLine_) lines.emplace_back();
-    return lines;
-  }
-  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-    lines.push_back(block.text().toStdString());
-  return lines;
+  return lines_.Of(editor_->document()->toRawText().toStdString(), "\u2029");
 }
 
 void QtMemo::SetAccessibleName(const std::string& name) {
@@ -133,26 +127,21 @@ void QtMemo::SetAccessibleName(const std::string& name) {
 
 void QtMemo::Clear() {
   editor_->clear();
-  oneEmptyLine_ = false;
+  lines_.Cleared();
 }
 
 // What the program writes leaves no undo step; what the user types after it does.
 void QtMemo::Append(const std::string& line) {
   QTextDocument* document = editor_->document();
+  const std::optional<std::string> added = lines_.ToAppend(document->isEmpty(), line, "\n");
+  if (!added) return;
   document->setUndoRedoEnabled(false);
-  if (document->isEmpty() && !oneEmptyLine_ && line.empty()) {
-    oneEmptyLine_ = true;  // the document cannot tell one empty line from none
-  } else if (document->isEmpty()) {
-    // appendPlainText would keep the empty first line of a cleared memo.
-    const std::string text = (oneEmptyLine_ ? "\n" : "") + line;
-    oneEmptyLine_ = false;
-    editor_->setPlainText(QString::fromStdString(text));
-    editor_->moveCursor(QTextCursor::End);
-    editor_->ensureCursorVisible();
-  } else {
-    editor_->appendPlainText(QString::fromStdString(line));
-  }
+  QTextCursor end(document);
+  end.movePosition(QTextCursor::End);
+  end.insertText(QString::fromStdString(*added));
   document->setUndoRedoEnabled(true);
+  editor_->moveCursor(QTextCursor::End);
+  editor_->ensureCursorVisible();
 }
 
 }  // namespace platform

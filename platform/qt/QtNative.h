@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/MemoLines.h"
 #include "platform/Native.h"
 
 class QAccessibleInterface;
@@ -49,8 +50,7 @@ class QtMemo final : public NativeMemo, public QtControl {
 
  private:
   QPlainTextEdit* editor_;
-  // An empty document holds no lines, or the one empty line appended to it.
-  bool oneEmptyLine_ = false;
+  MemoLines lines_;
 };
 
 class FormWindow;

@@ -116,41 +116,23 @@ Win32Memo::Win32Memo(HWND parent, int id)
 }
 
 std::vector<std::string> Win32Memo::Lines() const {
-  const std::string text = Narrow(TextOf(Window()));
-  std::vector<std::string> lines;
-  if (text.empty()) {
-    if (oneEmptyLine_) lines.emplace_back();
-    return lines;
-  }
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return lines;
+  return lines_.Of(Narrow(TextOf(Window())), "\r\n");
 }
 
 void Win32Memo::Clear() {
   SetWindowTextW(Window(), L"");
-  oneEmptyLine_ = false;
+  lines_.Cleared();
 }
 
-void Win32Memo::TextChanged() {
-  if (GetWindowTextLengthW(Window()) != 0) oneEmptyLine_ = false;
-}
+void Win32Memo::TextChanged() { lines_.Changed(GetWindowTextLengthW(Window()) == 0); }
 
 void Win32Memo::Append(const std::string& line) {
   const int length = GetWindowTextLengthW(Window());
-  if (length == 0 && !oneEmptyLine_ && line.empty()) {
-    oneEmptyLine_ = true;  // the text cannot tell one empty line from none
-    return;
-  }
+  const std::optional<std::string> added = lines_.ToAppend(length == 0, line, "\r\n");
+  if (!added) return;
   // At the end, keeping no undo step for text the program writes.
+  const std::wstring text = Widen(*added);
   SendMessageW(Window(), EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
-  const std::wstring text = (length == 0 && !oneEmptyLine_ ? L"" : L"\r\n") + Widen(line);
-  oneEmptyLine_ = false;
   SendMessageW(Window(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageW(Window(), EM_SCROLLCARET, 0, 0);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/MemoLines.h"
 #include "platform/Native.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Gdi.h"
@@ -69,8 +70,7 @@ class Win32Memo final : public NativeMemo, public Win32Control {
   void TextChanged();
 
  private:
-  // An empty text holds no lines, or the one empty line appended to it.
-  bool oneEmptyLine_ = false;
+  MemoLines lines_;
 };
 
 class Win32Form final : public NativeForm {
