@@ -11,12 +11,15 @@ namespace {
 // normals), around 1 (3FFE-4000), the largest (7FFD, 7FFE), 7FFF
 // (infinities, NaNs), and the ends of the double and single ranges
 // (2^-1022, 2^-1023, 2^-1074, 2^1023; 2^-126, 2^-149, 2^127), and the ends
-// of the 16- and 32-bit integers (2^14, 2^15, 2^30, 2^31).
+// of the 16-, 32- and 64-bit integers and just past them (2^14 to 2^16,
+// 2^30 to 2^32, 2^62 to 2^64). Pairs add 2^15: a power of scale past the
+// range of an exponent, which only an operand at a range end can tell.
 constexpr std::uint16_t kFields[] = {0x0000, 0x0001, 0x0002, 0x3FFE, 0x3FFF, 0x4000, 0x7FFD,
                                      0x7FFE, 0x7FFF, 0x3C01, 0x3C00, 0x3BCD, 0x43FE, 0x3F81,
-                                     0x3F6A, 0x407E, 0x400D, 0x400E, 0x401D, 0x401E};
+                                     0x3F6A, 0x407E, 0x400D, 0x400E, 0x400F, 0x401D, 0x401E,
+                                     0x401F, 0x403D, 0x403E, 0x403F};
 constexpr std::uint16_t kPairFields[] = {0x0000, 0x0001, 0x3FFE, 0x3FFF, 0x4000,
-                                         0x7FFE, 0x7FFF, 0x3C01, 0x3F81};
+                                         0x400E, 0x7FFE, 0x7FFF, 0x3C01, 0x3F81};
 
 // Significands: 1.0; all ones; the sticky bit alone; halfway at 24 and 53
 // bits and just above; runs of 24 and 53 ones; the quiet-NaN pattern; the
