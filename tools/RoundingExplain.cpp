@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
   explain::Request request;
   const std::string command = words.empty() ? "button1" : words[0];
   const auto expect = [&](std::size_t count, const char* form) {
-    if (words.size() != count + 1) Usage(command + " takes " + form);
+    const std::size_t given = words.empty() ? 0 : words.size() - 1;
+    if (given != count) Usage(command + " takes " + form);
   };
   if (command == "button1" || command == "button2") {
     expect(0, "no arguments");

@@ -38,13 +38,16 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
   if (!any) return std::nullopt;
   int exponent = 0;
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    // One sign at most, then digits only.
     ++at;
+    const bool minus = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
     const char* begin = text.data() + at;
     const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+') ++begin;
+    if (begin == end || !std::isdigit(static_cast<unsigned char>(*begin))) return std::nullopt;
     const auto [stop, error] = std::from_chars(begin, end, exponent);
-    if (error != std::errc() || stop != end || exponent < -100000 || exponent > 100000)
-      return std::nullopt;
+    if (error != std::errc() || stop != end || exponent > 100000) return std::nullopt;
+    if (minus) exponent = -exponent;
     at = text.size();
   }
   if (at != text.size()) return std::nullopt;
@@ -171,6 +174,15 @@ bool operator==(const Decimal& a, const Decimal& b) { return a.Minus(b).IsZero()
 std::optional<Extended80> NearestExtended(const Decimal& value) {
   const std::uint16_t sign = value.negative ? Extended80::kSignBit : 0;
   if (value.IsZero()) return Extended80::FromBits(sign, 0);
+  // Far outside the range, settled before any big-integer work: with b bits
+  // of digits, the value lies in [2^(b-1), 2^b) * 10^exponent. The factor
+  // is a little under log2(10), so that each bound stays on its safe side.
+  constexpr double kLog2Of10Below = 3.3219;
+  const int bits = value.digits.BitLength();
+  if (value.exponent > 0 && bits - 1 + value.exponent * kLog2Of10Below >= 16384)
+    return std::nullopt;  // at least 2^16384: past the largest finite value
+  if (value.exponent < 0 && bits + value.exponent * kLog2Of10Below < -16447)
+    return Extended80::FromBits(sign, 0);  // under half the smallest denormal
   BigInt numerator = value.digits, denominator(1);
   if (value.exponent >= 0) {
     for (int i = 0; i < value.exponent; ++i) numerator.MultiplySmall(10);

@@ -90,6 +90,15 @@ for args in (["button1"], ["button2"], ["round", "1.005", "-2"], ["round", "4001
         computed = Decimal(report["runs"][0]["result"]["decimal"])
         check(f"{label}: difference", computed - expected, Decimal(rounding.get("difference", "0")))
         check(f"{label}: differs", computed != expected, rounding["differs"])
+    if "exact_rounding_of_held" in report:
+        rounding = report["exact_rounding_of_held"]
+        held = Decimal(rounding["held"])
+        check(f"{label}: the held value is the one shown", held, Decimal(report["value"]["decimal"]))
+        expected = held.quantize(Decimal(1).scaleb(report["digit"]), rounding=ROUND_HALF_UP)
+        check(f"{label}: exact rounding of the held value", expected, Decimal(rounding["expected"]))
+        computed = Decimal(report["runs"][0]["result"]["decimal"])
+        check(f"{label}: difference from the held value's rounding", computed - expected,
+              Decimal(rounding.get("difference", "0")))
 
 steps = {label: report["runs"][0]["steps"] for label, report in reports.items()}
 results = [step["result"]["bits"] for step in steps["button2"]]
@@ -108,9 +117,13 @@ check("round 1.005 -2: the double nearest 1.005, below it", "1.00499999999999989
 check("round 1.005 -2: expected 1.01", "1.01", r["exact_rounding"]["expected"])
 check("round 1.005 -2: the result is not 1.01", True, r["runs"][0]["result"]["decimal"] != "1.01")
 check("round 1.005 -2: says it differs", True, r["exact_rounding"]["differs"])
+check("round 1.005 -2: the double it receives rounds to 1", "1", r["exact_rounding_of_held"]["expected"])
+check("button1: the first three lines are constants, the last two from the stores", [0, 0, 0, 2, 8],
+      reports["button1"]["runs"][0]["line_steps"])
 
 for args, status in ((["round", "x", "2"], 2), (["round", "1", "300"], 2), (["frobnicate"], 2),
-                     (["--help"], 0), (["trunc", "7FFF:C000000000000000"], 1)):
+                     (["--help"], 0), (["trunc", "7FFF:C000000000000000"], 1), ([], 0),
+                     (["trunc", "1e+-5L"], 2), (["trunc", "1e100000L"], 2)):
     check(f"exit status of {' '.join(args)}", status,
           subprocess.run([program, *args], capture_output=True).returncode)
 

@@ -93,4 +93,18 @@ TEST(Decimal, RoundsHalvesAwayFromZeroAndSubtractsExactly) {
   EXPECT_FALSE(Decimal::Parse("12abc").has_value());
 }
 
+// An exponent takes one sign at most; values far past the range are settled
+// by their size alone, with no big-integer work.
+TEST(Decimal, ExponentsTakeOneSignAndFarValuesSettleAtOnce) {
+  for (const char* text : {"1e+-5", "1e-+5", "1e--5", "1e", "1e+", "1e 5"})
+    EXPECT_FALSE(Decimal::Parse(text).has_value()) << text;
+  EXPECT_EQ(D("1e+5").ToString(), "100000");
+  EXPECT_EQ(D("1e-2").ToString(), "0.01");
+  EXPECT_FALSE(NearestExtended(D("1e100000")).has_value());
+  EXPECT_FALSE(NearestExtended(D("1.19e4932")).has_value());
+  EXPECT_EQ(NearestExtended(D("1.18e4932"))->ToString(), "7FFE:FDE7F18A68067525");
+  EXPECT_EQ(NearestExtended(D("-1e-100000"))->ToString(), "8000:0000000000000000");
+  EXPECT_EQ(NearestExtended(D("3.7e-4951"))->ToString(), "0000:0000000000000001");
+}
+
 }  // namespace

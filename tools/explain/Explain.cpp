@@ -9,22 +9,49 @@
 namespace explain {
 namespace {
 
+// The lines a sequence appends, each with the store whose integer it shows:
+// the last integer store since the line before, if any.
 class CollectedLines final : public probes::LineSink {
  public:
-  explicit CollectedLines(std::vector<std::string>& lines) : lines_(lines) {}
-  void Clear() override { lines_.clear(); }
-  void Append(const std::string& line) override { lines_.push_back(line); }
+  CollectedLines(Run& run, const numeric::RecordingEngine& recorder)
+      : run_(run), recorder_(recorder) {}
+  void Clear() override {
+    run_.lines.clear();
+    run_.lineSteps.clear();
+    seen_ = recorder_.Recorded().size();
+  }
+  void Append(const std::string& line) override {
+    const std::vector<numeric::EngineStep>& steps = recorder_.Recorded();
+    std::size_t source = 0;
+    for (std::size_t i = seen_; i < steps.size(); ++i)
+      if (steps[i].op == numeric::cases::Op::Fist) source = i + 1;
+    seen_ = steps.size();
+    run_.lines.push_back(line);
+    run_.lineSteps.push_back(source);
+  }
 
  private:
-  std::vector<std::string>& lines_;
+  Run& run_;
+  const numeric::RecordingEngine& recorder_;
+  std::size_t seen_ = 0;
 };
+
+ExactRounding RoundedExactly(const numeric::decimal::Decimal& value, int digit,
+                             const std::optional<numeric::decimal::Decimal>& computed) {
+  ExactRounding rounding{value, value.RoundedTo(digit), false, std::nullopt};
+  if (computed) {
+    rounding.difference = computed->Minus(rounding.expected);
+    rounding.differs = !rounding.difference->IsZero();
+  }
+  return rounding;
+}
 
 Run RunOn(const Request& request, numeric::X87Engine& engine) {
   Run run;
   run.engine = std::string(engine.Name());
   numeric::RecordingEngine recorder(engine);
   numeric::EstablishArithmeticContext(recorder);
-  CollectedLines sink(run.lines);
+  CollectedLines sink(run, recorder);
   try {
     switch (request.kind) {
       case Request::Kind::Button1:
@@ -72,14 +99,11 @@ Explanation Explain(const Request& request, const std::vector<numeric::X87Engine
                                              ? request.value->decimal
                                              : Decimal::Of(request.value->held);
   if (written) {
-    RoundingCheck check;
-    check.written = *written;
-    check.expected = check.written.RoundedTo(request.digit);
-    if (first.result) check.computed = Decimal::Of(*first.result);
-    if (check.computed) {
-      check.difference = check.computed->Minus(check.expected);
-      check.differs = !check.difference->IsZero();
-    }
+    const std::optional<Decimal> computed =
+        first.result ? Decimal::Of(*first.result) : std::nullopt;
+    RoundingCheck check{RoundedExactly(*written, request.digit, computed), std::nullopt, computed};
+    if (const auto held = Decimal::Of(request.value->held); held && !(*held == *written))
+      check.held = RoundedExactly(*held, request.digit, computed);
     explanation.check = check;
   }
   return explanation;

@@ -25,19 +25,30 @@ struct Run {
   std::string engine;
   std::vector<numeric::EngineStep> steps;
   std::vector<std::string> lines;  // a sequence's lines
+  // For each line, the step whose value it shows (counted from 1), or 0 for
+  // a constant the sequence sets.
+  std::vector<std::size_t> lineSteps;
   std::optional<numeric::Extended80> result;
   std::optional<std::int64_t> integer;
   std::string failure;  // a numeric failure that stopped the operation
 };
 
-// For round: what exact decimal rounding of the written value gives, and how
-// far the computed result lies from it.
-struct RoundingCheck {
-  numeric::decimal::Decimal written;
+// What exact decimal rounding of one value gives, and how far the computed
+// result lies from it.
+struct ExactRounding {
+  numeric::decimal::Decimal value;
   numeric::decimal::Decimal expected;
-  std::optional<numeric::decimal::Decimal> computed;
   bool differs = false;
   std::optional<numeric::decimal::Decimal> difference;  // computed - expected
+};
+
+// For round: the exact rounding of the value as written, and, where it is
+// held as something else (the nearest double), of the value the routine
+// actually receives.
+struct RoundingCheck {
+  ExactRounding written;
+  std::optional<ExactRounding> held;
+  std::optional<numeric::decimal::Decimal> computed;
 };
 
 struct Explanation {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "numeric/ArithmeticContext.h"
 #include "numeric/Operations.h"
 #include "numeric/cases/Operations.h"
 #include "probes/Low32.h"
@@ -104,6 +105,31 @@ Shown Result(const EngineStep& step, int digits) {
   return {"result", step.value.ToString(), Exact(step.value, digits)};
 }
 
+// What the control words the steps ran under are, in the program's terms:
+// the unit keeps bit 6, reserved, at 1, so the loaded 1332 reads back as
+// 1372; the truncations run under it with 0F00 OR-ed in.
+std::string DescribeWordsSeen(const std::vector<EngineStep>& steps) {
+  constexpr std::uint16_t kReserved = 0x0040;
+  const numeric::ControlWord context = numeric::ArithmeticContext;
+  bool standing = false, truncating = false;
+  for (const EngineStep& step : steps) {
+    const std::uint16_t loaded = step.word.Bits() & ~kReserved;
+    standing = standing || loaded == context.Bits();
+    truncating = truncating || loaded == context.TruncationMode().Bits();
+  }
+  std::string text;
+  if (standing)
+    text += "  words  " + Hex(context.Bits() | kReserved, 4) + " is the program's " +
+            Hex(context.Bits(), 4) +
+            " as the unit reads it back: bit 6 is reserved and always reads as 1\n";
+  if (truncating)
+    text += std::string(standing ? "         " : "  words  ") +
+            Hex(context.TruncationMode().Bits() | kReserved, 4) + " is that word with 0F00 " +
+            "OR-ed in (64-bit precision, toward zero), under which each truncation runs; " +
+            "the word is restored after it\n";
+  return text;
+}
+
 using tools::JsonText;
 
 std::string DescribeInput(const Value& value, int digits) {
@@ -132,7 +158,7 @@ std::string RenderText(const Explanation& e, int digits) {
   out << "\n";
   if (r.value) out << "  value  " << DescribeInput(*r.value, digits) << "\n";
   const Run& run = e.runs.front();
-  out << "  engine " << run.engine << "\n\n";
+  out << "  engine " << run.engine << "\n" << DescribeWordsSeen(run.steps) << "\n";
   int number = 0;
   for (const EngineStep& step : run.steps) {
     out << "  " << ++number << ". " << numeric::cases::OperationName(step.op) << "  under "
@@ -156,17 +182,32 @@ std::string RenderText(const Explanation& e, int digits) {
     out << "\n  lines the window shows:";
     for (const std::string& line : run.lines) out << " \"" << line << "\"";
     out << "\n";
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+      const std::size_t step = run.lineSteps[i];
+      out << "    " << i + 1 << ". \"" << run.lines[i] << "\"  "
+          << (step == 0 ? std::string("a constant of the sequence")
+                        : "the integer of step " + std::to_string(step))
+          << "\n";
+    }
   }
   if (run.result)
     out << "\n  result  " << run.result->ToString() << " = " << Exact(*run.result, digits) << "\n";
   if (run.integer) out << "\n  result  " << *run.integer << "\n";
   if (e.check) {
-    out << "  exact decimal rounding of " << e.check->written.ToString(digits) << ": "
-        << e.check->expected.ToString(digits) << "\n";
-    if (e.check->computed)
-      out << (e.check->differs ? "  the computed result differs from it by "
-                               : "  the computed result is exactly that")
-          << (e.check->differs ? e.check->difference->ToString(digits) : "") << "\n";
+    const auto against = [&](const ExactRounding& rounding, const std::string& what) {
+      out << "  exact decimal rounding of " << what << ": " << rounding.expected.ToString(digits)
+          << "\n";
+      if (e.check->computed)
+        out << (rounding.differs ? "    the computed result differs from it by "
+                                 : "    the computed result is exactly that")
+            << (rounding.differs ? rounding.difference->ToString(digits) : "") << "\n";
+    };
+    // The routine sees the value as held; what was typed may lie on the
+    // other side of a half, as 1.005 does.
+    if (e.check->held)
+      against(*e.check->held, "the value it receives, " + e.check->held->value.ToString(digits));
+    against(e.check->written, e.check->written.value.ToString(digits) +
+                                  (e.check->held ? " as typed, which it never sees" : ""));
   }
   if (e.runs.size() > 1) {
     out << "\n  engines:";
@@ -228,6 +269,9 @@ std::string RenderJson(const Explanation& e, int digits) {
     out << "], \"lines\": [";
     for (std::size_t i = 0; i < run.lines.size(); ++i)
       out << (i ? ", " : "") << JsonText(run.lines[i]);
+    out << "], \"line_steps\": [";
+    for (std::size_t i = 0; i < run.lineSteps.size(); ++i)
+      out << (i ? ", " : "") << run.lineSteps[i];
     out << "]";
     if (run.result)
       out << ", \"result\": {\"bits\": " << JsonText(run.result->ToString())
@@ -238,12 +282,15 @@ std::string RenderJson(const Explanation& e, int digits) {
   }
   out << "], \"engines_agree\": " << (e.enginesAgree ? "true" : "false");
   if (e.check) {
-    out << ", \"exact_rounding\": {\"written\": " << JsonText(e.check->written.ToString(digits))
-        << ", \"expected\": " << JsonText(e.check->expected.ToString(digits))
-        << ", \"differs\": " << (e.check->differs ? "true" : "false");
-    if (e.check->difference)
-      out << ", \"difference\": " << JsonText(e.check->difference->ToString(digits));
-    out << "}";
+    const auto rounding = [&](const char* name, const char* valueName, const ExactRounding& r) {
+      out << ", \"" << name << "\": {\"" << valueName << "\": " << JsonText(r.value.ToString(digits))
+          << ", \"expected\": " << JsonText(r.expected.ToString(digits))
+          << ", \"differs\": " << (r.differs ? "true" : "false");
+      if (r.difference) out << ", \"difference\": " << JsonText(r.difference->ToString(digits));
+      out << "}";
+    };
+    rounding("exact_rounding", "written", e.check->written);
+    if (e.check->held) rounding("exact_rounding_of_held", "held", *e.check->held);
   }
   out << "}\n";
   return out.str();
