@@ -4,6 +4,7 @@
 // (100000 by default; 10000000 for the long run by hand).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,15 +22,20 @@ using numeric::cases::Op;
 
 class Differential : public testing::TestWithParam<Op> {};
 
+// 0 for a setting that is no positive count: that runs nothing, and fails.
 long CasesPerOperation() {
   const char* text = std::getenv("NUMERIC_DIFFERENTIAL_CASES");
-  return text != nullptr ? std::strtol(text, nullptr, 10) : 100000;
+  if (text == nullptr) return 100000;
+  char* end = nullptr;
+  const long count = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && count > 0 ? count : 0;
 }
 
 TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
   const numeric::HardwareX87Engine hardware;
   const numeric::ModelX87Engine model;
   constexpr long kPairs = numeric::kPrecisions.size() * numeric::kRoundings.size();
+  ASSERT_GT(CasesPerOperation(), 0) << "NUMERIC_DIFFERENTIAL_CASES must be a positive count";
   const long perPair = (CasesPerOperation() + kPairs - 1) / kPairs;
   numeric::cases::OperandMix mix(0x5EED0000ULL + static_cast<unsigned>(GetParam()));
   const numeric::X87Series hardwareSeries(hardware, numeric::SeriesFlags::PerOperation);
@@ -51,6 +57,9 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
       }
   EXPECT_EQ(mismatches, 0) << "of " << perPair * kPairs << " cases";
   RecordProperty("cases", std::to_string(perPair * kPairs));
+  std::printf("%s: %ld cases, %ld mismatch(es)\n",
+              std::string(numeric::cases::OperationName(GetParam())).c_str(), perPair * kPairs,
+              mismatches);
 }
 
 std::vector<Op> AllOperations() {
