@@ -100,6 +100,8 @@ Comparison ComparisonOf(std::uint16_t status) {
 
 }  // namespace
 
+thread_local HardwareX87Engine::Series HardwareX87Engine::series_;
+
 void HardwareX87Engine::Reset() {
   if (series_.depth == 0) {
     asm volatile("fninit");

@@ -71,8 +71,9 @@ class HardwareX87Engine final : public X87Engine {
   // The same for an operation that stored the status word for its codes.
   X87Flags Leave(std::uint16_t status) const;
 
-  // The unit's setup across a series. One engine serves one thread, as each
-  // thread has its own x87 state.
+  // The unit's setup across a series. Each thread has its own x87 state, and
+  // so its own of this, shared by every engine object on the thread: a word
+  // loaded through one is never a working word another takes as loaded.
   struct Series {
     int depth = 0;
     bool accumulates = false;
@@ -81,7 +82,7 @@ class HardwareX87Engine final : public X87Engine {
     // series and before its first operation.
     std::uint16_t work = 0;
   };
-  mutable Series series_;
+  static thread_local Series series_;
 };
 
 }  // namespace numeric

@@ -1,20 +1,11 @@
 #include "numeric/PlatformEngine.h"
 
-#if defined(NUMERIC_HARDWARE_X87)
-#include "numeric/HardwareX87Engine.h"
-#else
-#include "numeric/ModelX87Engine.h"
-#endif
+#include "numeric/Engines.h"
 
 namespace numeric {
 
-X87Engine& PlatformEngine() {
-#if defined(NUMERIC_HARDWARE_X87)
-  static HardwareX87Engine engine;
-#else
-  static ModelX87Engine engine;
-#endif
-  return engine;
-}
+// The machine's own x87 where the build has it, else the model: the first
+// of the one list of engines, so that both hand out the same object.
+X87Engine& PlatformEngine() { return *AvailableEngines().front(); }
 
 }  // namespace numeric

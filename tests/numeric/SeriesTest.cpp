@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "numeric/ArithmeticContext.h"
+#include "numeric/Engines.h"
+#include "numeric/PlatformEngine.h"
+#if defined(NUMERIC_HARDWARE_X87)
+#include "numeric/HardwareX87Engine.h"
+#endif
 #include "numeric/NumericFailure.h"
 #include "numeric/Operations.h"
 #include "numeric/X87Series.h"
@@ -115,3 +120,25 @@ TEST_P(Series, AFailingOperationGivesTheStandingWordBack) {
 INSTANTIATE_FOR_ALL_ENGINES(Series);
 
 }  // namespace
+
+#if defined(NUMERIC_HARDWARE_X87)
+// The x87 state is the thread's: every list of engines hands out the one
+// hardware engine, and even two engine objects keep one state between them,
+// so a word loaded through one is no working word the other skips loading.
+TEST(HardwareUnit, IsOneStateForTheThreadWhateverTheEngineObject) {
+  EXPECT_EQ(&numeric::PlatformEngine(), numeric::EngineNamed("hardware"));
+  const numeric::HardwareX87Engine first;
+  numeric::HardwareX87Engine second;
+  const ControlWord standing = second.CurrentControlWord();
+  const ControlWord nearest(0x037F);
+  {
+    const X87Series series(first, SeriesFlags::Accumulated);
+    EXPECT_EQ(first.Divide(kOne, kThree, nearest).value.ToString(), "3FFD:AAAAAAAAAAAAAAAB");
+    second.LoadControlWord(ControlWord(0x0F7F));  // toward zero, through the other object
+    EXPECT_EQ(first.Divide(kOne, kThree, nearest).value.ToString(), "3FFD:AAAAAAAAAAAAAAAB");
+    EXPECT_EQ(first.CurrentControlWord().Bits(), 0x0F7F);
+  }
+  EXPECT_EQ(second.CurrentControlWord().Bits() & 0x0F3F, 0x0F3F);
+  second.LoadControlWord(standing);
+}
+#endif
