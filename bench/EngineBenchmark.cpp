@@ -22,23 +22,23 @@
 #include <string>
 #include <vector>
 
-#include "numeric/Engines.h"
-#include "numeric/HardwareX87Engine.h"
-#include "numeric/X87Series.h"
-#include "numeric/cases/Case.h"
-#include "numeric/cases/OperandMix.h"
+#include "x87/Engines.h"
+#include "x87/HardwareX87Engine.h"
+#include "x87/X87Series.h"
+#include "conformance/Case.h"
+#include "conformance/OperandMix.h"
 
 namespace {
 
-using numeric::cases::Case;
-using numeric::cases::kOperations;
-using numeric::cases::Op;
+using conformance::Case;
+using x87::kOperations;
+using x87::Op;
 
 constexpr std::size_t kBatch = 4096;
 
-bool Normal(numeric::Extended80 x) {
+bool Normal(x87::Extended80 x) {
   const int field = x.BiasedExponent();
-  return field != 0 && field != 0x7FFF && (x.significand & numeric::Extended80::kIntegerBit) != 0;
+  return field != 0 && field != 0x7FFF && (x.significand & x87::Extended80::kIntegerBit) != 0;
 }
 
 // The random mix with every special encoding, or its normal operands only:
@@ -46,12 +46,12 @@ bool Normal(numeric::Extended80 x) {
 const std::vector<Case>& Operands(Op op, bool normalOnly) {
   static std::map<std::pair<Op, bool>, std::vector<Case>> cache;
   auto& cases = cache[{op, normalOnly}];
-  numeric::cases::OperandMix mix(42);
+  conformance::OperandMix mix(42);
   while (cases.size() < kBatch) {
-    const Case c = mix.NextCase(op, numeric::PrecisionControl::Extended64,
-                                numeric::RoundingControl::NearestEven);
-    const bool normal = numeric::cases::FormOf(op).operands == 0 ||
-                        (Normal(c.a) && (!numeric::cases::Binary(op) || Normal(c.b)));
+    const Case c = mix.NextCase(op, x87::PrecisionControl::Extended64,
+                                x87::RoundingControl::NearestEven);
+    const bool normal = x87::FormOf(op).operands == 0 ||
+                        (Normal(c.a) && (!x87::Binary(op) || Normal(c.b)));
     if (!normalOnly || normal) cases.push_back(c);
   }
   return cases;
@@ -69,7 +69,7 @@ constexpr std::pair<const char*, Way> kWays[] = {
     {"model", Way::Model},
 };
 
-using Bare = numeric::HardwareX87Engine::Bare;
+using Bare = x87::HardwareX87Engine::Bare;
 // The operations the bare instruction is measured for.
 std::optional<Bare> BareOf(Op op) {
   switch (op) {
@@ -90,7 +90,7 @@ std::optional<Bare> BareOf(Op op) {
   }
 }
 
-using BareForm = numeric::HardwareX87Engine::BareForm;
+using BareForm = x87::HardwareX87Engine::BareForm;
 std::optional<BareForm> BareFormOf(Way way) {
   switch (way) {
     case Way::Bare:
@@ -131,21 +131,21 @@ class Batch {
       b_.push_back(c.b);
     }
     bare_ = BareOf(op);
-    engine_ = numeric::EngineNamed(way == Way::Model ? "model" : "hardware");
+    engine_ = x87::EngineNamed(way == Way::Model ? "model" : "hardware");
     if (way == Way::Series || way == Way::SeriesAccumulated)
-      series_.emplace(*engine_, way == Way::Series ? numeric::SeriesFlags::PerOperation
-                                                   : numeric::SeriesFlags::Accumulated);
+      series_.emplace(*engine_, way == Way::Series ? x87::SeriesFlags::PerOperation
+                                                   : x87::SeriesFlags::Accumulated);
   }
 
   void Run(std::size_t count) const {
     if (const auto form = BareFormOf(way_)) {
       for (std::size_t done = 0; done < count; done += kBatch)
-        numeric::HardwareX87Engine::RunBare(
+        x87::HardwareX87Engine::RunBare(
             *bare_, a_.data(), b_.data(), std::min(kBatch, count - done), cases_[0].Word(), *form);
       return;
     }
     if (way_ == Way::Loop) {
-      Loop(count, [](numeric::Extended80 a, numeric::Extended80) { return a; });
+      Loop(count, [](x87::Extended80 a, x87::Extended80) { return a; });
       return;
     }
     if (bare_) {
@@ -153,7 +153,7 @@ class Batch {
       return;
     }
     for (std::size_t i = 0; i < count; ++i)
-      numeric::cases::Perform(cases_[i % kBatch], *engine_,
+      conformance::Perform(cases_[i % kBatch], *engine_,
                               [](const auto& result) { benchmark::DoNotOptimize(result); });
   }
 
@@ -167,9 +167,9 @@ class Batch {
       benchmark::DoNotOptimize(call(a_[i % kBatch], b_[i % kBatch]));
   }
   void RunDirect(std::size_t count) const {
-    const numeric::X87Engine& e = *engine_;
-    const numeric::ControlWord word = cases_[0].Word();
-    using numeric::Extended80;
+    const x87::X87Engine& e = *engine_;
+    const x87::ControlWord word = cases_[0].Word();
+    using x87::Extended80;
     switch (*bare_) {
       case Bare::Add:
         return Loop(count, [&](Extended80 a, Extended80 b) { return e.Add(a, b, word); });
@@ -188,10 +188,10 @@ class Batch {
 
   const std::vector<Case>& cases_;
   Way way_;
-  std::vector<numeric::Extended80> a_, b_;
+  std::vector<x87::Extended80> a_, b_;
   std::optional<Bare> bare_;
-  const numeric::X87Engine* engine_ = nullptr;
-  std::optional<numeric::X87Series> series_;
+  const x87::X87Engine* engine_ = nullptr;
+  std::optional<x87::X87Series> series_;
 };
 
 void Benchmark(benchmark::State& state, Op op, bool normalOnly, Way way) {

@@ -2,19 +2,26 @@
 # their backend, or a lower layer reaching up. Run as a test:
 #   cmake -DROOT=<tree> -P CheckLayering.cmake
 # Rules, as (folder, forbidden include, where it is allowed after all):
-#   anywhere     Qt headers, platform/qt/        platform/qt/, bench/, Qt backend tests
-#   anywhere     windows.h et al., platform/win32/  platform/win32/, Win32 backend tests
-#   numeric/     probes/ platform/ ui/
-#   probes/      platform/ ui/
+#   anywhere       Qt headers, platform/qt/        platform/qt/, bench/, Qt backend tests
+#   anywhere       windows.h et al., platform/win32/  platform/win32/, Win32 backend tests
+#   x87/           any of the project's folders but x87/ itself
+#   numeric/       anything of the project's but x87/
+#   conformance/   anything of the project's but x87/
+#   probes/        anything of the project's but x87/, numeric/ and probes/
+#   explain/       platform/ ui/ tools/ (it shows x87/, numeric/ and probes/ at work,
+#                  and writes JSON as conformance/ does)
 if(NOT ROOT)
   message(FATAL_ERROR "give -DROOT=<source tree>")
 endif()
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+# The project's own folders, as an include names them.
+set(project "x87|numeric|conformance|probes|explain|platform|ui|tools|bench|tests")
 set(violations 0)
 foreach(source IN LISTS sources)
   if(source MATCHES "^build/")
     continue()
   endif()
+  string(REGEX REPLACE "/.*" "" folder "${source}")
   file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" header "${line}")
@@ -25,10 +32,16 @@ foreach(source IN LISTS sources)
     elseif(header MATCHES "^(windows|winuser|wingdi|winbase|commctrl|windef)\\.h$|^platform/win32/"
            AND NOT source MATCHES "^platform/win32/|^platform/tests/Win32")
       set(why "a Windows header outside the Win32 backend")
-    elseif(source MATCHES "^numeric/" AND header MATCHES "^(probes|platform|ui)/")
-      set(why "numeric/ reaching up into ${header}")
-    elseif(source MATCHES "^probes/" AND header MATCHES "^(platform|ui)/")
+    elseif(folder STREQUAL "x87" AND header MATCHES "^(${project})/" AND NOT header MATCHES "^x87/")
+      set(why "x87/ reaching out of itself into ${header}")
+    elseif(folder MATCHES "^(numeric|conformance)$" AND header MATCHES "^(${project})/"
+           AND NOT header MATCHES "^(x87|${folder})/")
+      set(why "${folder}/ reaching beyond x87/ into ${header}")
+    elseif(source MATCHES "^probes/" AND header MATCHES "^(${project})/"
+           AND NOT header MATCHES "^(x87|numeric|probes)/")
       set(why "probes/ reaching up into ${header}")
+    elseif(source MATCHES "^explain/" AND header MATCHES "^(platform|ui|tools)/")
+      set(why "explain/ reaching up into ${header}")
     endif()
     if(why)
       message("${source}: includes ${header}: ${why}")

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "numeric/ControlWord.h"
+#include "x87/ControlWord.h"
 
 namespace numeric {
+
+// In the unit's own terms: its values, words, flags and engines.
+using namespace x87;
 
 // The settings all of the program's arithmetic runs under: invalid operation,
 // division by zero and overflow fail; denormals, underflow and inexact results

@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "numeric/ControlWord.h"
-#include "numeric/Extended80.h"
+#include "x87/ControlWord.h"
+#include "x87/Extended80.h"
 #include "numeric/NumericFailure.h"
-#include "numeric/X87Engine.h"
-#include "numeric/X87Series.h"
+#include "x87/X87Engine.h"
+#include "x87/X87Series.h"
 
 namespace numeric {
+
+// In the unit's own terms: its values, words, flags and engines.
+using namespace x87;
 
 // The arithmetic steps of one operation, each run on the engine under one
 // control word and turned into a failure where that word leaves a raised

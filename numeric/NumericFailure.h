@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "numeric/ControlWord.h"
-#include "numeric/X87Flags.h"
+#include "x87/ControlWord.h"
+#include "x87/X87Flags.h"
 
 namespace numeric {
+
+// In the unit's own terms: its values, words, flags and engines.
+using namespace x87;
 
 // A numeric condition that the control word in force does not mask.
 class NumericFailure : public std::runtime_error {

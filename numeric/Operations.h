@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "numeric/Extended80.h"
+#include "x87/Extended80.h"
 #include "numeric/PlatformEngine.h"
-#include "numeric/X87Engine.h"
+#include "x87/X87Engine.h"
 
 namespace numeric {
+
+// In the unit's own terms: its values, words, flags and engines.
+using namespace x87;
 
 // The five operations the probe sequences are made of. Each runs under the
 // engine's standing control word and leaves that word as it found it, whether

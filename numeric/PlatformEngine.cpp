@@ -1,6 +1,6 @@
 #include "numeric/PlatformEngine.h"
 
-#include "numeric/Engines.h"
+#include "x87/Engines.h"
 
 namespace numeric {
 

@@ -8,11 +8,11 @@
 
 namespace probes {
 
-using numeric::Extended80;
+using x87::Extended80;
 using numeric::FormatInteger;
 using numeric::TruncateToInt64;
 
-void Button1Sequence(LineSink& sink, const numeric::X87Engine& engine) {
+void Button1Sequence(LineSink& sink, const x87::X87Engine& engine) {
   const numeric::CheckedArithmetic arithmetic(engine, engine.CurrentControlWord(),
                                               "Button1Sequence");
   // The double nearest 0.01, a little above it. From its bits, so no compiler

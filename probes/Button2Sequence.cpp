@@ -4,12 +4,12 @@
 
 namespace probes {
 
-using numeric::Extended80;
+using x87::Extended80;
 using numeric::FormatInteger;
 using numeric::RoundToDecimal;
 using numeric::TruncateToInt64;
 
-void Button2Sequence(LineSink& sink, const numeric::X87Engine& engine) {
+void Button2Sequence(LineSink& sink, const x87::X87Engine& engine) {
   // 5 - 2^-61, the largest extended value below 5. Built from its bits: a
   // decimal literal with nineteen nines would round to 5.0.
   constexpr Extended80 kJustBelowFive = Extended80::FromBits(0x4001, 0x9FFFFFFFFFFFFFFF);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "numeric/ControlLists.h"
-#include "numeric/Engines.h"
-#include "tools/cases/Report.h"
-#include "tools/cases/TableRun.h"
+#include "x87/ControlLists.h"
+#include "x87/Engines.h"
+#include "conformance/Report.h"
+#include "conformance/TableRun.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ std::set<T> Select(const std::string& text,
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  cases_tool::Filters filters;
-  cases_tool::Format format = cases_tool::Format::Text;
+  conformance::Filters filters;
+  conformance::ReportFormat format = conformance::ReportFormat::Text;
   std::string engineName = "all";
   long maxReport = 20;
   bool summary = false;
@@ -91,11 +91,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--engine") {
       engineName = value();
     } else if (arg == "--op") {
-      filters.ops = Select(value(), numeric::cases::kOperations, "--op");
+      filters.ops = Select(value(), x87::kOperations, "--op");
     } else if (arg == "--pc") {
-      filters.precisions = Select(value(), numeric::kPrecisions, "--pc");
+      filters.precisions = Select(value(), x87::kPrecisions, "--pc");
     } else if (arg == "--rc") {
-      filters.roundings = Select(value(), numeric::kRoundings, "--rc");
+      filters.roundings = Select(value(), x87::kRoundings, "--rc");
     } else if (arg == "--max-report") {
       const std::string text = value();
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), maxReport);
@@ -106,11 +106,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--format") {
       const std::string text = value();
       if (text == "text")
-        format = cases_tool::Format::Text;
+        format = conformance::ReportFormat::Text;
       else if (text == "tsv")
-        format = cases_tool::Format::Tsv;
+        format = conformance::ReportFormat::Tsv;
       else if (text == "json")
-        format = cases_tool::Format::Json;
+        format = conformance::ReportFormat::Json;
       else
         Usage("--format '" + text + "': text, tsv or json");
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -120,16 +120,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<const numeric::X87Engine*> engines;
+  std::vector<const x87::X87Engine*> engines;
   if (engineName == "all") {
-    for (const numeric::X87Engine* engine : numeric::AvailableEngines()) engines.push_back(engine);
-  } else if (const numeric::X87Engine* engine = numeric::EngineNamed(engineName)) {
+    for (const x87::X87Engine* engine : x87::AvailableEngines()) engines.push_back(engine);
+  } else if (const x87::X87Engine* engine = x87::EngineNamed(engineName)) {
     engines.push_back(engine);
   } else {
     Usage("--engine '" + engineName + "': this build has no such engine");
   }
 
-  cases_tool::TableRunner runner(engines, filters, maxReport);
+  conformance::TableRunner runner(engines, filters, maxReport);
   if (files.empty() || (files.size() == 1 && files[0] == "-")) {
     // A read error ends the lines early: what was read is no verdict.
     if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0) {
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const cases_tool::TableRun& run = runner.Result();
-  cases_tool::WriteReport(std::cout, run, format, summary);
+  const conformance::TableRun& run = runner.Result();
+  conformance::WriteReport(std::cout, run, format, summary);
   if (!std::cout.flush()) {
     std::cerr << "numeric-cases: cannot write the report\n";
     return 2;

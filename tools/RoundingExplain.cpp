@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "numeric/Engines.h"
+#include "x87/Engines.h"
 #include "numeric/PlatformEngine.h"
-#include "tools/explain/Explain.h"
-#include "tools/explain/Render.h"
+#include "explain/Explain.h"
+#include "explain/Render.h"
 
 namespace {
 
@@ -95,14 +95,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<numeric::X87Engine*> engines;
+  std::vector<x87::X87Engine*> engines;
   if (engineName.empty()) {
     engines.push_back(&numeric::PlatformEngine());
   } else if (engineName == "both") {
-    const auto available = numeric::AvailableEngines();
+    const auto available = x87::AvailableEngines();
     if (available.size() < 2) Usage("--engine both: this build has the model only");
     engines.assign(available.begin(), available.end());
-  } else if (numeric::X87Engine* engine = numeric::EngineNamed(engineName)) {
+  } else if (x87::X87Engine* engine = x87::EngineNamed(engineName)) {
     engines.push_back(engine);
   } else {
     Usage("--engine '" + engineName + "': this build has no such engine");

@@ -7,27 +7,27 @@
 #include <sstream>
 #include <string>
 
-#include "numeric/HardwareX87Engine.h"
-#include "numeric/ModelX87Engine.h"
-#include "numeric/cases/Case.h"
+#include "x87/HardwareX87Engine.h"
+#include "x87/ModelX87Engine.h"
+#include "conformance/Case.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const numeric::HardwareX87Engine hardware;
-  static const numeric::ModelX87Engine model;
+  static const x87::HardwareX87Engine hardware;
+  static const x87::ModelX87Engine model;
   std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
   for (std::string line; std::getline(lines, line);) {
-    std::optional<numeric::cases::Case> c;
+    std::optional<conformance::Case> c;
     try {
-      c = numeric::cases::ParseCase(line);
-    } catch (const numeric::cases::CaseSyntaxError&) {
+      c = conformance::ParseCase(line);
+    } catch (const conformance::CaseSyntaxError&) {
       continue;
     }
     if (!c) continue;
-    const numeric::cases::Outcome expected = numeric::cases::Run(*c, hardware);
-    const numeric::cases::Outcome got = numeric::cases::Run(*c, model);
+    const conformance::Outcome expected = conformance::Run(*c, hardware);
+    const conformance::Outcome got = conformance::Run(*c, model);
     if (!(got == expected)) {
       std::fprintf(stderr, "engines disagree: %s\n  model gives %s %s\n",
-                   numeric::cases::Format(*c, expected).c_str(), got.result.c_str(),
+                   conformance::Format(*c, expected).c_str(), got.result.c_str(),
                    got.flags.Letters().c_str());
       std::abort();
     }

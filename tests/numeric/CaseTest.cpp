@@ -1,23 +1,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "numeric/cases/Case.h"
+#include "conformance/Case.h"
 
 namespace {
 
-using numeric::cases::ParseCase;
+using conformance::ParseCase;
 
 TEST(CaseTable, ReadsACaseAndWritesItBackTheSame) {
   const char* line =
       "mul 53 dn 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> 4001:A000000000000000 dp";
   const auto c = ParseCase(std::string(line) + "  # a reason");
   ASSERT_TRUE(c.has_value());
-  EXPECT_EQ(c->op, numeric::cases::Op::Mul);
-  EXPECT_EQ(c->Word().Precision(), numeric::PrecisionControl::Double53);
-  EXPECT_EQ(c->Word().Rounding(), numeric::RoundingControl::Down);
-  EXPECT_EQ(c->Word().Masked(), numeric::X87Flags::FromBits(0x3F));
-  EXPECT_EQ(c->expected.flags, numeric::X87Flag::Denormal | numeric::X87Flag::Precision);
-  EXPECT_EQ(numeric::cases::Format(*c, c->expected), line);
+  EXPECT_EQ(c->op, x87::Op::Mul);
+  EXPECT_EQ(c->Word().Precision(), x87::PrecisionControl::Double53);
+  EXPECT_EQ(c->Word().Rounding(), x87::RoundingControl::Down);
+  EXPECT_EQ(c->Word().Masked(), x87::X87Flags::FromBits(0x3F));
+  EXPECT_EQ(c->expected.flags, x87::X87Flag::Denormal | x87::X87Flag::Precision);
+  EXPECT_EQ(conformance::Format(*c, c->expected), line);
   EXPECT_FALSE(ParseCase("# a comment").has_value());
   EXPECT_FALSE(ParseCase("   ").has_value());
 }
@@ -37,7 +37,7 @@ TEST(CaseTable, EveryResultNotationReadsAndWritesBack) {
   for (const char* line : lines) {
     const auto c = ParseCase(line);
     ASSERT_TRUE(c.has_value()) << line;
-    EXPECT_EQ(numeric::cases::Format(*c, c->expected), line);
+    EXPECT_EQ(conformance::Format(*c, c->expected), line);
   }
 }
 
@@ -77,7 +77,7 @@ TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
     try {
       ParseCase(c.line);
       ADD_FAILURE() << "accepted: " << c.line;
-    } catch (const numeric::cases::CaseSyntaxError& error) {
+    } catch (const conformance::CaseSyntaxError& error) {
       EXPECT_THAT(error.what(), testing::HasSubstr(c.message)) << c.line;
     }
   }

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "numeric/ArithmeticContext.h"
-#include "numeric/ControlWord.h"
+#include "x87/ControlWord.h"
 #include "numeric/Startup.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
 using numeric::ArithmeticContext;
-using numeric::ControlWord;
-using numeric::PrecisionControl;
-using numeric::RoundingControl;
-using numeric::X87Flag;
-using numeric::X87Flags;
+using x87::ControlWord;
+using x87::PrecisionControl;
+using x87::RoundingControl;
+using x87::X87Flag;
+using x87::X87Flags;
 
 TEST(ArithmeticContext, FieldsAreTheStatedOnes) {
   EXPECT_EQ(ArithmeticContext.Bits(), 0x1332);

@@ -2,14 +2,14 @@
 
 #include <random>
 
-#include "numeric/decimal/Decimal.h"
+#include "explain/decimal/Decimal.h"
 #include "support/Values.h"
 
 namespace {
 
-using numeric::Extended80;
-using numeric::decimal::Decimal;
-using numeric::decimal::NearestExtended;
+using x87::Extended80;
+using explain::decimal::Decimal;
+using explain::decimal::NearestExtended;
 
 Decimal D(const char* text) { return *Decimal::Parse(text); }
 Extended80 X(std::uint16_t field, std::uint64_t significand) {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "numeric/ControlLists.h"
-#include "numeric/HardwareX87Engine.h"
-#include "numeric/ModelX87Engine.h"
-#include "numeric/X87Series.h"
-#include "numeric/cases/Case.h"
-#include "numeric/cases/OperandMix.h"
+#include "x87/ControlLists.h"
+#include "x87/HardwareX87Engine.h"
+#include "x87/ModelX87Engine.h"
+#include "x87/X87Series.h"
+#include "conformance/Case.h"
+#include "conformance/OperandMix.h"
 
 namespace {
 
-using numeric::cases::Op;
+using x87::Op;
 
 class Differential : public testing::TestWithParam<Op> {};
 
@@ -32,25 +32,25 @@ long CasesPerOperation() {
 }
 
 TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
-  const numeric::HardwareX87Engine hardware;
-  const numeric::ModelX87Engine model;
-  constexpr long kPairs = numeric::kPrecisions.size() * numeric::kRoundings.size();
+  const x87::HardwareX87Engine hardware;
+  const x87::ModelX87Engine model;
+  constexpr long kPairs = x87::kPrecisions.size() * x87::kRoundings.size();
   ASSERT_GT(CasesPerOperation(), 0) << "NUMERIC_DIFFERENTIAL_CASES must be a positive count";
   const long perPair = (CasesPerOperation() + kPairs - 1) / kPairs;
-  numeric::cases::OperandMix mix(0x5EED0000ULL + static_cast<unsigned>(GetParam()));
-  const numeric::X87Series hardwareSeries(hardware, numeric::SeriesFlags::PerOperation);
-  const numeric::X87Series modelSeries(model, numeric::SeriesFlags::PerOperation);
+  conformance::OperandMix mix(0x5EED0000ULL + static_cast<unsigned>(GetParam()));
+  const x87::X87Series hardwareSeries(hardware, x87::SeriesFlags::PerOperation);
+  const x87::X87Series modelSeries(model, x87::SeriesFlags::PerOperation);
   long mismatches = 0;
-  for (const auto& [precisionName, precision] : numeric::kPrecisions)
-    for (const auto& [roundingName, rounding] : numeric::kRoundings)
+  for (const auto& [precisionName, precision] : x87::kPrecisions)
+    for (const auto& [roundingName, rounding] : x87::kRoundings)
       for (long i = 0; i < perPair; ++i) {
-        const numeric::cases::Case c = mix.NextCase(GetParam(), precision, rounding);
+        const conformance::Case c = mix.NextCase(GetParam(), precision, rounding);
         if (RunForBits(c, hardware) == RunForBits(c, model)) continue;
-        const numeric::cases::Outcome expected = numeric::cases::Run(c, hardware);
-        const numeric::cases::Outcome got = numeric::cases::Run(c, model);
+        const conformance::Outcome expected = conformance::Run(c, hardware);
+        const conformance::Outcome got = conformance::Run(c, model);
         // Under an emulator the "hardware" may be the one at fault: blame neither.
         if (++mismatches <= 10)
-          ADD_FAILURE() << "the engines disagree: " << numeric::cases::Format(c, expected)
+          ADD_FAILURE() << "the engines disagree: " << conformance::Format(c, expected)
                         << "\n  hardware gives " << expected.result << ' '
                         << expected.flags.Letters() << ", model gives " << got.result << ' '
                         << got.flags.Letters();
@@ -58,18 +58,18 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
   EXPECT_EQ(mismatches, 0) << "of " << perPair * kPairs << " cases";
   RecordProperty("cases", std::to_string(perPair * kPairs));
   std::printf("%s: %ld cases, %ld mismatch(es)\n",
-              std::string(numeric::cases::OperationName(GetParam())).c_str(), perPair * kPairs,
+              std::string(x87::OperationName(GetParam())).c_str(), perPair * kPairs,
               mismatches);
 }
 
 std::vector<Op> AllOperations() {
   std::vector<Op> ops;
-  for (const auto& [name, op] : numeric::cases::kOperations) ops.push_back(op);
+  for (const auto& [name, op] : x87::kOperations) ops.push_back(op);
   return ops;
 }
 
 std::string OpName(const testing::TestParamInfo<Op>& info) {
-  return std::string(numeric::cases::OperationName(info.param));
+  return std::string(x87::OperationName(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, Differential, testing::ValuesIn(AllOperations()), OpName);

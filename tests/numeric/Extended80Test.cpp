@@ -3,13 +3,13 @@
 #include <limits>
 
 #include "numeric/ArithmeticContext.h"
-#include "numeric/Extended80.h"
+#include "x87/Extended80.h"
 #include "support/EngineFixture.h"
 #include "support/Values.h"
 
 namespace {
 
-using numeric::Extended80;
+using x87::Extended80;
 using testing_support::X;
 
 TEST(Extended80, WritesFieldAndSignificandInUpperCaseHex) {
@@ -78,7 +78,7 @@ TEST_P(EngineWidening, LoadsAgreeWithExactWidening) {
     EXPECT_EQ(r.value, c.expected) << std::hex << c.bits;
     const bool denormal = (c.bits & 0x7FF0000000000000) == 0 && (c.bits << 1) != 0;
     EXPECT_EQ(r.flags,
-              denormal ? numeric::X87Flags(numeric::X87Flag::Denormal) : numeric::X87Flags())
+              denormal ? x87::X87Flags(x87::X87Flag::Denormal) : x87::X87Flags())
         << std::hex << c.bits;
   }
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-using numeric::Extended80;
-using numeric::X87Engine;
-using numeric::X87Flag;
+using x87::Extended80;
+using x87::X87Engine;
+using x87::X87Flag;
 using namespace testing_support;
 
 using Call = std::function<void(const X87Engine&)>;
@@ -73,7 +73,7 @@ TEST_P(FailureTest, UnmaskedConditionsFailAtTheirOperationAndRestoreTheWord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const numeric::ControlWord before = Engine().CurrentControlWord();
+    const x87::ControlWord before = Engine().CurrentControlWord();
     try {
       c.call(Engine());
       ADD_FAILURE() << "did not fail";
@@ -111,7 +111,7 @@ TEST_P(FailureTest, MaskedConditionsStaySilent) {
 
 // Under a word that masks everything, nothing fails: the masked result comes back.
 TEST_P(FailureTest, AllMaskedGivesTheMaskedResults) {
-  Engine().LoadControlWord(numeric::ControlWord(0x037F));
+  Engine().LoadControlWord(x87::ControlWord(0x037F));
   EXPECT_EQ(numeric::TruncateToInt64(kQuietNaN, Engine()),
             std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(numeric::IntegerPower(kZero, -1, Engine()), kInfinity);

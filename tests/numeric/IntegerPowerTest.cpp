@@ -9,7 +9,7 @@
 
 namespace {
 
-using numeric::Extended80;
+using x87::Extended80;
 using numeric::IntegerPower;
 using testing_support::kInfinity;
 using testing_support::kOne;

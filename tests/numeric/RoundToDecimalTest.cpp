@@ -7,7 +7,7 @@
 
 namespace {
 
-using numeric::Extended80;
+using x87::Extended80;
 using numeric::RoundToDecimal;
 using testing_support::kFive;
 using testing_support::kJustBelowFive;

@@ -3,24 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "numeric/ArithmeticContext.h"
-#include "numeric/Engines.h"
+#include "x87/Engines.h"
 #include "numeric/PlatformEngine.h"
-#if defined(NUMERIC_HARDWARE_X87)
-#include "numeric/HardwareX87Engine.h"
+#if defined(X87_HARDWARE_ENGINE)
+#include "x87/HardwareX87Engine.h"
 #endif
 #include "numeric/NumericFailure.h"
 #include "numeric/Operations.h"
-#include "numeric/X87Series.h"
+#include "x87/X87Series.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
-using numeric::ControlWord;
-using numeric::Extended80;
-using numeric::SeriesFlags;
-using numeric::X87Flag;
-using numeric::X87Flags;
-using numeric::X87Series;
+using x87::ControlWord;
+using x87::Extended80;
+using x87::SeriesFlags;
+using x87::X87Flag;
+using x87::X87Flags;
+using x87::X87Series;
 using namespace testing_support;
 
 constexpr Extended80 kOne = Extended80::FromInt32(1);
@@ -53,7 +53,7 @@ TEST_P(Series, AccumulatedFlagsAreTheSeriesOwn) {
     EXPECT_EQ(quotient.value, Extended80::FromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB));
     EXPECT_EQ(Engine().Add(kOne, kOne, kWord).value, Extended80::FromInt32(2));
     EXPECT_EQ(series.Flags(), X87Flag::Precision);
-    EXPECT_EQ(Engine().Compare(kOne, kThree, kWord).outcome, numeric::Comparison::Less);
+    EXPECT_EQ(Engine().Compare(kOne, kThree, kWord).outcome, x87::Comparison::Less);
     EXPECT_EQ(
         Engine()
             .Multiply(Extended80{}, Extended80::FromBits(0x7FFF, Extended80::kIntegerBit), kWord)
@@ -83,7 +83,7 @@ TEST_P(Series, AWordLoadedInsideIsTheOneRestored) {
   const ControlWord other = kWord.TruncationMode();
   {
     const X87Series series(Engine(), SeriesFlags::PerOperation);
-    Engine().Add(kOne, kOne, numeric::ControlWord(ControlWord::kPowerOn));
+    Engine().Add(kOne, kOne, x87::ControlWord(ControlWord::kPowerOn));
     Engine().LoadControlWord(other);
     EXPECT_EQ(Engine().CurrentControlWord(), other);
   }
@@ -121,14 +121,14 @@ INSTANTIATE_FOR_ALL_ENGINES(Series);
 
 }  // namespace
 
-#if defined(NUMERIC_HARDWARE_X87)
+#if defined(X87_HARDWARE_ENGINE)
 // The x87 state is the thread's: every list of engines hands out the one
 // hardware engine, and even two engine objects keep one state between them,
 // so a word loaded through one is no working word the other skips loading.
 TEST(HardwareUnit, IsOneStateForTheThreadWhateverTheEngineObject) {
-  EXPECT_EQ(&numeric::PlatformEngine(), numeric::EngineNamed("hardware"));
-  const numeric::HardwareX87Engine first;
-  numeric::HardwareX87Engine second;
+  EXPECT_EQ(&numeric::PlatformEngine(), x87::EngineNamed("hardware"));
+  const x87::HardwareX87Engine first;
+  x87::HardwareX87Engine second;
   const ControlWord standing = second.CurrentControlWord();
   const ControlWord nearest(0x037F);
   {

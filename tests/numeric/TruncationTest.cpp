@@ -9,7 +9,7 @@
 
 namespace {
 
-using numeric::Extended80;
+using x87::Extended80;
 using numeric::IntegralPart;
 using numeric::TruncateToInt64;
 using testing_support::kInfinity;
@@ -58,10 +58,10 @@ TEST_P(TruncationTest, IntegralPartKeepsSignAndHugeValues) {
 
 // Truncation holds whatever rounding and precision the standing word has.
 TEST_P(TruncationTest, IgnoresTheStandingRoundingAndPrecision) {
-  Engine().LoadControlWord(numeric::ControlWord(0x1832));  // round up, single precision
+  Engine().LoadControlWord(x87::ControlWord(0x1832));  // round up, single precision
   EXPECT_EQ(TruncateToInt64(kJustBelowFive, Engine()), 4);
   EXPECT_EQ(IntegralPart(kJustBelowFive, Engine()), X(0x4001, 0x8000000000000000));
-  EXPECT_EQ(Engine().CurrentControlWord(), numeric::ControlWord(0x1832));
+  EXPECT_EQ(Engine().CurrentControlWord(), x87::ControlWord(0x1832));
 }
 
 TEST(FormatInteger, PlainDecimalDigits) {

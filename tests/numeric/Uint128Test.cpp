@@ -4,11 +4,11 @@
 
 #include <random>
 
-#include "numeric/model/Uint128.h"
+#include "model/Uint128.h"
 
 namespace {
 
-using numeric::model::Uint128;
+using x87::model::Uint128;
 
 TEST(Uint128, PortableWideArithmeticAgreesWithNative) {
 #if !defined(NUMERIC_NATIVE_UINT128)
@@ -19,15 +19,15 @@ TEST(Uint128, PortableWideArithmeticAgreesWithNative) {
   for (int i = 0; i < 20000; ++i) {
     const std::uint64_t a = i < 36 ? edges[i % 6] : random() >> (random() % 64);
     const std::uint64_t b = i < 36 ? edges[i / 6] : random() >> (random() % 64);
-    const Uint128 product = numeric::model::MultiplyWidePortable(a, b);
-    const numeric::model::NativeUint128 native = static_cast<numeric::model::NativeUint128>(a) * b;
+    const Uint128 product = x87::model::MultiplyWidePortable(a, b);
+    const x87::model::NativeUint128 native = static_cast<x87::model::NativeUint128>(a) * b;
     ASSERT_EQ(product.hi, static_cast<std::uint64_t>(native >> 64)) << a << " * " << b;
     ASSERT_EQ(product.lo, static_cast<std::uint64_t>(native)) << a << " * " << b;
     if (b == 0) continue;
     const Uint128 dividend{a % b, random()};  // high part below the divisor
     std::uint64_t remainder = 0, nativeRemainder = 0;
-    const std::uint64_t quotient = numeric::model::DivideWidePortable(dividend, b, remainder);
-    const std::uint64_t nativeQuotient = numeric::model::DivideWide(dividend, b, nativeRemainder);
+    const std::uint64_t quotient = x87::model::DivideWidePortable(dividend, b, remainder);
+    const std::uint64_t nativeQuotient = x87::model::DivideWide(dividend, b, nativeRemainder);
     ASSERT_EQ(quotient, nativeQuotient) << dividend.hi << ":" << dividend.lo << " / " << b;
     ASSERT_EQ(remainder, nativeRemainder);
   }

@@ -9,12 +9,12 @@ std::ostream& operator<<(std::ostream& out, const Step& step) {
 }
 
 std::vector<Step> TracingEngine::Steps() const {
-  using numeric::cases::Op;
+  using x87::Op;
   std::vector<Step> steps;
-  for (const numeric::EngineStep& step : Recorded()) {
+  for (const explain::EngineStep& step : Recorded()) {
     const bool extended = step.op != Op::Cmp && step.op != Op::Fist;
-    steps.push_back({std::string(numeric::cases::OperationName(step.op)), step.a, step.b,
-                     extended ? step.value : numeric::Extended80{}});
+    steps.push_back({std::string(x87::OperationName(step.op)), step.a, step.b,
+                     extended ? step.value : x87::Extended80{}});
   }
   return steps;
 }

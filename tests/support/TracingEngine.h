@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/RecordingEngine.h"
+#include "explain/RecordingEngine.h"
 
 namespace testing_support {
 
@@ -11,16 +11,16 @@ namespace testing_support {
 // back (none for a compare or an integer store).
 struct Step {
   std::string op;
-  numeric::Extended80 a;
-  numeric::Extended80 b;
-  numeric::Extended80 result;
+  x87::Extended80 a;
+  x87::Extended80 b;
+  x87::Extended80 result;
   friend bool operator==(const Step&, const Step&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Step& step);
 
 // The recorded steps as the tests compare them: operation, operands, result.
-class TracingEngine final : public numeric::RecordingEngine {
+class TracingEngine final : public explain::RecordingEngine {
  public:
   using RecordingEngine::RecordingEngine;
   std::vector<Step> Steps() const;

@@ -1,0 +1,144 @@
+#include "conformance/Report.h"
+
+#include <cstdio>
+
+#include "x87/ControlLists.h"
+#include "conformance/JsonText.h"
+namespace conformance {
+namespace {
+
+constexpr char kFlagLetters[] = "idzoup";
+
+template <class T, std::size_t N>
+std::string NameIn(const std::array<std::pair<std::string_view, T>, N>& table, T value) {
+  for (const auto& [name, entry] : table)
+    if (entry == value) return std::string(name);
+  return "?";
+}
+
+using conformance::JsonText;
+
+std::string Letters(x87::X87Flags flags) { return flags.Letters(); }
+
+void Text(std::ostream& out, const TableRun& run, bool summary) {
+  for (const Unreadable& u : run.unreadable)
+    out << u.source << " line " << u.line << ": " << u.why << "\n  " << u.text << "\n";
+  for (const Mismatch& m : run.records)
+    out << m.source << " line " << m.line << ": " << m.text << "\n  " << m.engine << " gives "
+        << m.got.result << ' ' << Letters(m.got.flags) << "  (missing " << Letters(m.missing)
+        << ", extra " << Letters(m.extra) << ")\n";
+  if (run.mismatches > static_cast<long>(run.records.size()))
+    out << "(" << run.mismatches - static_cast<long>(run.records.size())
+        << " more mismatch(es) not shown; --max-report 0 shows all)\n";
+  if (!summary) return;
+  for (const EngineSummary& s : run.summaries) {
+    out << "\n" << s.engine << ": " << s.mismatches << " mismatch(es)\n";
+    out << "  op       pc rc      cases  wrong result  wrong flags\n";
+    for (const auto& [key, cell] : s.cells) {
+      const auto& [op, pc, rc] = key;
+      char row[96];
+      std::snprintf(row, sizeof row, "  %-8s %-2s %-2s %10ld  %12ld  %11ld\n",
+                    std::string(x87::OperationName(op)).c_str(),
+                    NameIn(x87::kPrecisions, pc).c_str(),
+                    NameIn(x87::kRoundings, rc).c_str(), cell.cases, cell.wrongResults,
+                    cell.wrongFlagsOnly);
+      out << row;
+    }
+    out << "  flag  missing  extra\n";
+    for (int bit = 0; bit < 6; ++bit) {
+      char row[48];
+      std::snprintf(row, sizeof row, "  %c     %7ld  %5ld\n", kFlagLetters[bit], s.missing[bit],
+                    s.extra[bit]);
+      out << row;
+    }
+  }
+}
+
+void Tsv(std::ostream& out, const TableRun& run, bool summary) {
+  for (const Unreadable& u : run.unreadable)
+    out << "unreadable\t" << u.source << '\t' << u.line << '\t' << u.why << '\t' << u.text << "\n";
+  for (const Mismatch& m : run.records)
+    out << "mismatch\t" << m.source << '\t' << m.line << '\t' << m.engine << '\t' << m.text << '\t'
+        << m.got.result << '\t' << Letters(m.got.flags) << '\t' << Letters(m.missing) << '\t'
+        << Letters(m.extra) << "\n";
+  if (!summary) return;
+  for (const EngineSummary& s : run.summaries) {
+    for (const auto& [key, cell] : s.cells) {
+      const auto& [op, pc, rc] = key;
+      out << "summary\t" << s.engine << '\t' << x87::OperationName(op) << '\t'
+          << NameIn(x87::kPrecisions, pc) << '\t' << NameIn(x87::kRoundings, rc) << '\t'
+          << cell.cases << '\t' << cell.wrongResults << '\t' << cell.wrongFlagsOnly << "\n";
+    }
+    for (int bit = 0; bit < 6; ++bit)
+      out << "flag\t" << s.engine << '\t' << kFlagLetters[bit] << '\t' << s.missing[bit] << '\t'
+          << s.extra[bit] << "\n";
+  }
+}
+
+void JsonReport(std::ostream& out, const TableRun& run, bool summary) {
+  out << "{\"cases\": " << run.cases << ", \"mismatches\": " << run.mismatches
+      << ", \"unreadable\": [";
+  for (std::size_t i = 0; i < run.unreadable.size(); ++i) {
+    const Unreadable& u = run.unreadable[i];
+    out << (i ? ", " : "") << "{\"source\": " << JsonText(u.source) << ", \"line\": " << u.line
+        << ", \"why\": " << JsonText(u.why) << ", \"text\": " << JsonText(u.text) << "}";
+  }
+  out << "], \"records\": [";
+  for (std::size_t i = 0; i < run.records.size(); ++i) {
+    const Mismatch& m = run.records[i];
+    out << (i ? ", " : "") << "{\"source\": " << JsonText(m.source) << ", \"line\": " << m.line
+        << ", \"engine\": " << JsonText(m.engine) << ", \"case\": " << JsonText(m.text)
+        << ", \"result\": " << JsonText(m.got.result)
+        << ", \"flags\": " << JsonText(Letters(m.got.flags))
+        << ", \"missing\": " << JsonText(Letters(m.missing))
+        << ", \"extra\": " << JsonText(Letters(m.extra)) << "}";
+  }
+  out << "]";
+  if (summary) {
+    out << ", \"summary\": [";
+    for (std::size_t e = 0; e < run.summaries.size(); ++e) {
+      const EngineSummary& s = run.summaries[e];
+      out << (e ? ", " : "") << "{\"engine\": " << JsonText(s.engine)
+          << ", \"mismatches\": " << s.mismatches << ", \"cells\": [";
+      bool first = true;
+      for (const auto& [key, cell] : s.cells) {
+        const auto& [op, pc, rc] = key;
+        out << (first ? "" : ", ")
+            << "{\"op\": " << JsonText(std::string(x87::OperationName(op)))
+            << ", \"pc\": " << JsonText(NameIn(x87::kPrecisions, pc))
+            << ", \"rc\": " << JsonText(NameIn(x87::kRoundings, rc))
+            << ", \"cases\": " << cell.cases << ", \"wrong_results\": " << cell.wrongResults
+            << ", \"wrong_flags\": " << cell.wrongFlagsOnly << "}";
+        first = false;
+      }
+      out << "], \"flags\": {";
+      for (int bit = 0; bit < 6; ++bit)
+        out << (bit ? ", " : "") << '"' << kFlagLetters[bit]
+            << "\": {\"missing\": " << s.missing[bit] << ", \"extra\": " << s.extra[bit] << "}";
+      out << "}}";
+    }
+    out << "]";
+  }
+  out << "}\n";
+}
+
+}  // namespace
+
+void WriteReport(std::ostream& out, const TableRun& run, ReportFormat format, bool summary) {
+  switch (format) {
+    case ReportFormat::Tsv:
+      Tsv(out, run, summary);
+      break;
+    case ReportFormat::Json:
+      JsonReport(out, run, summary);
+      return;
+    case ReportFormat::Text:
+      Text(out, run, summary);
+      break;
+  }
+  // The closing count, as the table runner has always written it.
+  out << run.cases << " cases on " << run.summaries.size() << " engine(s): " << run.mismatches
+      << " mismatch(es), " << run.unreadable.size() << " unreadable line(s)\n";
+}
+
+}  // namespace conformance

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "x87/ControlWord.h"
+
+namespace x87 {
+
+// Every precision and every rounding the control word can select, with the
+// names the case tables and reports give them; the one list of each.
+inline constexpr std::array<std::pair<std::string_view, PrecisionControl>, 3> kPrecisions = {{
+    {"64", PrecisionControl::Extended64},
+    {"53", PrecisionControl::Double53},
+    {"24", PrecisionControl::Single24},
+}};
+inline constexpr std::array<std::pair<std::string_view, RoundingControl>, 4> kRoundings = {{
+    {"ne", RoundingControl::NearestEven},
+    {"dn", RoundingControl::Down},
+    {"up", RoundingControl::Up},
+    {"tz", RoundingControl::TowardZero},
+}};
+
+}  // namespace x87

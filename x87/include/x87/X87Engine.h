@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "x87/ControlWord.h"
+#include "x87/Extended80.h"
+#include "x87/X87Flags.h"
+
+namespace x87 {
+
+struct ExtendedResult {
+  Extended80 value;
+  X87Flags flags;
+};
+
+struct Int64Result {
+  std::int64_t value;
+  X87Flags flags;
+};
+
+enum class Comparison { Less, Equal, Greater, Unordered };
+
+struct ComparisonResult {
+  Comparison outcome;
+  X87Flags flags;
+};
+
+// What a store to a float, double or integer in memory writes, in the low
+// 2, 4 or 8 bytes.
+struct StoreResult {
+  std::uint64_t bits;
+  X87Flags flags;
+};
+
+// The partial remainder with the low three bits of its quotient (the
+// condition codes C0, C3, C1) and whether the reduction is incomplete (C2).
+struct RemainderResult {
+  Extended80 value;
+  unsigned quotient;
+  bool incomplete;
+  X87Flags flags;
+};
+
+// The two results of splitting a value into its exponent and significand.
+struct ExtractResult {
+  Extended80 exponent;
+  Extended80 significand;
+  X87Flags flags;
+};
+
+// The classes that the examine instruction tells apart.
+enum class ValueClass { Unsupported, NaN, Normal, Infinity, Zero, Denormal };
+
+struct ExamineResult {
+  ValueClass kind;
+  bool negative;
+  X87Flags flags;
+};
+
+// How a series of operations reports flags: each operation its own, or
+// none, the series keeping every flag raised since it opened (as the status
+// word does), read once when asked for.
+enum class SeriesFlags { PerOperation, Accumulated };
+
+// One x87 unit: each operation runs under the control word it is given with
+// every exception masked, and returns the masked result with the flags it
+// raised, as the hardware reports them. Deciding which flags fail is the
+// caller's business. The unit's own standing control word is left as it was.
+//
+// Operations run one by one, or in a series (X87Series) that sets the unit
+// up once for all of them; the results are the same either way.
+class X87Engine {
+ public:
+  virtual ~X87Engine() = default;
+
+  virtual std::string_view Name() const = 0;
+
+  // Called by X87Series. A series may open inside another; the outermost
+  // decides how flags are reported. While one is open, the standing control
+  // word is what CurrentControlWord, LoadControlWord and Reset act on.
+  virtual void OpenSeries(SeriesFlags flags) const = 0;
+  virtual void CloseSeries() const = 0;
+  // In a series that accumulates, every flag raised since it opened;
+  // otherwise none.
+  virtual X87Flags AccumulatedFlags() const = 0;
+
+  // Put the unit in its power-on state (control word 037F, no flags).
+  virtual void Reset() = 0;
+  virtual ControlWord CurrentControlWord() const = 0;
+  virtual void LoadControlWord(ControlWord word) = 0;
+
+  virtual ExtendedResult LoadInt32(std::int32_t n, ControlWord word) const = 0;
+  virtual ExtendedResult LoadDouble(std::uint64_t bits, ControlWord word) const = 0;
+  virtual ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  virtual ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  virtual ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  virtual ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  // The ordered compare: any NaN operand raises invalid.
+  virtual ComparisonResult Compare(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  virtual ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) const = 0;
+  // Out of range or NaN raises invalid and gives 8000000000000000.
+  virtual Int64Result StoreInt64(Extended80 x, ControlWord word) const = 0;
+
+  // Loads, all exact.
+  virtual ExtendedResult LoadFloat(std::uint32_t bits, ControlWord word) const = 0;
+  virtual ExtendedResult LoadInt16(std::int16_t n, ControlWord word) const = 0;
+  virtual ExtendedResult LoadInt64(std::int64_t n, ControlWord word) const = 0;
+  virtual ExtendedResult SquareRoot(Extended80 x, ControlWord word) const = 0;
+  // Stores round by the rounding control, into the smaller format's range;
+  // the precision control does not apply.
+  virtual StoreResult StoreFloat(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreDouble(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreInt16(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreInt32(Extended80 x, ControlWord word) const = 0;
+  // The integer stores that always truncate, whatever the rounding control.
+  virtual StoreResult StoreTruncatedInt16(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreTruncatedInt32(Extended80 x, ControlWord word) const = 0;
+  virtual StoreResult StoreTruncatedInt64(Extended80 x, ControlWord word) const = 0;
+  // The unordered compare: only a signalling NaN raises invalid.
+  virtual ComparisonResult UnorderedCompare(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  // a rem b with the quotient truncated, and with it rounded to nearest.
+  virtual RemainderResult PartialRemainder(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  virtual RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b,
+                                               ControlWord word) const = 0;
+  // a * 2^trunc(b).
+  virtual ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) const = 0;
+  virtual ExtractResult Extract(Extended80 x, ControlWord word) const = 0;
+  virtual ExtendedResult Absolute(Extended80 x, ControlWord word) const = 0;
+  virtual ExtendedResult ChangeSign(Extended80 x, ControlWord word) const = 0;
+  virtual ExamineResult Examine(Extended80 x, ControlWord word) const = 0;
+};
+
+}  // namespace x87

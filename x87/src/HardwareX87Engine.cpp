@@ -1,0 +1,443 @@
+// Every x87 instruction the program executes is in this file.
+//
+// Each operation is its bare instructions between Enter and Leave. Alone,
+// those bracket it: save the standing control word, clear the flags, load
+// the requested word with all exceptions masked; after it, store the status
+// word, clear the flags and load the saved word back. In a series the
+// bracket is the series' own: the word is loaded only when it changes; where
+// each operation reports its own flags, the status word is stored after each
+// and the flags cleared when any were raised; where they accumulate, the
+// status word is stored only when the series is asked for them. With the
+// flags cleared before the saved word returns, an exception that the
+// standing word unmasks is never left pending, so it can never trap.
+#include "x87/HardwareX87Engine.h"
+
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "the hardware x87 engine needs an x86 processor"
+#endif
+
+namespace x87 {
+namespace {
+
+// The 80-bit memory image: significand in bytes 0-7, sign and exponent in 8-9.
+// Aligned to 16 bytes so that the 10-byte operand of fldt and fstpt never
+// straddles a cache line, which would slow the access the benchmark times.
+struct alignas(16) Image {
+  std::uint64_t significand;
+  std::uint16_t signExponent;
+};
+
+Image ToImage(Extended80 x) { return {x.significand, x.signExponent}; }
+Extended80 FromImage(const Image& image) {
+  return Extended80::FromBits(image.signExponent, image.significand);
+}
+
+std::uint16_t Masked(ControlWord word) { return word.Bits() | X87Flags::kAll; }
+X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
+
+// st(0) = a, st(1) = b; OP leaves its result in st(0); b is popped after.
+#define X87_BINARY(OP)                                                            \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                                  \
+  Enter(word);                                                                    \
+  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP "\n\tfstpt %[out]\n\tfstp %%st(0)" \
+               : [out] "=m"(out)                                                  \
+               : [a] "m"(ia), [b] "m"(ib)                                         \
+               : "st", "st(1)");                                                  \
+  return { FromImage(out), Leave() }
+
+// st(0) = x; OP leaves its result in st(0).
+#define X87_UNARY(OP)                                                                         \
+  Image ix = ToImage(x), out{};                                                               \
+  Enter(word);                                                                                \
+  asm volatile("fldt %[x]\n\t" OP "\n\tfstpt %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st"); \
+  return { FromImage(out), Leave() }
+
+// A load of VALUE from memory by LOAD, stored back as an extended value.
+#define X87_LOAD(LOAD, VALUE)                                                                   \
+  Image out{};                                                                                  \
+  Enter(word);                                                                                  \
+  asm volatile(LOAD " %[value]\n\tfstpt %[out]" : [out] "=m"(out) : [value] "m"(VALUE) : "st"); \
+  return { FromImage(out), Leave() }
+
+// x stored to memory by STORE, which pops it; the bytes it does not write
+// stay zero.
+#define X87_STORE(STORE)                                                                \
+  Image ix = ToImage(x);                                                                \
+  std::uint64_t out = 0;                                                                \
+  Enter(word);                                                                          \
+  asm volatile("fldt %[x]\n\t" STORE " %[out]" : [out] "+m"(out) : [x] "m"(ix) : "st"); \
+  return { out, Leave() }
+
+// The condition codes: C0 bit 8, C1 bit 9, C2 bit 10, C3 bit 14.
+bool C0(std::uint16_t status) { return ((status >> 8) & 1U) != 0; }
+bool C1(std::uint16_t status) { return ((status >> 9) & 1U) != 0; }
+bool C2(std::uint16_t status) { return ((status >> 10) & 1U) != 0; }
+bool C3(std::uint16_t status) { return ((status >> 14) & 1U) != 0; }
+
+Comparison ComparisonOf(std::uint16_t status) {
+  if (C3(status) && C2(status) && C0(status)) return Comparison::Unordered;
+  if (C3(status)) return Comparison::Equal;
+  if (C0(status)) return Comparison::Less;
+  return Comparison::Greater;
+}
+
+// The remainder leaves C0 and C3 as they were when it rejects an operand,
+// so a compare of 1 against 0 (greater: C3 = C2 = C0 = 0) clears them
+// first. The status word is read straight after the remainder: the store
+// that follows leaves the condition codes undefined.
+#define X87_REMAINDER(OP)                                                       \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                                \
+  std::uint16_t status = 0;                                                     \
+  Enter(word);                                                                  \
+  asm volatile("fldz\n\tfld1\n\tfcompp\n\tfldt %[b]\n\tfldt %[a]\n\t" OP        \
+               "\n\tfnstsw %[status]\n\tfstpt %[out]\n\tfstp %%st(0)"           \
+               : [status] "=m"(status), [out] "=m"(out)                         \
+               : [a] "m"(ia), [b] "m"(ib)                                       \
+               : "st", "st(1)");                                                \
+  const unsigned quotient =                                                     \
+      (C0(status) ? 4U : 0U) | (C3(status) ? 2U : 0U) | (C1(status) ? 1U : 0U); \
+  return { FromImage(out), quotient, C2(status), Leave(status) }
+
+}  // namespace
+
+thread_local HardwareX87Engine::Series HardwareX87Engine::series_;
+
+void HardwareX87Engine::Reset() {
+  if (series_.depth == 0) {
+    asm volatile("fninit");
+    return;
+  }
+  series_.standing = ControlWord::kPowerOn;
+  asm volatile("fnclex");
+}
+
+ControlWord HardwareX87Engine::CurrentControlWord() const {
+  if (series_.depth != 0) return ControlWord(series_.standing);
+  std::uint16_t bits = 0;
+  asm volatile("fnstcw %0" : "=m"(bits));
+  return ControlWord(bits);
+}
+
+void HardwareX87Engine::LoadControlWord(ControlWord word) {
+  const std::uint16_t bits = word.Bits();
+  if (series_.depth != 0) {
+    series_.standing = bits;
+    return;
+  }
+  asm volatile("fldcw %0" : : "m"(bits));
+}
+
+void HardwareX87Engine::OpenSeries(SeriesFlags flags) const {
+  if (series_.depth++ != 0) return;
+  series_.accumulates = flags == SeriesFlags::Accumulated;
+  series_.work = 0;
+  asm volatile("fnstcw %0\n\tfnclex" : "=m"(series_.standing));
+}
+
+void HardwareX87Engine::CloseSeries() const {
+  if (--series_.depth != 0) return;
+  series_.accumulates = false;
+  series_.work = 0;
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(series_.standing));
+}
+
+// Enter and Leave are inline in every operation, so that it makes no call:
+// the common case in a series is a compare and a branch each.
+[[gnu::always_inline]] inline void HardwareX87Engine::Enter(ControlWord word) const {
+  const auto work = static_cast<std::uint16_t>(Masked(word));
+  if (work == series_.work) [[likely]]
+    return;
+  if (series_.depth == 0) {
+    asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
+                 : [saved] "=m"(series_.standing)
+                 : [work] "m"(work));
+    return;
+  }
+  asm volatile("fldcw %0" : : "m"(work));
+  series_.work = work;
+}
+
+[[gnu::always_inline]] inline X87Flags HardwareX87Engine::Leave() const {
+  if (series_.accumulates) [[likely]]
+    return {};
+  std::uint16_t status = 0;
+  if (series_.depth == 0) {
+    asm volatile("fnstsw %[status]\n\tfnclex\n\tfldcw %[standing]"
+                 : [status] "=m"(status)
+                 : [standing] "m"(series_.standing));
+    return FlagsOf(status);
+  }
+  asm volatile("fnstsw %0" : "=m"(status));
+  if ((status & X87Flags::kAll) != 0) asm volatile("fnclex");
+  return FlagsOf(status);
+}
+
+[[gnu::always_inline]] inline X87Flags HardwareX87Engine::Leave(std::uint16_t status) const {
+  if (series_.accumulates) return {};
+  if (series_.depth == 0) {
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(series_.standing));
+  } else if ((status & X87Flags::kAll) != 0) {
+    asm volatile("fnclex");
+  }
+  return FlagsOf(status);
+}
+
+X87Flags HardwareX87Engine::AccumulatedFlags() const {
+  if (!series_.accumulates) return {};
+  std::uint16_t status = 0;
+  asm volatile("fnstsw %0" : "=m"(status));
+  return FlagsOf(status);
+}
+
+ExtendedResult HardwareX87Engine::LoadInt32(std::int32_t n, ControlWord word) const {
+  X87_LOAD("fildl", n);
+}
+
+ExtendedResult HardwareX87Engine::LoadDouble(std::uint64_t bits, ControlWord word) const {
+  X87_LOAD("fldl", bits);
+}
+
+// With st(0) as the destination the operand order is the plain one:
+// "fsub %st(1), %st" is st(0) = st(0) - st(1), that is a - b.
+ExtendedResult HardwareX87Engine::Add(Extended80 a, Extended80 b, ControlWord word) const {
+  X87_BINARY("fadd %%st(1), %%st");
+}
+
+ExtendedResult HardwareX87Engine::Subtract(Extended80 a, Extended80 b, ControlWord word) const {
+  X87_BINARY("fsub %%st(1), %%st");
+}
+
+ExtendedResult HardwareX87Engine::Multiply(Extended80 a, Extended80 b, ControlWord word) const {
+  X87_BINARY("fmul %%st(1), %%st");
+}
+
+ExtendedResult HardwareX87Engine::Divide(Extended80 a, Extended80 b, ControlWord word) const {
+  X87_BINARY("fdiv %%st(1), %%st");
+}
+
+// st(0) = a, st(1) = b; COMPARE pops both.
+#define X87_COMPARE(COMPARE)                                               \
+  Image ia = ToImage(a), ib = ToImage(b);                                  \
+  std::uint16_t status = 0;                                                \
+  Enter(word);                                                             \
+  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" COMPARE "\n\tfnstsw %[status]" \
+               : [status] "=m"(status)                                     \
+               : [a] "m"(ia), [b] "m"(ib)                                  \
+               : "st", "st(1)");                                           \
+  return { ComparisonOf(status), Leave(status) }
+
+ComparisonResult HardwareX87Engine::Compare(Extended80 a, Extended80 b, ControlWord word) const {
+  X87_COMPARE("fcompp");
+}
+
+ExtendedResult HardwareX87Engine::RoundToIntegral(Extended80 x, ControlWord word) const {
+  X87_UNARY("frndint");
+}
+
+Int64Result HardwareX87Engine::StoreInt64(Extended80 x, ControlWord word) const {
+  Image ix = ToImage(x);
+  std::int64_t out;  // written whole by the store
+  Enter(word);
+  asm volatile("fldt %[x]\n\tfistpll %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st");
+  return {out, Leave()};
+}
+
+ExtendedResult HardwareX87Engine::LoadFloat(std::uint32_t bits, ControlWord word) const {
+  X87_LOAD("flds", bits);
+}
+
+ExtendedResult HardwareX87Engine::LoadInt16(std::int16_t n, ControlWord word) const {
+  X87_LOAD("filds", n);
+}
+
+ExtendedResult HardwareX87Engine::LoadInt64(std::int64_t n, ControlWord word) const {
+  X87_LOAD("fildll", n);
+}
+
+ExtendedResult HardwareX87Engine::SquareRoot(Extended80 x, ControlWord word) const {
+  X87_UNARY("fsqrt");
+}
+
+StoreResult HardwareX87Engine::StoreFloat(Extended80 x, ControlWord word) const {
+  X87_STORE("fstps");
+}
+
+StoreResult HardwareX87Engine::StoreDouble(Extended80 x, ControlWord word) const {
+  X87_STORE("fstpl");
+}
+
+StoreResult HardwareX87Engine::StoreInt16(Extended80 x, ControlWord word) const {
+  X87_STORE("fistps");
+}
+
+StoreResult HardwareX87Engine::StoreInt32(Extended80 x, ControlWord word) const {
+  X87_STORE("fistpl");
+}
+
+StoreResult HardwareX87Engine::StoreTruncatedInt16(Extended80 x, ControlWord word) const {
+  X87_STORE("fisttps");
+}
+
+StoreResult HardwareX87Engine::StoreTruncatedInt32(Extended80 x, ControlWord word) const {
+  X87_STORE("fisttpl");
+}
+
+StoreResult HardwareX87Engine::StoreTruncatedInt64(Extended80 x, ControlWord word) const {
+  X87_STORE("fisttpll");
+}
+
+ComparisonResult HardwareX87Engine::UnorderedCompare(Extended80 a, Extended80 b,
+                                                     ControlWord word) const {
+  X87_COMPARE("fucompp");
+}
+
+RemainderResult HardwareX87Engine::PartialRemainder(Extended80 a, Extended80 b,
+                                                    ControlWord word) const {
+  X87_REMAINDER("fprem");
+}
+
+RemainderResult HardwareX87Engine::IeeePartialRemainder(Extended80 a, Extended80 b,
+                                                        ControlWord word) const {
+  X87_REMAINDER("fprem1");
+}
+
+ExtendedResult HardwareX87Engine::Scale(Extended80 a, Extended80 b, ControlWord word) const {
+  X87_BINARY("fscale");
+}
+
+// fxtract leaves the significand in st(0) and the exponent in st(1).
+ExtractResult HardwareX87Engine::Extract(Extended80 x, ControlWord word) const {
+  Image ix = ToImage(x), exponent{}, significand{};
+  Enter(word);
+  asm volatile("fldt %[x]\n\tfxtract\n\tfstpt %[significand]\n\tfstpt %[exponent]"
+               : [exponent] "=m"(exponent), [significand] "=m"(significand)
+               : [x] "m"(ix)
+               : "st", "st(1)");
+  return {FromImage(exponent), FromImage(significand), Leave()};
+}
+
+ExtendedResult HardwareX87Engine::Absolute(Extended80 x, ControlWord word) const {
+  X87_UNARY("fabs");
+}
+
+ExtendedResult HardwareX87Engine::ChangeSign(Extended80 x, ControlWord word) const {
+  X87_UNARY("fchs");
+}
+
+// C3, C2, C0 give the class, C1 the sign.
+ExamineResult HardwareX87Engine::Examine(Extended80 x, ControlWord word) const {
+  Image ix = ToImage(x);
+  std::uint16_t status = 0;
+  Enter(word);
+  asm volatile("fldt %[x]\n\tfxam\n\tfnstsw %[status]\n\tfstp %%st(0)"
+               : [status] "=m"(status)
+               : [x] "m"(ix)
+               : "st");
+  // 101 (empty) and 111 cannot follow a load.
+  static constexpr ValueClass kClasses[] = {ValueClass::Unsupported, ValueClass::NaN,
+                                            ValueClass::Normal,      ValueClass::Infinity,
+                                            ValueClass::Zero,        ValueClass::Unsupported,
+                                            ValueClass::Denormal,    ValueClass::Unsupported};
+  const unsigned code = (C3(status) ? 4U : 0U) | (C2(status) ? 2U : 0U) | (C0(status) ? 1U : 0U);
+  return {kClasses[code], C1(status), Leave(status)};
+}
+
+namespace {
+
+// One bare instruction: st(0) = a, st(1) = b as in the operations above.
+template <HardwareX87Engine::Bare op>
+void BareStep(const Image& a, const Image& b, Image& out, std::int64_t& integer) {
+  using Bare = HardwareX87Engine::Bare;
+  if constexpr (op == Bare::Add) {
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\tfadd %%st(1), %%st\n\tfstpt %[out]\n\tfstp %%st(0)"
+                 : [out] "=m"(out)
+                 : [a] "m"(a), [b] "m"(b)
+                 : "st", "st(1)");
+  } else if constexpr (op == Bare::Subtract) {
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\tfsub %%st(1), %%st\n\tfstpt %[out]\n\tfstp %%st(0)"
+                 : [out] "=m"(out)
+                 : [a] "m"(a), [b] "m"(b)
+                 : "st", "st(1)");
+  } else if constexpr (op == Bare::Multiply) {
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\tfmul %%st(1), %%st\n\tfstpt %[out]\n\tfstp %%st(0)"
+                 : [out] "=m"(out)
+                 : [a] "m"(a), [b] "m"(b)
+                 : "st", "st(1)");
+  } else if constexpr (op == Bare::Divide) {
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\tfdiv %%st(1), %%st\n\tfstpt %[out]\n\tfstp %%st(0)"
+                 : [out] "=m"(out)
+                 : [a] "m"(a), [b] "m"(b)
+                 : "st", "st(1)");
+  } else if constexpr (op == Bare::RoundToIntegral) {
+    asm volatile("fldt %[a]\n\tfrndint\n\tfstpt %[out]" : [out] "=m"(out) : [a] "m"(a) : "st");
+  } else {
+    asm volatile("fldt %[a]\n\tfistpll %[out]" : [out] "=m"(integer) : [a] "m"(a) : "st");
+  }
+}
+
+// The same inside a function of an operation's shape, operands taken and
+// the result returned by value: kept out of line and called through a
+// pointer, as an engine's operation is.
+template <HardwareX87Engine::Bare op>
+[[gnu::noinline]] Extended80 CalledStep(Extended80 a, Extended80 b) {
+  const Image ia = ToImage(a), ib = ToImage(b);
+  Image out{};
+  std::int64_t integer = 0;
+  BareStep<op>(ia, ib, out, integer);
+  if constexpr (op == HardwareX87Engine::Bare::StoreInt64)
+    return Extended80::FromBits(0, static_cast<std::uint64_t>(integer));
+  return FromImage(out);
+}
+
+template <HardwareX87Engine::Bare op>
+void BareBatch(const Extended80* a, const Extended80* b, std::size_t count,
+               HardwareX87Engine::BareForm form) {
+  using BareForm = HardwareX87Engine::BareForm;
+  Image out{};
+  std::int64_t integer = 0;
+  std::uint16_t status = 0;
+  Extended80 (*volatile const called)(Extended80, Extended80) = &CalledStep<op>;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (form == BareForm::Called) {
+      called(a[i], b[i]);
+      continue;
+    }
+    const Image ia = ToImage(a[i]), ib = ToImage(b[i]);
+    BareStep<op>(ia, ib, out, integer);
+    if (form == BareForm::ExactFlags) asm volatile("fnstsw %0\n\tfnclex" : "=m"(status));
+  }
+}
+
+}  // namespace
+
+void HardwareX87Engine::RunBare(Bare op, const Extended80* a, const Extended80* b,
+                                std::size_t count, ControlWord word, BareForm form) {
+  const std::uint16_t work = Masked(word);
+  std::uint16_t saved = 0;
+  asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
+               : [saved] "=m"(saved)
+               : [work] "m"(work));
+  switch (op) {
+    case Bare::Add:
+      BareBatch<Bare::Add>(a, b, count, form);
+      break;
+    case Bare::Subtract:
+      BareBatch<Bare::Subtract>(a, b, count, form);
+      break;
+    case Bare::Multiply:
+      BareBatch<Bare::Multiply>(a, b, count, form);
+      break;
+    case Bare::Divide:
+      BareBatch<Bare::Divide>(a, b, count, form);
+      break;
+    case Bare::RoundToIntegral:
+      BareBatch<Bare::RoundToIntegral>(a, b, count, form);
+      break;
+    case Bare::StoreInt64:
+      BareBatch<Bare::StoreInt64>(a, b, count, form);
+      break;
+  }
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(saved));
+}
+
+}  // namespace x87

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "x87/ControlWord.h"
+#include "x87/X87Engine.h"
+
+namespace x87::model {
+
+// The x87's operations, exactly, with every exception masked. Each rounds
+// its exact result once under the control word's precision and rounding.
+ExtendedResult LoadInt32(std::int32_t n);
+ExtendedResult LoadDouble(std::uint64_t bits);
+ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word);
+ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word);
+ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word);
+ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word);
+// Precision control does not apply to these three.
+ComparisonResult Compare(Extended80 a, Extended80 b);
+ExtendedResult RoundToIntegral(Extended80 x, ControlWord word);
+Int64Result StoreInt64(Extended80 x, ControlWord word);
+
+ExtendedResult LoadFloat(std::uint32_t bits);
+ExtendedResult LoadInt16(std::int16_t n);
+ExtendedResult LoadInt64(std::int64_t n);
+ExtendedResult SquareRoot(Extended80 x, ControlWord word);
+// The stores round by the rounding control alone.
+StoreResult StoreFloat(Extended80 x, ControlWord word);
+StoreResult StoreDouble(Extended80 x, ControlWord word);
+// A signed integer of `bits` bits (16, 32 or 64), rounded by the control
+// word or, when `truncate`, toward zero.
+StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word);
+ComparisonResult UnorderedCompare(Extended80 a, Extended80 b);
+// The quotient truncated (fprem) or rounded to nearest even (fprem1).
+RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest);
+ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word);
+ExtractResult Extract(Extended80 x);
+ExtendedResult Absolute(Extended80 x);
+ExtendedResult ChangeSign(Extended80 x);
+ExamineResult Examine(Extended80 x);
+
+}  // namespace x87::model

@@ -1,0 +1,94 @@
+// The partial remainder: exact, and complete when the exponents differ by
+// less than 64.
+#include "model/Arithmetic.h"
+#include "model/Nan.h"
+#include "model/Operand.h"
+#include "model/Rounding.h"
+
+namespace x87::model {
+namespace {
+
+// a itself, as the hardware writes it back: a pseudo-denormal comes out as
+// the normal of the same value.
+RemainderResult Unchanged(Extended80 a, const Operand& ua, X87Flags flags) {
+  if (!ua.IsFinite()) return {a, 0, false, flags};
+  const Extended80 value = RoundAndPack(ua.sign, ua.exponent, Uint128{ua.significand, 0}, false, 64,
+                                        RoundingControl::NearestEven, flags);
+  return {value, 0, false, flags};
+}
+
+// How many quotient bits an incomplete reduction takes, for an exponent
+// difference of 64 or more: the processor chooses. This is the rule of the
+// processor this model was checked on (AMD EPYC): 32 + difference mod 32,
+// so that the difference left is a multiple of 32. It reports no quotient
+// bits then (C0, C3 and C1 clear).
+int PartialShift(int difference) { return 32 + difference % 32; }
+
+}  // namespace
+
+RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
+  const Operand ua = Classify(a), ub = Classify(b);
+  if (const auto rejected = RejectedOrNaN(a, ua, b, ub))
+    return {rejected->value, 0, false, rejected->flags};
+  // No denormal flag beside invalid.
+  if (ua.kind == OperandClass::Infinity || ub.kind == OperandClass::Zero)
+    return {kIndefinite, 0, false, X87Flag::Invalid};
+  X87Flags flags;
+  if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
+    flags = X87Flag::Denormal;
+  if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Infinity)
+    return Unchanged(a, ua, flags);
+
+  const int difference = ua.exponent - ub.exponent;
+  bool negative = ua.sign;
+  std::uint64_t quotient = 0;
+  Uint128 remainder;  // in units of 2^(ub.exponent - 63)
+  bool incomplete = false;
+  int unit = ub.exponent - 63;
+  if (difference < 0) {
+    // |a| < |b|: the truncated quotient is 0; the nearest is 1 when |a| is
+    // above |b| / 2, which takes a difference of -1 and a larger significand.
+    if (!nearest || difference < -1 || ua.significand <= ub.significand)
+      return Unchanged(a, ua, flags);
+    quotient = 1;
+    negative = !negative;
+    unit = ua.exponent - 63;
+    remainder = Uint128{0, ub.significand}.ShiftLeft(1) - Uint128{0, ua.significand};
+  } else {
+    // The dividend shifts by at most 63 when the reduction is complete; a
+    // larger difference is reduced by part of it only (see below).
+    int shift = difference;
+    if (difference >= 64) {
+      incomplete = true;
+      shift = PartialShift(difference);
+      unit += difference - shift;
+    }
+    // The quotient's bit at 2^shift first, so that the rest fits 64 bits.
+    const bool top = ua.significand >= ub.significand;
+    const std::uint64_t low = top ? ua.significand - ub.significand : ua.significand;
+    std::uint64_t rest = 0;
+    quotient = DivideWide(Uint128{0, low}.ShiftLeft(shift), ub.significand, rest);
+    if (top) quotient += 1ULL << shift;
+    remainder = Uint128{0, rest};
+    if (nearest && !incomplete) {
+      // Round the quotient to nearest, ties to even: then a - q b is negative.
+      const Uint128 twice = remainder.ShiftLeft(1);
+      const Uint128 divisor{0, ub.significand};
+      if (divisor < twice || (twice == divisor && (quotient & 1U) != 0)) {
+        ++quotient;
+        remainder = divisor - remainder;
+        negative = !negative;
+      }
+    }
+  }
+  const unsigned low = incomplete ? 0U : static_cast<unsigned>(quotient & 7U);
+  if (remainder.IsZero()) return {Zero(ua.sign), low, incomplete, flags};
+  // Exact: the remainder lies on the grid of the smaller of the operands'
+  // last places, which every smaller extended value shares.
+  const int top = 127 - remainder.CountLeadingZeros();
+  const Extended80 value = RoundAndPack(negative, unit + top, remainder.ShiftLeft(127 - top), false,
+                                        64, RoundingControl::NearestEven, flags);
+  return {value, low, incomplete, flags};
+}
+
+}  // namespace x87::model

@@ -1,0 +1,71 @@
+// Stores to the float and double formats: one rounding by the rounding
+// control to the smaller significand and exponent range, tininess after
+// rounding as for every x87 result.
+#include "model/Arithmetic.h"
+#include "model/Operand.h"
+#include "model/Rounding.h"
+
+namespace x87::model {
+namespace {
+
+struct BinaryFormat {
+  int fractionBits;  // the stored fraction, without the hidden bit
+  int exponentBits;
+
+  int Bias() const { return (1 << (exponentBits - 1)) - 1; }
+  std::uint64_t SignBit() const { return 1ULL << (fractionBits + exponentBits); }
+  std::uint64_t ExponentField(int biased) const {
+    return static_cast<std::uint64_t>(biased) << fractionBits;
+  }
+  std::uint64_t AllOnesExponent() const { return ExponentField((1 << exponentBits) - 1); }
+  std::uint64_t QuietBit() const { return 1ULL << (fractionBits - 1); }
+};
+
+constexpr BinaryFormat kFloat{23, 8};
+constexpr BinaryFormat kDouble{52, 11};
+
+StoreResult Store(Extended80 x, BinaryFormat format, RoundingControl rounding) {
+  const Operand ux = Classify(x);
+  const std::uint64_t sign = ux.sign ? format.SignBit() : 0;
+  const std::uint64_t infinity = format.AllOnesExponent();
+  switch (ux.kind) {
+    case OperandClass::Unsupported:
+      return {format.SignBit() | infinity | format.QuietBit(), X87Flag::Invalid};
+    case OperandClass::SignallingNaN:
+    case OperandClass::QuietNaN: {
+      // The payload's top bits, below the integer bit, quieted.
+      const std::uint64_t fraction = (x.significand << 1) >> (64 - format.fractionBits);
+      return {sign | infinity | format.QuietBit() | fraction,
+              ux.kind == OperandClass::SignallingNaN ? X87Flags(X87Flag::Invalid) : X87Flags()};
+    }
+    case OperandClass::Infinity:
+      return {sign | infinity, {}};
+    case OperandClass::Zero:
+      return {sign, {}};
+    case OperandClass::Denormal:
+    case OperandClass::Normal:
+      break;
+  }
+  X87Flags flags;
+  const int bits = format.fractionBits + 1;
+  const int bias = format.Bias();
+  const Rounded r = RoundToRange(ux.sign, ux.exponent, Uint128{ux.significand, 0}, false, bits,
+                                 {1 - bias, bias}, rounding, flags);
+  if (r.overflow) {
+    if (OverflowsToInfinity(ux.sign, rounding)) return {sign | infinity, flags};
+    return {sign | (infinity - format.ExponentField(1)) | (format.QuietBit() * 2 - 1), flags};
+  }
+  const std::uint64_t hidden = 1ULL << format.fractionBits;
+  const int biased = (r.significand & hidden) != 0 ? r.exponent + bias : 0;
+  return {sign | format.ExponentField(biased) | (r.significand & (hidden - 1)), flags};
+}
+
+}  // namespace
+
+StoreResult StoreFloat(Extended80 x, ControlWord word) { return Store(x, kFloat, word.Rounding()); }
+
+StoreResult StoreDouble(Extended80 x, ControlWord word) {
+  return Store(x, kDouble, word.Rounding());
+}
+
+}  // namespace x87::model
