@@ -11,6 +11,7 @@
 // flags cleared before the saved word returns, an exception that the
 // standing word unmasks is never left pending, so it can never trap.
 #include "x87/HardwareX87Engine.h"
+#include "x87/x87_hardware.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
 #error "the hardware x87 engine needs an x86 processor"
@@ -341,6 +342,161 @@ ExamineResult HardwareX87Engine::Examine(Extended80 x, ControlWord word) const {
   const unsigned code = (C3(status) ? 4U : 0U) | (C2(status) ? 2U : 0U) | (C0(status) ? 1U : 0U);
   return {kClasses[code], C1(status), Leave(status)};
 }
+
+// The C interface on the unit itself: each instruction alone, bracketed as
+// a lone operation is, with the status word read straight after it (the
+// store that takes its result would set C1 again).
+namespace {
+
+// Saves the caller's word and loads `cw` with every exception masked, the
+// flags cleared; gives both back, the flags cleared again, when it goes.
+class Alone {
+ public:
+  explicit Alone(std::uint16_t cw) : work_(static_cast<std::uint16_t>(cw | X87Flags::kAll)) {
+    asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
+                 : [saved] "=m"(saved_)
+                 : [work] "m"(work_));
+  }
+  ~Alone() { asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_)); }
+  Alone(const Alone&) = delete;
+  Alone& operator=(const Alone&) = delete;
+
+ private:
+  std::uint16_t work_;
+  std::uint16_t saved_ = 0;
+};
+
+// The status bits x87.h reports: the flags and C1 always, C0 C2 C3 where
+// the instruction sets them too.
+constexpr std::uint16_t kFlagsAndC1 = X87Flags::kAll | 0x0200;
+constexpr std::uint16_t kAllCodes = kFlagsAndC1 | 0x4500;
+
+Image ImageOf(x87_f80 a) { return {a.significand, a.sign_exponent}; }
+x87_result ResultOf(const Image& out, std::uint16_t status, std::uint16_t defined) {
+  return {out.significand, out.signExponent, static_cast<std::uint16_t>(status & defined)};
+}
+
+}  // namespace
+
+#define X87_ALONE_BINARY(OP, DEFINED)                                 \
+  Image ia = ImageOf(a), ib = ImageOf(b), out{};                      \
+  std::uint16_t status = 0;                                           \
+  const Alone alone(cw);                                              \
+  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP                        \
+               "\n\tfnstsw %[status]\n\tfstpt %[out]\n\tfstp %%st(0)" \
+               : [status] "=m"(status), [out] "=m"(out)               \
+               : [a] "m"(ia), [b] "m"(ib)                             \
+               : "st", "st(1)");                                      \
+  return ResultOf(out, status, DEFINED)
+
+#define X87_ALONE_UNARY(OP)                                              \
+  Image ia = ImageOf(a), out{};                                          \
+  std::uint16_t status = 0;                                              \
+  const Alone alone(cw);                                                 \
+  asm volatile("fldt %[a]\n\t" OP "\n\tfnstsw %[status]\n\tfstpt %[out]" \
+               : [status] "=m"(status), [out] "=m"(out)                  \
+               : [a] "m"(ia)                                             \
+               : "st");                                                  \
+  return ResultOf(out, status, kFlagsAndC1)
+
+#define X87_ALONE_LOAD(LOAD, VALUE)                                 \
+  Image out{};                                                      \
+  std::uint16_t status = 0;                                         \
+  const Alone alone(cw);                                            \
+  asm volatile(LOAD " %[value]\n\tfnstsw %[status]\n\tfstpt %[out]" \
+               : [status] "=m"(status), [out] "=m"(out)             \
+               : [value] "m"(VALUE)                                 \
+               : "st");                                             \
+  return ResultOf(out, status, kFlagsAndC1)
+
+#define X87_ALONE_STORE(STORE)                                      \
+  Image ia = ImageOf(a);                                            \
+  std::uint64_t out = 0;                                            \
+  std::uint16_t status = 0;                                         \
+  const Alone alone(cw);                                            \
+  asm volatile("fldt %[a]\n\t" STORE " %[out]\n\tfnstsw %[status]"  \
+               : [status] "=m"(status), [out] "+m"(out)             \
+               : [a] "m"(ia)                                        \
+               : "st");                                             \
+  return { out, static_cast<std::uint16_t>(status & kFlagsAndC1) }
+
+#define X87_ALONE_COMPARE(COMPARE)                                         \
+  Image ia = ImageOf(a), ib = ImageOf(b);                                  \
+  std::uint16_t status = 0;                                                \
+  const Alone alone(cw);                                                   \
+  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" COMPARE "\n\tfnstsw %[status]" \
+               : [status] "=m"(status)                                     \
+               : [a] "m"(ia), [b] "m"(ib)                                  \
+               : "st", "st(1)");                                           \
+  return static_cast<std::uint16_t>(status & kAllCodes)
+
+extern "C" {
+
+x87_result x87_hw_fadd(x87_f80 a, x87_f80 b, uint16_t cw) {
+  X87_ALONE_BINARY("fadd %%st(1), %%st", kFlagsAndC1);
+}
+x87_result x87_hw_fsub(x87_f80 a, x87_f80 b, uint16_t cw) {
+  X87_ALONE_BINARY("fsub %%st(1), %%st", kFlagsAndC1);
+}
+x87_result x87_hw_fmul(x87_f80 a, x87_f80 b, uint16_t cw) {
+  X87_ALONE_BINARY("fmul %%st(1), %%st", kFlagsAndC1);
+}
+x87_result x87_hw_fdiv(x87_f80 a, x87_f80 b, uint16_t cw) {
+  X87_ALONE_BINARY("fdiv %%st(1), %%st", kFlagsAndC1);
+}
+// As the engine's remainders: a compare first clears C0 and C3, which the
+// remainder leaves as they were when it rejects an operand.
+x87_result x87_hw_fprem(x87_f80 a, x87_f80 b, uint16_t cw) {
+  X87_ALONE_BINARY("fldz\n\tfld1\n\tfcompp\n\tfprem", kAllCodes);
+}
+x87_result x87_hw_fprem1(x87_f80 a, x87_f80 b, uint16_t cw) {
+  X87_ALONE_BINARY("fldz\n\tfld1\n\tfcompp\n\tfprem1", kAllCodes);
+}
+x87_result x87_hw_fscale(x87_f80 a, x87_f80 b, uint16_t cw) {
+  X87_ALONE_BINARY("fscale", kFlagsAndC1);
+}
+x87_result x87_hw_fsqrt(x87_f80 a, uint16_t cw) { X87_ALONE_UNARY("fsqrt"); }
+x87_result x87_hw_frndint(x87_f80 a, uint16_t cw) { X87_ALONE_UNARY("frndint"); }
+x87_result x87_hw_fabs(x87_f80 a, uint16_t cw) { X87_ALONE_UNARY("fabs"); }
+x87_result x87_hw_fchs(x87_f80 a, uint16_t cw) { X87_ALONE_UNARY("fchs"); }
+x87_result x87_hw_fxtract(x87_f80 a, uint16_t cw, x87_f80* significand) {
+  Image ia = ImageOf(a), exponent{}, fraction{};
+  std::uint16_t status = 0;
+  const Alone alone(cw);
+  asm volatile("fldt %[a]\n\tfxtract\n\tfnstsw %[status]\n\tfstpt %[fraction]\n\tfstpt %[exponent]"
+               : [status] "=m"(status), [exponent] "=m"(exponent), [fraction] "=m"(fraction)
+               : [a] "m"(ia)
+               : "st", "st(1)");
+  if (significand != nullptr) *significand = {fraction.significand, fraction.signExponent};
+  return ResultOf(exponent, status, kFlagsAndC1);
+}
+uint16_t x87_hw_fcom(x87_f80 a, x87_f80 b, uint16_t cw) { X87_ALONE_COMPARE("fcompp"); }
+uint16_t x87_hw_fucom(x87_f80 a, x87_f80 b, uint16_t cw) { X87_ALONE_COMPARE("fucompp"); }
+uint16_t x87_hw_fxam(x87_f80 a) {
+  Image ia = ImageOf(a);
+  std::uint16_t status = 0;
+  const Alone alone(ControlWord::kPowerOn);
+  asm volatile("fldt %[a]\n\tfxam\n\tfnstsw %[status]\n\tfstp %%st(0)"
+               : [status] "=m"(status)
+               : [a] "m"(ia)
+               : "st");
+  return static_cast<std::uint16_t>(status & kAllCodes);
+}
+x87_bits_result x87_hw_fist16(x87_f80 a, uint16_t cw) { X87_ALONE_STORE("fistps"); }
+x87_bits_result x87_hw_fist32(x87_f80 a, uint16_t cw) { X87_ALONE_STORE("fistpl"); }
+x87_bits_result x87_hw_fist64(x87_f80 a, uint16_t cw) { X87_ALONE_STORE("fistpll"); }
+x87_bits_result x87_hw_fisttp16(x87_f80 a, uint16_t cw) { X87_ALONE_STORE("fisttps"); }
+x87_bits_result x87_hw_fisttp32(x87_f80 a, uint16_t cw) { X87_ALONE_STORE("fisttpl"); }
+x87_bits_result x87_hw_fisttp64(x87_f80 a, uint16_t cw) { X87_ALONE_STORE("fisttpll"); }
+x87_bits_result x87_hw_fst32(x87_f80 a, uint16_t cw) { X87_ALONE_STORE("fstps"); }
+x87_bits_result x87_hw_fst64(x87_f80 a, uint16_t cw) { X87_ALONE_STORE("fstpl"); }
+x87_result x87_hw_fld32(uint32_t bits, uint16_t cw) { X87_ALONE_LOAD("flds", bits); }
+x87_result x87_hw_fld64(uint64_t bits, uint16_t cw) { X87_ALONE_LOAD("fldl", bits); }
+x87_result x87_hw_fild16(int16_t n, uint16_t cw) { X87_ALONE_LOAD("filds", n); }
+x87_result x87_hw_fild32(int32_t n, uint16_t cw) { X87_ALONE_LOAD("fildl", n); }
+x87_result x87_hw_fild64(int64_t n, uint16_t cw) { X87_ALONE_LOAD("fildll", n); }
+
+}  // extern "C"
 
 namespace {
 

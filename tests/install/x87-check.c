@@ -1,0 +1,89 @@
+/* The x87 library from C99, as its users call it: known cases, each with
+ * the bits and the status the machine's own x87 gives. */
+#include <stdio.h>
+#include <string.h>
+#include <x87/x87.h>
+
+static x87_f80 f80(unsigned sign_exponent, unsigned long long significand) {
+  x87_f80 v;
+  v.significand = significand;
+  v.sign_exponent = (uint16_t)sign_exponent;
+  return v;
+}
+
+static int failures = 0, passes = 0;
+
+static void expect(const char *what, x87_result got, unsigned sign_exponent,
+                   unsigned long long significand, unsigned status) {
+  if (got.sign_exponent == sign_exponent && got.significand == significand &&
+      got.status == status) {
+    ++passes;
+    return;
+  }
+  ++failures;
+  printf("FAILED %s: %04X:%016llX status %04X, expected %04X:%016llX status %04X\n", what,
+         got.sign_exponent, (unsigned long long)got.significand, got.status, sign_exponent,
+         significand, status);
+}
+
+static void expect_bits(const char *what, x87_bits_result got, unsigned long long bits,
+                        unsigned status) {
+  x87_result as_result;
+  as_result.significand = got.bits;
+  as_result.sign_exponent = 0;
+  as_result.status = got.status;
+  expect(what, as_result, 0, bits, status);
+}
+
+static void expect_status(const char *what, uint16_t got, unsigned status) {
+  x87_result as_result;
+  memset(&as_result, 0, sizeof as_result);
+  as_result.status = got;
+  expect(what, as_result, 0, 0, status);
+}
+
+int main(void) {
+  const x87_f80 one = f80(0x3FFF, 0x8000000000000000ULL), two = f80(0x4000, 0x8000000000000000ULL);
+  const x87_f80 three = f80(0x4000, 0xC000000000000000ULL), five = f80(0x4001, 0xA000000000000000ULL);
+  const x87_f80 p1 = f80(0x3FFA, 0xCCCCCCCCCCCCCE00ULL), hundred = f80(0x4005, 0xC800000000000000ULL);
+  const x87_f80 p2 = f80(0x4001, 0xA0000000000000F0ULL);
+  const uint16_t program = 0x1332, nearest = 0x037F, toward_zero = 0x0F7F, down = 0x077F;
+  x87_f80 significand;
+
+  /* The window's last line: p1 * 100 = 5 + 15 * 2^-57, exact; truncated, 5. */
+  expect("p1 * 100", x87_fmul(p1, hundred, program), 0x4001, 0xA0000000000000F0ULL, 0);
+  expect_bits("trunc p2", x87_fist64(p2, 0x1F32), 5, X87_PE);
+  expect("the double nearest 0.01", x87_fld64(0x3F847AE147AE147BULL, program), 0x3FF8,
+         0xA3D70A3D70A3D800ULL, 0);
+  /* C1: whether the inexact result was rounded up in magnitude. */
+  expect("1/3 to nearest", x87_fdiv(one, three, nearest), 0x3FFD, 0xAAAAAAAAAAAAAAABULL,
+         X87_PE | X87_C1);
+  expect("1/3 toward zero", x87_fdiv(one, three, toward_zero), 0x3FFD, 0xAAAAAAAAAAAAAAAAULL,
+         X87_PE);
+  expect("-1/3 down", x87_fdiv(f80(0xBFFF, 0x8000000000000000ULL), three, down), 0xBFFD,
+         0xAAAAAAAAAAAAAAABULL, X87_PE | X87_C1);
+  expect("1/3 at 24 bits", x87_fdiv(one, three, 0x007F), 0x3FFD, 0xAAAAAB0000000000ULL,
+         X87_PE | X87_C1);
+  expect("sqrt 2", x87_fsqrt(two, nearest), 0x3FFF, 0xB504F333F9DE6484ULL, X87_PE);
+  expect("1 / 0", x87_fdiv(one, f80(0, 0), nearest), 0x7FFF, 0x8000000000000000ULL, X87_ZE);
+  expect("5 rem 3", x87_fprem(five, three, nearest), 0x4000, 0x8000000000000000ULL, X87_C1);
+  expect("exponent of 5", x87_fxtract(five, nearest, &significand), 0x4000, 0x8000000000000000ULL,
+         0);
+  expect("significand of 5", x87_fabs(significand, nearest), 0x3FFF, 0xA000000000000000ULL, 0);
+  expect_bits("0.01 to a double", x87_fst64(f80(0x3FF8, 0xA3D70A3D70A3D70AULL), nearest),
+              0x3F847AE147AE147BULL, X87_PE | X87_C1);
+  expect_bits("2^63 to an int64", x87_fist64(f80(0x403E, 0x8000000000000000ULL), nearest),
+              0x8000000000000000ULL, X87_IE);
+  expect_status("1 against 2", x87_fcom(one, two, nearest), X87_C0);
+  expect_status("1 against a quiet NaN, unordered",
+                x87_fucom(one, f80(0x7FFF, 0xC000000000000000ULL), nearest),
+                X87_C0 | X87_C2 | X87_C3);
+  expect_status("examine -0", x87_fxam(f80(0x8000, 0)), X87_C3 | X87_C1);
+  expect("int32 -7", x87_fild32(-7, nearest), 0xC001, 0xE000000000000000ULL, 0);
+  if (strcmp(x87_version(), "1.0.0") != 0) {
+    ++failures;
+    printf("FAILED version: %s\n", x87_version());
+  }
+  printf("%d passed, %d failed\n", passes, failures);
+  return failures == 0 ? 0 : 1;
+}

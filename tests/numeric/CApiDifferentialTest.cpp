@@ -1,0 +1,123 @@
+// The C interface against the machine's own x87, called the same way:
+// every operation of x87.h under all twelve precision and rounding pairs on
+// seeded random operands, results and status bits alike (the flags, C1 and,
+// where the instruction sets them, C0 C2 C3).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "conformance/OperandMix.h"
+#include "x87/ControlLists.h"
+#include "x87/x87.h"
+#include "x87/x87_hardware.h"
+
+namespace {
+
+using x87::Op;
+
+x87_f80 F80(x87::Extended80 x) { return {x.significand, x.signExponent}; }
+
+// Both sides' results for one case, as comparable text.
+struct Sides {
+  std::string model, hardware;
+};
+
+std::string Shown(x87_result r) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%04X:%016llX status %04X", r.sign_exponent,
+                static_cast<unsigned long long>(r.significand), r.status);
+  return text;
+}
+std::string Shown(x87_bits_result r) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%016llX status %04X", static_cast<unsigned long long>(r.bits),
+                r.status);
+  return text;
+}
+std::string Shown(std::uint16_t status) {
+  char text[16];
+  std::snprintf(text, sizeof text, "status %04X", status);
+  return text;
+}
+
+Sides Call(const conformance::Case& c) {
+  const x87_f80 a = F80(c.a), b = F80(c.b);
+  const auto cw = static_cast<uint16_t>(c.Word().Bits());
+#define X87_BOTH(CALL) return {Shown(x87_##CALL), Shown(x87_hw_##CALL)}
+  switch (c.op) {
+    case Op::Add: X87_BOTH(fadd(a, b, cw));
+    case Op::Sub: X87_BOTH(fsub(a, b, cw));
+    case Op::Mul: X87_BOTH(fmul(a, b, cw));
+    case Op::Div: X87_BOTH(fdiv(a, b, cw));
+    case Op::Prem: X87_BOTH(fprem(a, b, cw));
+    case Op::Prem1: X87_BOTH(fprem1(a, b, cw));
+    case Op::Scale: X87_BOTH(fscale(a, b, cw));
+    case Op::Sqrt: X87_BOTH(fsqrt(a, cw));
+    case Op::Rint: X87_BOTH(frndint(a, cw));
+    case Op::Abs: X87_BOTH(fabs(a, cw));
+    case Op::Chs: X87_BOTH(fchs(a, cw));
+    case Op::Cmp: X87_BOTH(fcom(a, b, cw));
+    case Op::Ucom: X87_BOTH(fucom(a, b, cw));
+    case Op::Xam: X87_BOTH(fxam(a));
+    case Op::Fist16: X87_BOTH(fist16(a, cw));
+    case Op::Fist32: X87_BOTH(fist32(a, cw));
+    case Op::Fist: X87_BOTH(fist64(a, cw));
+    case Op::Fisttp16: X87_BOTH(fisttp16(a, cw));
+    case Op::Fisttp32: X87_BOTH(fisttp32(a, cw));
+    case Op::Fisttp64: X87_BOTH(fisttp64(a, cw));
+    case Op::ToF32: X87_BOTH(fst32(a, cw));
+    case Op::ToF64: X87_BOTH(fst64(a, cw));
+    case Op::FromF32: X87_BOTH(fld32(static_cast<uint32_t>(c.raw), cw));
+    case Op::FromF64: X87_BOTH(fld64(c.raw, cw));
+    case Op::FromI16: X87_BOTH(fild16(static_cast<int16_t>(c.raw), cw));
+    case Op::FromI32: X87_BOTH(fild32(static_cast<int32_t>(c.raw), cw));
+    case Op::FromI64: X87_BOTH(fild64(static_cast<int64_t>(c.raw), cw));
+    case Op::Xtract: {
+      x87_f80 modelSignificand{}, hardwareSignificand{};
+      const x87_result model = x87_fxtract(a, cw, &modelSignificand);
+      const x87_result hardware = x87_hw_fxtract(a, cw, &hardwareSignificand);
+      return {Shown(model) + " " + Shown(x87_result{modelSignificand.significand,
+                                                    modelSignificand.sign_exponent, 0}),
+              Shown(hardware) + " " + Shown(x87_result{hardwareSignificand.significand,
+                                                       hardwareSignificand.sign_exponent, 0})};
+    }
+  }
+#undef X87_BOTH
+  return {};
+}
+
+class CApi : public testing::TestWithParam<Op> {};
+
+TEST_P(CApi, MatchesTheHardwareResultsAndStatusBits) {
+  constexpr int kPerPair = 2500;
+  conformance::OperandMix mix(0xCA910000ULL + static_cast<unsigned>(GetParam()));
+  long cases = 0, mismatches = 0;
+  for (const auto& [precisionName, precision] : x87::kPrecisions)
+    for (const auto& [roundingName, rounding] : x87::kRoundings)
+      for (int i = 0; i < kPerPair; ++i, ++cases) {
+        const conformance::Case c = mix.NextCase(GetParam(), precision, rounding);
+        const Sides sides = Call(c);
+        if (sides.model == sides.hardware) continue;
+        if (++mismatches <= 10)
+          ADD_FAILURE() << OperationName(GetParam()) << " " << precisionName << " " << roundingName
+                        << " " << c.a.ToString() << " " << c.b.ToString() << " raw " << std::hex
+                        << c.raw << "\n  model    " << sides.model << "\n  hardware "
+                        << sides.hardware;
+      }
+  EXPECT_EQ(mismatches, 0) << "of " << cases << " cases";
+}
+
+std::string OpName(const testing::TestParamInfo<Op>& info) {
+  return std::string(x87::OperationName(info.param));
+}
+
+std::vector<Op> AllOperations() {
+  std::vector<Op> ops;
+  for (const auto& [name, op] : x87::kOperations) ops.push_back(op);
+  return ops;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, CApi, testing::ValuesIn(AllOperations()), OpName);
+
+}  // namespace

@@ -1,0 +1,110 @@
+/* The x87 floating-point unit's arithmetic, exact to the bit, from C99 and
+ * any C++: an integer-only model of what each instruction computes on
+ * 80-bit extended values, its flags and condition codes included.
+ *
+ * Every call takes the control word (its precision and rounding fields;
+ * the exception masks are ignored, every exception is taken as masked) and
+ * returns the bits of the status word the instruction produces from a
+ * cleared status word. No globals, no allocation: every call is thread-safe.
+ * The ABI changes only with the major version. */
+#ifndef X87_X87_H
+#define X87_X87_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define X87_VERSION_MAJOR 1
+#define X87_VERSION_MINOR 0
+#define X87_VERSION_PATCH 0
+
+/* An extended value: the 64-bit significand with its explicit integer bit,
+ * and the sign with the 15-bit biased exponent. */
+typedef struct x87_f80 {
+  uint64_t significand;
+  uint16_t sign_exponent;
+} x87_f80;
+
+/* 16 bytes: returned in registers on x86-64. */
+typedef struct x87_result {
+  uint64_t significand;
+  uint16_t sign_exponent;
+  uint16_t status;
+} x87_result;
+
+/* A store's memory image in the low bytes of `bits`. */
+typedef struct x87_bits_result {
+  uint64_t bits;
+  uint16_t status;
+} x87_bits_result;
+
+/* The status word's bits as the calls report them: the six exception flags,
+ * and the condition codes where the instruction defines them (C1 on an
+ * inexact result: whether it was rounded up in magnitude; compares and
+ * fxam: C0 C2 C3; fprem and fprem1: the quotient's low bits in C0 C3 C1 and
+ * an incomplete reduction in C2; fxam's C1: the sign). Bits an instruction
+ * leaves undefined are 0. */
+#define X87_IE 0x0001u
+#define X87_DE 0x0002u
+#define X87_ZE 0x0004u
+#define X87_OE 0x0008u
+#define X87_UE 0x0010u
+#define X87_PE 0x0020u
+#define X87_C0 0x0100u
+#define X87_C1 0x0200u
+#define X87_C2 0x0400u
+#define X87_C3 0x4000u
+
+/* With ST(0) = a and the source operand b. */
+x87_result x87_fadd(x87_f80 a, x87_f80 b, uint16_t cw);   /* a + b */
+x87_result x87_fsub(x87_f80 a, x87_f80 b, uint16_t cw);   /* a - b */
+x87_result x87_fmul(x87_f80 a, x87_f80 b, uint16_t cw);   /* a * b */
+x87_result x87_fdiv(x87_f80 a, x87_f80 b, uint16_t cw);   /* a / b */
+x87_result x87_fprem(x87_f80 a, x87_f80 b, uint16_t cw);  /* a rem b, quotient truncated */
+x87_result x87_fprem1(x87_f80 a, x87_f80 b, uint16_t cw); /* a rem b, quotient to nearest */
+x87_result x87_fscale(x87_f80 a, x87_f80 b, uint16_t cw); /* a * 2^trunc(b) */
+
+x87_result x87_fsqrt(x87_f80 a, uint16_t cw);
+x87_result x87_frndint(x87_f80 a, uint16_t cw);
+x87_result x87_fabs(x87_f80 a, uint16_t cw);
+x87_result x87_fchs(x87_f80 a, uint16_t cw);
+/* The exponent as the result, the significand through the pointer. */
+x87_result x87_fxtract(x87_f80 a, uint16_t cw, x87_f80 *significand);
+
+/* The status word with C0 C2 C3 as the compare sets them: a < b C0, a = b
+ * C3, unordered C0 C2 C3. fcom raises invalid for any NaN, fucom only for a
+ * signalling one. */
+uint16_t x87_fcom(x87_f80 a, x87_f80 b, uint16_t cw);
+uint16_t x87_fucom(x87_f80 a, x87_f80 b, uint16_t cw);
+/* The class in C3 C2 C0 (unsupported 000, NaN 001, normal 010, infinity
+ * 011, zero 100, denormal 110) and the sign in C1. */
+uint16_t x87_fxam(x87_f80 a);
+
+/* Stores, by the rounding control (fisttp: toward zero); the precision
+ * control does not apply. */
+x87_bits_result x87_fist16(x87_f80 a, uint16_t cw);
+x87_bits_result x87_fist32(x87_f80 a, uint16_t cw);
+x87_bits_result x87_fist64(x87_f80 a, uint16_t cw);
+x87_bits_result x87_fisttp16(x87_f80 a, uint16_t cw);
+x87_bits_result x87_fisttp32(x87_f80 a, uint16_t cw);
+x87_bits_result x87_fisttp64(x87_f80 a, uint16_t cw);
+x87_bits_result x87_fst32(x87_f80 a, uint16_t cw);
+x87_bits_result x87_fst64(x87_f80 a, uint16_t cw);
+
+/* Loads, exact. */
+x87_result x87_fld32(uint32_t bits, uint16_t cw);
+x87_result x87_fld64(uint64_t bits, uint16_t cw);
+x87_result x87_fild16(int16_t n, uint16_t cw);
+x87_result x87_fild32(int32_t n, uint16_t cw);
+x87_result x87_fild64(int64_t n, uint16_t cw);
+
+/* The library's version, "MAJOR.MINOR.PATCH". */
+const char *x87_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

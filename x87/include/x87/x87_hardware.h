@@ -1,0 +1,48 @@
+/* The calls of x87.h on the host's own x87 unit, where there is one (x86
+ * and x86-64; the library defines X87_HARDWARE_ENGINE there): each
+ * instruction alone under the given word with every exception masked, the
+ * status word read straight after it and given as x87.h gives it. The
+ * caller's own control word and flags are left as they were. */
+#ifndef X87_X87_HARDWARE_H
+#define X87_X87_HARDWARE_H
+
+#include "x87/x87.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+x87_result x87_hw_fadd(x87_f80 a, x87_f80 b, uint16_t cw);
+x87_result x87_hw_fsub(x87_f80 a, x87_f80 b, uint16_t cw);
+x87_result x87_hw_fmul(x87_f80 a, x87_f80 b, uint16_t cw);
+x87_result x87_hw_fdiv(x87_f80 a, x87_f80 b, uint16_t cw);
+x87_result x87_hw_fprem(x87_f80 a, x87_f80 b, uint16_t cw);
+x87_result x87_hw_fprem1(x87_f80 a, x87_f80 b, uint16_t cw);
+x87_result x87_hw_fscale(x87_f80 a, x87_f80 b, uint16_t cw);
+x87_result x87_hw_fsqrt(x87_f80 a, uint16_t cw);
+x87_result x87_hw_frndint(x87_f80 a, uint16_t cw);
+x87_result x87_hw_fabs(x87_f80 a, uint16_t cw);
+x87_result x87_hw_fchs(x87_f80 a, uint16_t cw);
+x87_result x87_hw_fxtract(x87_f80 a, uint16_t cw, x87_f80 *significand);
+uint16_t x87_hw_fcom(x87_f80 a, x87_f80 b, uint16_t cw);
+uint16_t x87_hw_fucom(x87_f80 a, x87_f80 b, uint16_t cw);
+uint16_t x87_hw_fxam(x87_f80 a);
+x87_bits_result x87_hw_fist16(x87_f80 a, uint16_t cw);
+x87_bits_result x87_hw_fist32(x87_f80 a, uint16_t cw);
+x87_bits_result x87_hw_fist64(x87_f80 a, uint16_t cw);
+x87_bits_result x87_hw_fisttp16(x87_f80 a, uint16_t cw);
+x87_bits_result x87_hw_fisttp32(x87_f80 a, uint16_t cw);
+x87_bits_result x87_hw_fisttp64(x87_f80 a, uint16_t cw);
+x87_bits_result x87_hw_fst32(x87_f80 a, uint16_t cw);
+x87_bits_result x87_hw_fst64(x87_f80 a, uint16_t cw);
+x87_result x87_hw_fld32(uint32_t bits, uint16_t cw);
+x87_result x87_hw_fld64(uint64_t bits, uint16_t cw);
+x87_result x87_hw_fild16(int16_t n, uint16_t cw);
+x87_result x87_hw_fild32(int32_t n, uint16_t cw);
+x87_result x87_hw_fild64(int64_t n, uint16_t cw);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
