@@ -17,5 +17,5 @@ function(add_program_resources target)
     COMMENT "Compiling the resources of ${target}"
     VERBATIM)
   add_library(${target} OBJECT "${output}")
-  target_link_libraries(${target} PUBLIC platform PRIVATE project-warnings)
+  target_link_libraries(${target} PUBLIC rp-platform PRIVATE rp-warnings)
 endfunction()
