@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <limits>
 
 #include "numeric/ArithmeticContext.h"

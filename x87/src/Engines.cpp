@@ -7,13 +7,13 @@
 
 namespace x87 {
 
-std::span<X87Engine* const> AvailableEngines() {
+const std::vector<X87Engine*>& AvailableEngines() {
   static ModelX87Engine model;
 #if defined(X87_HARDWARE_ENGINE)
   static HardwareX87Engine hardware;
-  static X87Engine* const engines[] = {&hardware, &model};
+  static const std::vector<X87Engine*> engines{&hardware, &model};
 #else
-  static X87Engine* const engines[] = {&model};
+  static const std::vector<X87Engine*> engines{&model};
 #endif
   return engines;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <span>
+#include <vector>
 #include <string_view>
 
 #include "x87/X87Engine.h"
@@ -9,7 +9,7 @@ namespace x87 {
 
 // Every engine this build has: the machine's own x87 where there is one,
 // then the model; the one list of them.
-std::span<X87Engine* const> AvailableEngines();
+const std::vector<X87Engine*>& AvailableEngines();
 
 // The engine of that name, or nullptr where the build has none.
 X87Engine* EngineNamed(std::string_view name);

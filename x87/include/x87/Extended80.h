@@ -1,11 +1,22 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 
 namespace x87 {
+
+// The leading zero bits of a non-zero value, in C++17 as in C++20.
+constexpr int LeadingZeros(std::uint64_t x) {
+  int zeros = 0;
+  for (int shift = 32; shift > 0; shift >>= 1)
+    if ((x >> (64 - shift)) == 0) {
+      zeros += shift;
+      x <<= shift;
+    }
+  return zeros;
+}
 
 // The x87 extended-precision value: sign and 15-bit biased exponent in one
 // field, and a 64-bit significand whose integer bit is explicit.
@@ -31,7 +42,7 @@ struct Extended80 {
     const std::uint16_t sign = n < 0 ? kSignBit : 0;
     const std::uint64_t magnitude =
         n < 0 ? 0U - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-    const int shift = std::countl_zero(magnitude);
+    const int shift = LeadingZeros(magnitude);
     return {static_cast<std::uint16_t>(sign | (kBias + 63 - shift)), magnitude << shift};
   }
 
@@ -49,21 +60,26 @@ struct Extended80 {
     if (exponent == 0) {
       if (fraction == 0) return {sign, 0};
       // A denormal double is fraction * 2^-1074; normalise it.
-      const int shift = std::countl_zero(fraction);
+      const int shift = LeadingZeros(fraction);
       return {static_cast<std::uint16_t>(sign | (kBias + 63 - 1074 - shift)), fraction << shift};
     }
     return {static_cast<std::uint16_t>(sign | (exponent - 1023 + kBias)),
             kIntegerBit | (fraction << 11)};
   }
 
-  static constexpr Extended80 FromDouble(double value) {
-    return FromDoubleBits(std::bit_cast<std::uint64_t>(value));
+  static Extended80 FromDouble(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return FromDoubleBits(bits);
   }
 
   constexpr bool Negative() const { return (signExponent & kSignBit) != 0; }
   constexpr int BiasedExponent() const { return signExponent & kMaxExponentField; }
 
-  friend constexpr bool operator==(const Extended80&, const Extended80&) = default;
+  friend constexpr bool operator==(const Extended80& a, const Extended80& b) {
+    return a.signExponent == b.signExponent && a.significand == b.significand;
+  }
+  friend constexpr bool operator!=(const Extended80& a, const Extended80& b) { return !(a == b); }
 
   // "4001:9FFFFFFFFFFFFFFF": the field and the significand in upper-case hex.
   std::string ToString() const;

@@ -39,7 +39,8 @@ class X87Flags {
     return FromBits(a.bits_ & b.bits_);
   }
   friend constexpr X87Flags operator~(X87Flags a) { return FromBits(~a.bits_); }
-  friend constexpr bool operator==(X87Flags a, X87Flags b) = default;
+  friend constexpr bool operator==(X87Flags a, X87Flags b) { return a.bits_ == b.bits_; }
+  friend constexpr bool operator!=(X87Flags a, X87Flags b) { return a.bits_ != b.bits_; }
 
   // The letters "idzoup" of the raised flags in that order, or "-" for none.
   std::string Letters() const;

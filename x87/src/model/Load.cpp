@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "model/Arithmetic.h"
 
 namespace x87::model {
