@@ -46,10 +46,9 @@ std::string_view NameOf(const std::array<std::pair<std::string_view, T>, N>& tab
 std::uint64_t Hex(std::string_view text, std::size_t digits, const char* what) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-  const bool upper = text.find_first_of("abcdef") == std::string_view::npos;
-  if (text.size() != digits || error != std::errc() || end != text.data() + text.size() || !upper)
+  if (text.size() != digits || error != std::errc() || end != text.data() + text.size())
     throw CaseSyntaxError(std::string(what) + " '" + std::string(text) + "' is not " +
-                          std::to_string(digits) + " upper-case hex digits");
+                          std::to_string(digits) + " hex digits");
   return value;
 }
 

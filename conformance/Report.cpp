@@ -18,17 +18,40 @@ std::string NameIn(const std::array<std::pair<std::string_view, T>, N>& table, T
 
 using conformance::JsonText;
 
+// A line or name as a text report shows it: control bytes escaped, so that
+// a NUL cuts nothing short and a line stays one line.
+std::string Shown(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, byte == 0 ? "\\0" : "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string Letters(x87::X87Flags flags) { return flags.Letters(); }
 
 void Text(std::ostream& out, const TableRun& run, bool summary) {
   for (const Unreadable& u : run.unreadable)
-    out << u.source << " line " << u.line << ": " << u.why << "\n  " << u.text << "\n";
+    out << Shown(u.source) << " line " << u.line << ": " << u.why << "\n  " << Shown(u.text)
+        << "\n";
+  if (run.unreadableLines > static_cast<long long>(run.unreadable.size()))
+    out << "(" << run.unreadableLines - static_cast<long long>(run.unreadable.size())
+        << " more unreadable line(s) not shown)\n";
   for (const Mismatch& m : run.records)
-    out << m.source << " line " << m.line << ": " << m.text << "\n  " << m.engine << " gives "
+    out << Shown(m.source) << " line " << m.line << ": " << Shown(m.text) << "\n  " << m.engine << " gives "
         << m.got.result << ' ' << Letters(m.got.flags) << "  (missing " << Letters(m.missing)
         << ", extra " << Letters(m.extra) << ")\n";
-  if (run.mismatches > static_cast<long>(run.records.size()))
-    out << "(" << run.mismatches - static_cast<long>(run.records.size())
+  if (run.mismatches > static_cast<long long>(run.records.size()))
+    out << "(" << run.mismatches - static_cast<long long>(run.records.size())
         << " more mismatch(es) not shown; --max-report 0 shows all)\n";
   if (!summary) return;
   for (const EngineSummary& s : run.summaries) {
@@ -54,11 +77,16 @@ void Text(std::ostream& out, const TableRun& run, bool summary) {
   }
 }
 
+// Records of every kind in one set of columns, named by the header row;
+// fields escaped as text reports are, so that a tab in one stays inside it.
 void Tsv(std::ostream& out, const TableRun& run, bool summary) {
+  out << "kind\tsource_or_engine\tline_or_op\tengine_or_pc\ttext_or_rc\tresult_or_cases\t"
+         "flags_or_wrong_results\tmissing_or_wrong_flags\textra\n";
   for (const Unreadable& u : run.unreadable)
-    out << "unreadable\t" << u.source << '\t' << u.line << '\t' << u.why << '\t' << u.text << "\n";
+    out << "unreadable\t" << Shown(u.source) << '\t' << u.line << "\t-\t" << Shown(u.text) << '\t'
+        << Shown(u.why) << "\t-\t-\t-\n";
   for (const Mismatch& m : run.records)
-    out << "mismatch\t" << m.source << '\t' << m.line << '\t' << m.engine << '\t' << m.text << '\t'
+    out << "mismatch\t" << Shown(m.source) << '\t' << m.line << '\t' << m.engine << '\t' << Shown(m.text) << '\t'
         << m.got.result << '\t' << Letters(m.got.flags) << '\t' << Letters(m.missing) << '\t'
         << Letters(m.extra) << "\n";
   if (!summary) return;
@@ -67,17 +95,18 @@ void Tsv(std::ostream& out, const TableRun& run, bool summary) {
       const auto& [op, pc, rc] = key;
       out << "summary\t" << s.engine << '\t' << x87::OperationName(op) << '\t'
           << NameIn(x87::kPrecisions, pc) << '\t' << NameIn(x87::kRoundings, rc) << '\t'
-          << cell.cases << '\t' << cell.wrongResults << '\t' << cell.wrongFlagsOnly << "\n";
+          << cell.cases << '\t' << cell.wrongResults << '\t' << cell.wrongFlagsOnly << "\t-\n";
     }
     for (int bit = 0; bit < 6; ++bit)
-      out << "flag\t" << s.engine << '\t' << kFlagLetters[bit] << '\t' << s.missing[bit] << '\t'
-          << s.extra[bit] << "\n";
+      out << "flag\t" << s.engine << '\t' << kFlagLetters[bit] << "\t-\t-\t-\t-\t" << s.missing[bit]
+          << '\t' << s.extra[bit] << "\n";
   }
 }
 
 void JsonReport(std::ostream& out, const TableRun& run, bool summary) {
   out << "{\"cases\": " << run.cases << ", \"mismatches\": " << run.mismatches
-      << ", \"unreadable\": [";
+      << ", \"passed\": " << run.Passed() << ", \"failed\": " << run.mismatches
+      << ", \"unreadable_lines\": " << run.unreadableLines << ", \"unreadable\": [";
   for (std::size_t i = 0; i < run.unreadable.size(); ++i) {
     const Unreadable& u = run.unreadable[i];
     out << (i ? ", " : "") << "{\"source\": " << JsonText(u.source) << ", \"line\": " << u.line
@@ -136,9 +165,11 @@ void WriteReport(std::ostream& out, const TableRun& run, ReportFormat format, bo
       Text(out, run, summary);
       break;
   }
-  // The closing count, as the table runner has always written it.
+  // The closing count, as the table runner has always written it, then case
+  // by engine in the form CI runners read.
   out << run.cases << " cases on " << run.summaries.size() << " engine(s): " << run.mismatches
-      << " mismatch(es), " << run.unreadable.size() << " unreadable line(s)\n";
+      << " mismatch(es), " << run.unreadableLines << " unreadable line(s)\n"
+      << run.Passed() << " passed, " << run.mismatches << " failed\n";
 }
 
 }  // namespace conformance

@@ -1,7 +1,11 @@
 #include "conformance/TableRun.h"
 
+#include <cstdlib>
 #include <deque>
 
+#include <stdexcept>
+
+#include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
 namespace conformance {
@@ -10,6 +14,43 @@ bool Filters::Accepts(const conformance::Case& c) const {
   return (ops.empty() || ops.count(c.op) != 0) &&
          (precisions.empty() || precisions.count(c.precision) != 0) &&
          (roundings.empty() || roundings.count(c.rounding) != 0);
+}
+
+namespace {
+
+template <class T, std::size_t N>
+std::set<T> Named(std::string_view option, std::string_view list,
+                  const std::array<std::pair<std::string_view, T>, N>& table) {
+  std::set<T> chosen;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view item = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    bool known = false;
+    for (const auto& [name, value] : table)
+      if (item == name) {
+        chosen.insert(value);
+        known = true;
+      }
+    if (!known)
+      throw std::invalid_argument(std::string(option) + ": no such value '" + std::string(item) +
+                                  "'");
+    if (comma == std::string_view::npos) return chosen;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+void Filters::Select(std::string_view option, std::string_view list) {
+  if (option == "--op") {
+    ops = Named(option, list, kOperations);
+  } else if (option == "--pc") {
+    precisions = Named(option, list, kPrecisions);
+  } else if (option == "--rc") {
+    roundings = Named(option, list, kRoundings);
+  } else {
+    throw std::invalid_argument("no filter " + std::string(option));
+  }
 }
 
 TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters filters,
@@ -23,16 +64,40 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
   std::deque<x87::X87Series> series;
   for (const x87::X87Engine* engine : engines_)
     series.emplace_back(*engine, x87::SeriesFlags::PerOperation);
-  int number = 0;
+  long long number = 0, caseLines = 0;
+  bool generated = false;
+  std::optional<long long> trailer;
+  const auto unreadable = [&](const std::string& text, const std::string& why) {
+    if (run_.unreadable.size() < TableRun::kUnreadableKept)
+      run_.unreadable.push_back({source, number, text, why});
+    ++run_.unreadableLines;
+  };
   for (std::string line; std::getline(in, line);) {
     ++number;
+    // A byte-order mark says nothing about the cases.
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    if (number == 1 && line.rfind(kGeneratedHeader, 0) == 0 &&
+        line.find(kTrailerPromise) != std::string::npos)
+      generated = true;
+    if (line.rfind(kTrailer, 0) == 0) {
+      const std::string count = line.substr(kTrailer.size());
+      trailer = std::strtoll(count.c_str(), nullptr, 10);
+      if (count.find_first_not_of("0123456789") != std::string::npos || count.empty())
+        unreadable(line, "a trailer that counts no cases");
+      continue;
+    }
+    if (trailer) {
+      unreadable(line, "a line after the table's trailer: two tables in one file?");
+      continue;
+    }
     std::optional<conformance::Case> c;
     try {
       c = conformance::ParseCase(line);
     } catch (const conformance::CaseSyntaxError& error) {
-      run_.unreadable.push_back({source, number, line, error.what()});
+      unreadable(line, error.what());
       continue;
     }
+    if (c) ++caseLines;
     if (!c || !filters_.Accepts(*c)) continue;
     ++run_.cases;
     for (std::size_t e = 0; e < engines_.size(); ++e) {
@@ -56,7 +121,14 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
             {source, number, line, summary.engine, c->expected, got, missing, extra});
     }
   }
-  return !in.bad();
+  if (in.bad()) return false;
+  if (generated && !trailer)
+    unreadable("", "the table ends without its trailer: cut short after " +
+                       std::to_string(caseLines) + " cases");
+  else if (trailer && *trailer != caseLines)
+    unreadable("", "the trailer counts " + std::to_string(*trailer) + " cases, the table holds " +
+                       std::to_string(caseLines));
+  return true;
 }
 
 }  // namespace conformance

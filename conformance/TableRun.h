@@ -26,12 +26,15 @@ struct Filters {
   std::set<PrecisionControl> precisions;
   std::set<RoundingControl> roundings;
   bool Accepts(const conformance::Case& c) const;
+  // Sets the filter an option names (--op, --pc, --rc) from a comma list of
+  // the tables' names; throws std::invalid_argument naming what is wrong.
+  void Select(std::string_view option, std::string_view list);
 };
 
 // One case an engine got wrong, where it stands in which table.
 struct Mismatch {
   std::string source;
-  int line = 0;
+  long long line = 0;
   std::string text;  // the line as the table has it
   std::string engine;
   conformance::Outcome expected;
@@ -42,7 +45,7 @@ struct Mismatch {
 
 struct Unreadable {
   std::string source;
-  int line = 0;
+  long long line = 0;
   std::string text;
   std::string why;
 };
@@ -62,18 +65,28 @@ struct EngineSummary {
 };
 
 struct TableRun {
-  long cases = 0;
-  long mismatches = 0;
+  long long cases = 0;
+  long long mismatches = 0;
   std::vector<Mismatch> records;  // the first ones, as many as asked for
+  // Every line that could not be read is counted; the first few are kept,
+  // so that memory stays flat whatever the input.
+  static constexpr std::size_t kUnreadableKept = 20;
+  long long unreadableLines = 0;
   std::vector<Unreadable> unreadable;
   std::vector<EngineSummary> summaries;
+  // Case-engine pairs that agreed and that did not.
+  long long Passed() const {
+    return cases * static_cast<long long>(summaries.size()) - mismatches;
+  }
 };
 
 // Runs each accepted case of the tables it reads on every engine given.
 class TableRunner {
  public:
   TableRunner(std::vector<const x87::X87Engine*> engines, Filters filters, long maxRecords);
-  // Reads one table; false when reading failed part-way.
+  // Reads one table; false when reading failed part-way. A table whose
+  // header says the generator wrote it must end with the generator's
+  // trailer, which counts its cases: one cut short is unreadable at its end.
   bool Read(std::istream& in, const std::string& source);
   const TableRun& Result() const { return run_; }
 

@@ -1,55 +1,199 @@
-// numeric-cases-generate [--engine hardware|model] SEED COUNT: writes a case
-// table of COUNT random cases for every operation under every precision and
-// rounding, with the results and flags the engine gives: by default the
-// machine's own x87 where the build has one, else the model. Both give the
-// same bytes for the same arguments, or one of them is wrong.
-// numeric-cases-generate [--engine E] systematic: the systematic level, every
-// combination of chosen exponents and significand patterns instead.
-#include <cstdlib>
+// numeric-cases-generate: writes a case table with the results and flags an
+// engine gives, by default the machine's own x87 where the build has one,
+// else the model. Both give the same cases for the same arguments, or one
+// of them is wrong. See --help.
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <iostream>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "x87/ControlLists.h"
-#include "x87/Engines.h"
-#include "x87/X87Series.h"
 #include "conformance/Case.h"
 #include "conformance/OperandMix.h"
 #include "conformance/Systematic.h"
+#include "conformance/TableRun.h"
+#include "x87/ControlLists.h"
+#include "x87/Engines.h"
+#include "x87/X87Series.h"
+#if defined(X87_HARDWARE_ENGINE)
+#include "x87/HardwareX87Engine.h"
+#endif
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: numeric-cases-generate [OPTIONS] SEED COUNT
+       numeric-cases-generate [OPTIONS] systematic
+       numeric-cases-generate --list
+
+Writes a case table to standard output: COUNT seeded random cases for every
+operation under every precision and rounding, or the systematic level (every
+combination of chosen exponents and significand patterns), each with the
+result and flags the engine gives. SEED is a whole number below 2^64, COUNT
+one from 1 to 10000000. The header names the engine (and on the hardware the
+processor) the expected results came from; the trailer counts the cases.
+
+options:
+  --engine hardware|model  the engine that computes the results (default: the
+                           machine's own x87 where the build has one)
+  --op LIST, --pc LIST, --rc LIST
+                           only these operations, precisions (64,53,24) and
+                           roundings (ne,dn,up,tz), each a comma list
+  --list                   the operations and how a table writes their cases
+  --help, --version
+  --                       ends the options
+
+exit status: 0 the table is written whole; 2 a usage error, or the table
+could not be written (it is then incomplete, and says nothing of its end).
+)";
+
+[[noreturn]] void Usage(const std::string& message) {
+  std::cerr << "numeric-cases-generate: " << message
+            << "\n(numeric-cases-generate --help tells more)\n";
+  std::exit(2);
+}
+
+// A whole number in decimal digits alone, within [low, high].
+std::uint64_t WholeNumber(const std::string& text, const char* what, std::uint64_t low,
+                          std::uint64_t high) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || text[0] == '+' || error != std::errc() ||
+      end != text.data() + text.size() || value < low || value > high)
+    Usage(std::string(what) + " '" + text + "' is not a whole number from " +
+          std::to_string(low) + " to " + std::to_string(high));
+  return value;
+}
+
+const char* Notation(x87::ResultForm form) {
+  switch (form) {
+    case x87::ResultForm::Extended:
+      return "SSSS:MMMMMMMMMMMMMMMM";
+    case x87::ResultForm::Memory:
+      return "the memory's hex digits";
+    case x87::ResultForm::Comparison:
+      return "lt, eq, gt or un";
+    case x87::ResultForm::Remainder:
+      return "SSSS:MMMMMMMMMMMMMMMM q=N c2=B";
+    case x87::ResultForm::Extract:
+      return "the exponent, then the significand";
+    case x87::ResultForm::Class:
+      break;
+  }
+  return "the sign and the class";
+}
+
+void List() {
+  for (const auto& [name, op] : x87::kOperations) {
+    const x87::CaseForm form = x87::FormOf(op);
+    std::cout << name << "\t"
+              << (form.operands == 0 ? std::to_string(form.memoryDigits) + " hex digits"
+                                     : std::string(form.operands == 2 ? "A B" : "A -"))
+              << "\t-> " << Notation(form.result) << "\n";
+  }
+}
+
+std::string Source(const x87::X87Engine& engine) {
+#if defined(X87_HARDWARE_ENGINE)
+  if (engine.Name() == "hardware")
+    return "the hardware engine on " + x87::HardwareX87Engine::Processor();
+#endif
+  return "the " + std::string(engine.Name()) + " engine";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
   const x87::X87Engine* engine = x87::AvailableEngines().front();
-  int first = 1;
-  if (argc >= 3 && std::string(argv[1]) == "--engine") {
-    engine = x87::EngineNamed(argv[2]);
-    if (engine == nullptr) {
-      std::cerr << "numeric-cases-generate: this build has no engine '" << argv[2] << "'\n";
-      return 2;
+  conformance::Filters filters;
+  std::vector<std::string> words;
+  std::set<std::string> given;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      words.push_back(arg);
+      continue;
     }
-    first = 3;
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!given.insert(arg).second) Usage(arg + " is given twice");
+    const auto value = [&] {
+      if (i + 1 == args.size()) Usage(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return std::cout.flush() ? 0 : 2;
+    } else if (arg == "--version") {
+      std::cout << "numeric-cases-generate " << ROUNDING_PROBES_VERSION << "\n";
+      return std::cout.flush() ? 0 : 2;
+    } else if (arg == "--list") {
+      List();
+      return std::cout.flush() ? 0 : 2;
+    } else if (arg == "--engine") {
+      const std::string name = value();
+      engine = x87::EngineNamed(name);
+      if (engine == nullptr) Usage("--engine '" + name + "': this build has no such engine");
+    } else if (arg == "--op" || arg == "--pc" || arg == "--rc") {
+      try {
+        filters.Select(arg, value());
+      } catch (const std::invalid_argument& error) {
+        Usage(error.what());
+      }
+    } else {
+      Usage("unknown option '" + arg + "'");
+    }
   }
+  const bool systematic = words.size() == 1 && words[0] == "systematic";
+  if (!systematic && words.size() != 2)
+    Usage(words.size() == 1 ? "'" + words[0] + "': SEED COUNT or systematic"
+                            : "SEED COUNT or systematic");
+  std::uint64_t seed = 0, count = 0;
+  if (!systematic) {
+    seed = WholeNumber(words[0], "SEED", 0, UINT64_MAX);
+    count = WholeNumber(words[1], "COUNT", 1, 10000000);
+  }
+
+  std::string arguments;
+  for (const std::string& arg : args) arguments += " " + arg;
+  std::cout << conformance::kGeneratedHeader << arguments << "; expected results from "
+            << Source(*engine) << "; " << conformance::kTrailerPromise << "\n";
   const x87::X87Series series(*engine, x87::SeriesFlags::PerOperation);
-  if (argc - first == 1 && std::string(argv[first]) == "systematic") {
-    std::cout << "# Generated by numeric-cases-generate systematic\n";
-    conformance::ForEachSystematicCase([&](const conformance::Case& c) {
-      std::cout << conformance::Format(c, conformance::Run(c, *engine)) << "\n";
-    });
-    return std::cout.flush() ? 0 : 2;
-  }
-  if (argc - first != 2) {
-    std::cerr << "usage: numeric-cases-generate [--engine hardware|model] SEED COUNT\n"
-                 "       numeric-cases-generate [--engine hardware|model] systematic\n";
+  long long written = 0;
+  const auto failed = [] {
+    std::cerr << "numeric-cases-generate: cannot write the table: "
+              << (errno != 0 ? std::strerror(errno) : "a write error") << "\n";
     return 2;
+  };
+  errno = 0;
+  const auto write = [&](const conformance::Case& c) {
+    if (!filters.Accepts(c)) return;
+    std::cout << conformance::Format(c, conformance::Run(c, *engine)) << "\n";
+    // A full disk ends the table here: the rest would be lost unseen.
+    if (!std::cout) std::exit(failed());
+    ++written;
+  };
+  if (systematic) {
+    conformance::ForEachSystematicCase(write);
+  } else {
+    conformance::OperandMix mix(seed);
+    for (const auto& [opName, op] : x87::kOperations)
+      for (const auto& [precisionName, precision] : x87::kPrecisions)
+        for (const auto& [roundingName, rounding] : x87::kRoundings)
+          for (std::uint64_t i = 0; i < count; ++i) {
+            // Drawn whatever the filters, so that a filtered table holds the
+            // very cases of the whole one.
+            const conformance::Case c = mix.NextCase(op, precision, rounding);
+            write(c);
+          }
   }
-  const auto seed = std::strtoull(argv[first], nullptr, 10);
-  const long count = std::strtol(argv[first + 1], nullptr, 10);
-  conformance::OperandMix mix(seed);
-  std::cout << "# Generated by numeric-cases-generate " << seed << ' ' << count << "\n";
-  for (const auto& [opName, op] : x87::kOperations)
-    for (const auto& [precisionName, precision] : x87::kPrecisions)
-      for (const auto& [roundingName, rounding] : x87::kRoundings)
-        for (long i = 0; i < count; ++i) {
-          const conformance::Case c = mix.NextCase(op, precision, rounding);
-          std::cout << conformance::Format(c, conformance::Run(c, *engine)) << "\n";
-        }
-  return 0;
+  std::cout << conformance::kTrailer << written << "\n";
+  return std::cout.flush() ? 0 : failed();
 }

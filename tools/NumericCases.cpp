@@ -1,6 +1,9 @@
 // numeric-cases: runs case tables on the engines of this build, reports the
 // cases an engine gets wrong, and sums them up. See --help.
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,36 +37,19 @@ options:
   --format text|tsv|json       the records and the summary (default text)
   --help, --version
 
+Hex may be upper or lower case. A table the generator wrote ends with a
+trailer that counts its cases; one cut short, or spliced with another, is
+reported so. The report ends with "N passed, N failed" (cases x engines).
+"--" ends the options.
+
 exit status: 0 every engine agrees with every case; 1 a mismatch; 2 a usage
-error or input that cannot be read (a file, a line, or the output).
+error, input that cannot be read (a file, a line, or the output), or no
+cases read at all.
 )";
 
 [[noreturn]] void Usage(const std::string& message) {
   std::cerr << "numeric-cases: " << message << "\n(numeric-cases --help tells more)\n";
   std::exit(2);
-}
-
-std::vector<std::string> CommaList(const std::string& text) {
-  std::vector<std::string> items;
-  std::stringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) items.push_back(item);
-  return items;
-}
-
-template <class T, std::size_t N>
-std::set<T> Select(const std::string& text,
-                   const std::array<std::pair<std::string_view, T>, N>& table, const char* option) {
-  std::set<T> chosen;
-  for (const std::string& item : CommaList(text)) {
-    bool known = false;
-    for (const auto& [name, value] : table)
-      if (item == name) {
-        chosen.insert(value);
-        known = true;
-      }
-    if (!known) Usage(std::string(option) + ": no such value '" + item + "'");
-  }
-  return chosen;
 }
 
 }  // namespace
@@ -76,8 +62,20 @@ int main(int argc, char** argv) {
   long maxReport = 20;
   bool summary = false;
   std::vector<std::string> files;
+  std::set<std::string> given;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+      files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // An option given twice would silently replace the first.
+    if (!given.insert(arg).second) Usage(arg + " is given twice");
     const auto value = [&] {
       if (i + 1 == args.size()) Usage(arg + " needs a value");
       return args[++i];
@@ -90,12 +88,12 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--engine") {
       engineName = value();
-    } else if (arg == "--op") {
-      filters.ops = Select(value(), x87::kOperations, "--op");
-    } else if (arg == "--pc") {
-      filters.precisions = Select(value(), x87::kPrecisions, "--pc");
-    } else if (arg == "--rc") {
-      filters.roundings = Select(value(), x87::kRoundings, "--rc");
+    } else if (arg == "--op" || arg == "--pc" || arg == "--rc") {
+      try {
+        filters.Select(arg, value());
+      } catch (const std::invalid_argument& error) {
+        Usage(error.what());
+      }
     } else if (arg == "--max-report") {
       const std::string text = value();
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), maxReport);
@@ -113,10 +111,8 @@ int main(int argc, char** argv) {
         format = conformance::ReportFormat::Json;
       else
         Usage("--format '" + text + "': text, tsv or json");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      Usage("unknown option '" + arg + "'");
     } else {
-      files.push_back(arg);
+      Usage("unknown option '" + arg + "'");
     }
   }
 
@@ -143,9 +139,11 @@ int main(int argc, char** argv) {
         std::cerr << "numeric-cases: cannot read " << name << ": it is a directory\n";
         return 2;
       }
-      std::ifstream file(name);
+      errno = 0;
+      std::ifstream file(name, std::ios::binary);
       if (!file || !runner.Read(file, name)) {
-        std::cerr << "numeric-cases: cannot read " << name << "\n";
+        std::cerr << "numeric-cases: cannot read " << name << ": "
+                  << (errno != 0 ? std::strerror(errno) : "a read error") << "\n";
         return 2;
       }
     }
@@ -156,6 +154,11 @@ int main(int argc, char** argv) {
     std::cerr << "numeric-cases: cannot write the report\n";
     return 2;
   }
-  if (!run.unreadable.empty()) return 2;
+  if (run.unreadableLines != 0) return 2;
+  // An empty table, or filters that match nothing, is no pass.
+  if (run.cases == 0) {
+    std::cerr << "numeric-cases: no cases read: the tables hold none that the filters let through\n";
+    return 2;
+  }
   return run.mismatches == 0 ? 0 : 1;
 }

@@ -50,19 +50,18 @@ TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
       {"rint 80 ne 3FFF:8000000000000000 - -> 3FFF:8000000000000000 -", "unknown precision '80'"},
       {"rint 64 nearest 3FFF:8000000000000000 - -> 3FFF:8000000000000000 -", "unknown rounding"},
       {"rint 64 ne 3FFF8000000000000000 - -> 3FFF:8000000000000000 -", "operand A '3FFF8000"},
-      {"rint 64 ne 3fff:8000000000000000 - -> 3FFF:8000000000000000 -", "upper-case hex"},
       {"rint 64 ne 3FFF:8000000000000000 3FFF:8000000000000000 -> 3FFF:8000000000000000 -",
        "a one-operand case has '-' for B"},
       {"add 64 ne 3FFF:8000000000000000 - -> 3FFF:8000000000000000 -", "operand B '-'"},
-      {"fist 64 ne 3FFF:8000000000000000 - -> 1 -", "result '1' is not 16 upper-case hex digits"},
+      {"fist 64 ne 3FFF:8000000000000000 - -> 1 -", "result '1' is not 16 hex digits"},
       {"cmp 64 ne 3FFF:8000000000000000 3FFF:8000000000000000 -> same -", "unknown comparison"},
       {"rint 64 ne 3FFF:8000000000000000 - -> 3FFF:8000000000000000 pi",
        "not letters of idzoup in order"},
       {"rint 64 ne 3FFF:8000000000000000 - => 3FFF:8000000000000000 -", "expected '->'"},
       {"rint 64 ne 3FFF:8000000000000000 -> 3FFF:8000000000000000 -", "expected 8 fields"},
-      {"fromi32 64 ne 123 - -> 3FFF:8000000000000000 -", "is not 8 upper-case hex digits"},
-      {"fromi16 64 ne 00008000 - -> C00E:8000000000000000 -", "is not 4 upper-case hex digits"},
-      {"tof64 64 ne 3FFF:8000000000000000 - -> 3F800000 -", "is not 16 upper-case hex digits"},
+      {"fromi32 64 ne 123 - -> 3FFF:8000000000000000 -", "is not 8 hex digits"},
+      {"fromi16 64 ne 00008000 - -> C00E:8000000000000000 -", "is not 4 hex digits"},
+      {"tof64 64 ne 3FFF:8000000000000000 - -> 3F800000 -", "is not 16 hex digits"},
       {"prem 64 ne 4001:A000000000000000 4000:C000000000000000 -> 4000:8000000000000000 -",
        "expected 10 fields for prem, found 8"},
       {"prem 64 ne 4001:A000000000000000 4000:C000000000000000 -> 4000:8000000000000000 q=8 c2=0 -",
@@ -81,6 +80,19 @@ TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
       EXPECT_THAT(error.what(), testing::HasSubstr(c.message)) << c.line;
     }
   }
+}
+
+// Hex in either case reads as the same bits; cases are written upper-case.
+TEST(CaseTable, LowerCaseHexReadsAsUpperCase) {
+  const auto lower = ParseCase("mul 64 ne 4001:9fffffffffffffff 3fff:8000000000000000 -> "
+                               "4001:9fffffffffffffff -");
+  const auto upper = ParseCase("mul 64 ne 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> "
+                               "4001:9FFFFFFFFFFFFFFF -");
+  ASSERT_TRUE(lower && upper);
+  EXPECT_EQ(lower->a, upper->a);
+  EXPECT_EQ(lower->b, upper->b);
+  EXPECT_EQ(lower->expected, upper->expected);
+  EXPECT_EQ(ParseCase("fromi32 64 ne 0000ffff - -> 400E:FFFF000000000000 -")->raw, 0xFFFFU);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "x87/X87Engine.h"
 
@@ -10,6 +11,9 @@ namespace x87 {
 class HardwareX87Engine final : public X87Engine {
  public:
   std::string_view Name() const override { return "hardware"; }
+  // The processor whose unit this is, as CPUID names it: vendor, family,
+  // model, stepping and brand.
+  static std::string Processor();
 
   void OpenSeries(SeriesFlags flags) const override;
   void CloseSeries() const override;
