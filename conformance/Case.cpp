@@ -231,7 +231,7 @@ OutcomeBits RunForBits(const Case& c, const X87Engine& engine) {
   return Perform(c, engine, AsBits{});
 }
 
-std::string Format(const Case& c, const Outcome& outcome) {
+std::string FormatOperands(const Case& c) {
   const CaseForm form = FormOf(c.op);
   std::string line(OperationName(c.op));
   line += ' ';
@@ -242,8 +242,11 @@ std::string Format(const Case& c, const Outcome& outcome) {
   line += form.operands == 0 ? HexDigits(c.raw, form.memoryDigits) : c.a.ToString();
   line += ' ';
   line += form.operands == 2 ? c.b.ToString() : "-";
-  line += " -> " + outcome.result + ' ' + outcome.flags.Letters();
   return line;
+}
+
+std::string Format(const Case& c, const Outcome& outcome) {
+  return FormatOperands(c) + " -> " + outcome.result + ' ' + outcome.flags.Letters();
 }
 
 }  // namespace conformance

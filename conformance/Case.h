@@ -141,5 +141,8 @@ OutcomeBits RunForBits(const Case& c, const X87Engine& engine);
 
 // The case line with `outcome` as its result.
 std::string Format(const Case& c, const Outcome& outcome);
+// "OP PC RC A B" alone: a line for a harness of its own to complete with
+// " -> RESULT FLAGS".
+std::string FormatOperands(const Case& c);
 
 }  // namespace conformance

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "x87/ControlLists.h"
+#include "conformance/CiReport.h"
 #include "conformance/JsonText.h"
 namespace conformance {
 namespace {
@@ -39,20 +40,33 @@ std::string Shown(const std::string& text) {
 
 std::string Letters(x87::X87Flags flags) { return flags.Letters(); }
 
-void Text(std::ostream& out, const TableRun& run, bool summary) {
+void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) {
+  const bool summary = options.summary;
   for (const Unreadable& u : run.unreadable)
     out << Shown(u.source) << " line " << u.line << ": " << u.why << "\n  " << Shown(u.text)
         << "\n";
+  if (options.group && !options.quiet)
+    for (const MismatchGroup& g : run.groups)
+      out << g.signature << ": " << g.count << " case(s), first " << Shown(g.first.source)
+          << " line " << g.first.line << ": " << Shown(g.first.text) << "\n";
   if (run.unreadableLines > static_cast<long long>(run.unreadable.size()))
     out << "(" << run.unreadableLines - static_cast<long long>(run.unreadable.size())
         << " more unreadable line(s) not shown)\n";
-  for (const Mismatch& m : run.records)
-    out << Shown(m.source) << " line " << m.line << ": " << Shown(m.text) << "\n  " << m.engine << " gives "
-        << m.got.result << ' ' << Letters(m.got.flags) << "  (missing " << Letters(m.missing)
-        << ", extra " << Letters(m.extra) << ")\n";
-  if (run.mismatches > static_cast<long long>(run.records.size()))
+  for (const Mismatch& m : options.group || options.quiet ? std::vector<Mismatch>() : run.records)
+    out << Shown(m.source) << " line " << m.line << ": " << Shown(m.text) << "\n  " << m.engine
+        << " gives " << m.got.result << ' ' << Letters(m.got.flags) << ", " << run.expectedFrom
+        << " gives " << m.expected.result << ' ' << Letters(m.expected.flags) << ": missing "
+        << Letters(m.missing) << ", extra " << Letters(m.extra) << "\n";
+  if (!options.group && !options.quiet &&
+      run.mismatches > static_cast<long long>(run.records.size()))
     out << "(" << run.mismatches - static_cast<long long>(run.records.size())
         << " more mismatch(es) not shown; --max-report 0 shows all)\n";
+  if (!run.expectations.empty()) {
+    out << "known failures:\n";
+    for (const Expectation& e : run.expectations)
+      out << "  line " << e.line << "  " << e.text << "  " << e.matched
+          << (e.matched == 0 ? "  (stale: it matched nothing)" : "") << "\n";
+  }
   if (!summary) return;
   for (const EngineSummary& s : run.summaries) {
     out << "\n" << s.engine << ": " << s.mismatches << " mismatch(es)\n";
@@ -79,13 +93,14 @@ void Text(std::ostream& out, const TableRun& run, bool summary) {
 
 // Records of every kind in one set of columns, named by the header row;
 // fields escaped as text reports are, so that a tab in one stays inside it.
-void Tsv(std::ostream& out, const TableRun& run, bool summary) {
+void Tsv(std::ostream& out, const TableRun& run, const ReportOptions& options) {
+  const bool summary = options.summary;
   out << "kind\tsource_or_engine\tline_or_op\tengine_or_pc\ttext_or_rc\tresult_or_cases\t"
          "flags_or_wrong_results\tmissing_or_wrong_flags\textra\n";
   for (const Unreadable& u : run.unreadable)
     out << "unreadable\t" << Shown(u.source) << '\t' << u.line << "\t-\t" << Shown(u.text) << '\t'
         << Shown(u.why) << "\t-\t-\t-\n";
-  for (const Mismatch& m : run.records)
+  for (const Mismatch& m : options.quiet ? std::vector<Mismatch>() : run.records)
     out << "mismatch\t" << Shown(m.source) << '\t' << m.line << '\t' << m.engine << '\t' << Shown(m.text) << '\t'
         << m.got.result << '\t' << Letters(m.got.flags) << '\t' << Letters(m.missing) << '\t'
         << Letters(m.extra) << "\n";
@@ -103,18 +118,35 @@ void Tsv(std::ostream& out, const TableRun& run, bool summary) {
   }
 }
 
-void JsonReport(std::ostream& out, const TableRun& run, bool summary) {
+void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& options) {
+  const bool summary = options.summary;
   out << "{\"cases\": " << run.cases << ", \"mismatches\": " << run.mismatches
       << ", \"passed\": " << run.Passed() << ", \"failed\": " << run.mismatches
+      << ", \"expected\": " << run.expected << ", \"known_failures\": [";
+  for (std::size_t i = 0; i < run.expectations.size(); ++i) {
+    const Expectation& e = run.expectations[i];
+    out << (i ? ", " : "") << "{\"line\": " << e.line << ", \"pattern\": " << JsonText(e.text)
+        << ", \"matched\": " << e.matched << "}";
+  }
+  out << "]"
       << ", \"unreadable_lines\": " << run.unreadableLines << ", \"unreadable\": [";
   for (std::size_t i = 0; i < run.unreadable.size(); ++i) {
     const Unreadable& u = run.unreadable[i];
     out << (i ? ", " : "") << "{\"source\": " << JsonText(u.source) << ", \"line\": " << u.line
         << ", \"why\": " << JsonText(u.why) << ", \"text\": " << JsonText(u.text) << "}";
   }
+  out << "], \"groups\": [";
+  for (std::size_t i = 0; i < run.groups.size(); ++i) {
+    const MismatchGroup& g = run.groups[i];
+    out << (i ? ", " : "") << "{\"signature\": " << JsonText(g.signature)
+        << ", \"count\": " << g.count << ", \"first\": {\"source\": " << JsonText(g.first.source)
+        << ", \"line\": " << g.first.line << "}}";
+  }
   out << "], \"records\": [";
-  for (std::size_t i = 0; i < run.records.size(); ++i) {
-    const Mismatch& m = run.records[i];
+  const std::vector<Mismatch> none;
+  const std::vector<Mismatch>& records = options.quiet ? none : run.records;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Mismatch& m = records[i];
     out << (i ? ", " : "") << "{\"source\": " << JsonText(m.source) << ", \"line\": " << m.line
         << ", \"engine\": " << JsonText(m.engine) << ", \"case\": " << JsonText(m.text)
         << ", \"result\": " << JsonText(m.got.result)
@@ -153,23 +185,33 @@ void JsonReport(std::ostream& out, const TableRun& run, bool summary) {
 
 }  // namespace
 
-void WriteReport(std::ostream& out, const TableRun& run, ReportFormat format, bool summary) {
-  switch (format) {
+void WriteReport(std::ostream& out, const TableRun& run, const ReportOptions& options) {
+  switch (options.format) {
     case ReportFormat::Tsv:
-      Tsv(out, run, summary);
+      Tsv(out, run, options);
       break;
     case ReportFormat::Json:
-      JsonReport(out, run, summary);
+      JsonReport(out, run, options);
       return;
+    case ReportFormat::JUnit:
+      WriteJUnit(out, run);
+      return;
+    case ReportFormat::Tap:
+      WriteTap(out, run);
+      break;
     case ReportFormat::Text:
-      Text(out, run, summary);
+      Text(out, run, options);
       break;
   }
   // The closing count, as the table runner has always written it, then case
   // by engine in the form CI runners read.
-  out << run.cases << " cases on " << run.summaries.size() << " engine(s): " << run.mismatches
-      << " mismatch(es), " << run.unreadableLines << " unreadable line(s)\n"
-      << run.Passed() << " passed, " << run.mismatches << " failed\n";
+  // In TAP they are comments, which its readers pass over.
+  const char* lead = options.format == ReportFormat::Tap ? "# " : "";
+  out << lead << run.cases << " cases on " << run.summaries.size() << " engine(s): "
+      << run.mismatches << " mismatch(es), " << run.unreadableLines << " unreadable line(s)\n"
+      << lead << run.Passed() << " passed, " << run.mismatches << " failed";
+  if (!run.expectations.empty()) out << ", " << run.expected << " expected";
+  out << "\n";
 }
 
 }  // namespace conformance

@@ -9,10 +9,17 @@ namespace conformance {
 // In the unit's own terms: its values, words, flags and engines.
 using namespace x87;
 
-enum class ReportFormat { Text, Tsv, Json };
+enum class ReportFormat { Text, Tsv, Json, JUnit, Tap };
+
+struct ReportOptions {
+  ReportFormat format = ReportFormat::Text;
+  bool summary = false;  // counts by operation x PC x RC, and by flag
+  bool quiet = false;    // no records: the summary and the closing count alone
+  bool group = false;    // one record per kind of mismatch, with its count
+};
 
 // The records of the mismatches and unreadable lines, the summary when
-// asked for, and a closing count.
-void WriteReport(std::ostream& out, const TableRun& run, ReportFormat format, bool summary);
+// asked for, and a closing count; JUnit and TAP as CI systems read them.
+void WriteReport(std::ostream& out, const TableRun& run, const ReportOptions& options);
 
 }  // namespace conformance

@@ -54,10 +54,22 @@ void Filters::Select(std::string_view option, std::string_view list) {
 }
 
 TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters filters,
-                         long maxRecords)
-    : engines_(std::move(engines)), filters_(std::move(filters)), maxRecords_(maxRecords) {
+                         long maxRecords, Judging judging)
+    : engines_(std::move(engines)),
+      filters_(std::move(filters)),
+      maxRecords_(maxRecords),
+      judging_(std::move(judging)) {
+  if (judging_.reference != nullptr) {
+    // One side under test, the table's, against the one reference engine.
+    engines_ = {judging_.reference};
+    run_.expectedFrom = "the reference (" + std::string(judging_.reference->Name()) + ")";
+    run_.summaries.push_back(
+        {judging_.label.empty() ? std::string("the table") : judging_.label, {}, {}, {}, 0});
+    return;
+  }
   for (const x87::X87Engine* engine : engines_)
-    run_.summaries.push_back({std::string(engine->Name()), {}, {}, {}, 0});
+    run_.summaries.push_back(
+        {judging_.label.empty() ? std::string(engine->Name()) : judging_.label, {}, {}, {}, 0});
 }
 
 bool TableRunner::Read(std::istream& in, const std::string& source) {
@@ -104,21 +116,40 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       EngineSummary& summary = run_.summaries[e];
       Cell& cell = summary.cells[{c->op, c->precision, c->rounding}];
       ++cell.cases;
-      const conformance::Outcome got = conformance::Run(*c, *engines_[e]);
-      if (got == c->expected) continue;
-      const bool wrongResult = got.result != c->expected.result;
+      const conformance::Outcome computed = conformance::Run(*c, *engines_[e]);
+      // With a reference, the table's results are the ones under test.
+      const bool referenced = judging_.reference != nullptr;
+      const conformance::Outcome& got = referenced ? c->expected : computed;
+      const conformance::Outcome& expected = referenced ? computed : c->expected;
+      if (got == expected) continue;
+      const bool wrongResult = got.result != expected.result;
+      const x87::X87Flags missing = expected.flags & ~got.flags;
+      const x87::X87Flags extra = got.flags & ~expected.flags;
+      const std::string difference =
+          wrongResult ? ResultDifference(expected.result, got.result) : std::string();
+      if (judging_.expectations != nullptr &&
+          judging_.expectations->Match(*c, difference, missing, extra, wrongResult) != nullptr) {
+        ++run_.expected;
+        continue;
+      }
       ++(wrongResult ? cell.wrongResults : cell.wrongFlagsOnly);
       ++summary.mismatches;
       ++run_.mismatches;
-      const x87::X87Flags missing = c->expected.flags & ~got.flags;
-      const x87::X87Flags extra = got.flags & ~c->expected.flags;
       for (unsigned bit = 0; bit < 6; ++bit) {
         if ((missing.Bits() >> bit) & 1U) ++summary.missing[bit];
         if ((extra.Bits() >> bit) & 1U) ++summary.extra[bit];
       }
+      Mismatch mismatch{source, number, line,  summary.engine, expected,
+                        got,    missing, extra, c->op,          difference};
+      const std::string signature =
+          summary.engine + " " + std::string(OperationName(c->op)) +
+          (wrongResult ? " result " + difference
+                       : " flags missing:" + missing.Letters() + " extra:" + extra.Letters());
+      const auto [at, added] = groupIndex_.emplace(signature, run_.groups.size());
+      if (added) run_.groups.push_back({signature, 0, mismatch});
+      ++run_.groups[at->second].count;
       if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
-        run_.records.push_back(
-            {source, number, line, summary.engine, c->expected, got, missing, extra});
+        run_.records.push_back(std::move(mismatch));
     }
   }
   if (in.bad()) return false;

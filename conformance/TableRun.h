@@ -10,6 +10,7 @@
 
 #include "x87/X87Engine.h"
 #include "conformance/Case.h"
+#include "conformance/Expectations.h"
 
 namespace conformance {
 
@@ -41,6 +42,18 @@ struct Mismatch {
   conformance::Outcome got;
   x87::X87Flags missing;  // expected but not raised
   x87::X87Flags extra;    // raised but not expected
+  x87::Op op = x87::Op::Add;
+  // For a wrong result, how it differs (ResultDifference); empty otherwise.
+  std::string difference;
+};
+
+// Mismatches alike: the same engine, operation and kind of fault (for a
+// result how it differs, for flags which are missing and extra), with how
+// many there were and the first of them.
+struct MismatchGroup {
+  std::string signature;
+  long long count = 0;
+  Mismatch first;
 };
 
 struct Unreadable {
@@ -65,9 +78,14 @@ struct EngineSummary {
 };
 
 struct TableRun {
+  // What each record's expected side is: the table's, or a reference engine's.
+  std::string expectedFrom = "the table";
   long long cases = 0;
-  long long mismatches = 0;
+  long long mismatches = 0;  // those no known failure fits
+  long long expected = 0;    // those one does
+  std::vector<Expectation> expectations;  // with what each matched
   std::vector<Mismatch> records;  // the first ones, as many as asked for
+  std::vector<MismatchGroup> groups;  // every mismatch, in order of first appearance
   // Every line that could not be read is counted; the first few are kept,
   // so that memory stays flat whatever the input.
   static constexpr std::size_t kUnreadableKept = 20;
@@ -76,14 +94,27 @@ struct TableRun {
   std::vector<EngineSummary> summaries;
   // Case-engine pairs that agreed and that did not.
   long long Passed() const {
-    return cases * static_cast<long long>(summaries.size()) - mismatches;
+    return cases * static_cast<long long>(summaries.size()) - mismatches - expected;
   }
+};
+
+// Whose results a run checks against whose: by default each engine's
+// against the table's expected results; with a reference, the table's
+// results (a subject's, computed by some harness of its own) against the
+// reference engine's. `label` names the side under test in records and
+// summaries: an engine run under an emulator, or the subject.
+struct Judging {
+  const x87::X87Engine* reference = nullptr;
+  std::string label;
+  // Known failures: mismatches they fit are counted as expected, not failed.
+  Expectations* expectations = nullptr;
 };
 
 // Runs each accepted case of the tables it reads on every engine given.
 class TableRunner {
  public:
-  TableRunner(std::vector<const x87::X87Engine*> engines, Filters filters, long maxRecords);
+  TableRunner(std::vector<const x87::X87Engine*> engines, Filters filters, long maxRecords,
+              Judging judging = {});
   // Reads one table; false when reading failed part-way. A table whose
   // header says the generator wrote it must end with the generator's
   // trailer, which counts its cases: one cut short is unreadable at its end.
@@ -94,7 +125,9 @@ class TableRunner {
   std::vector<const x87::X87Engine*> engines_;
   Filters filters_;
   long maxRecords_;
+  Judging judging_;
   TableRun run_;
+  std::map<std::string, std::size_t> groupIndex_;
 };
 
 }  // namespace conformance

@@ -42,6 +42,9 @@ options:
   --op LIST, --pc LIST, --rc LIST
                            only these operations, precisions (64,53,24) and
                            roundings (ne,dn,up,tz), each a comma list
+  --operands-only          the cases without results ("OP PC RC A B"), for a
+                           harness to complete with " -> RESULT FLAGS" and
+                           numeric-cases --reference to check
   --list                   the operations and how a table writes their cases
   --help, --version
   --                       ends the options
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const x87::X87Engine* engine = x87::AvailableEngines().front();
   conformance::Filters filters;
+  bool operandsOnly = false;
   std::vector<std::string> words;
   std::set<std::string> given;
   bool optionsEnded = false;
@@ -137,6 +141,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--list") {
       List();
       return std::cout.flush() ? 0 : 2;
+    } else if (arg == "--operands-only") {
+      operandsOnly = true;
     } else if (arg == "--engine") {
       const std::string name = value();
       engine = x87::EngineNamed(name);
@@ -163,8 +169,10 @@ int main(int argc, char** argv) {
 
   std::string arguments;
   for (const std::string& arg : args) arguments += " " + arg;
-  std::cout << conformance::kGeneratedHeader << arguments << "; expected results from "
-            << Source(*engine) << "; " << conformance::kTrailerPromise << "\n";
+  std::cout << conformance::kGeneratedHeader << arguments << "; "
+            << (operandsOnly ? "operands only, for a harness to complete with ' -> RESULT FLAGS'"
+                             : "expected results from " + Source(*engine))
+            << "; " << conformance::kTrailerPromise << "\n";
   const x87::X87Series series(*engine, x87::SeriesFlags::PerOperation);
   long long written = 0;
   const auto failed = [] {
@@ -175,7 +183,9 @@ int main(int argc, char** argv) {
   errno = 0;
   const auto write = [&](const conformance::Case& c) {
     if (!filters.Accepts(c)) return;
-    std::cout << conformance::Format(c, conformance::Run(c, *engine)) << "\n";
+    std::cout << (operandsOnly ? conformance::FormatOperands(c)
+                               : conformance::Format(c, conformance::Run(c, *engine)))
+              << "\n";
     // A full disk ends the table here: the rest would be lost unseen.
     if (!std::cout) std::exit(failed());
     ++written;

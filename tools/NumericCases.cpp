@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,14 +28,34 @@ engines of this build and reports each case an engine gets wrong.
 
 options:
   --engine hardware|model|all  the engines to run (default all that the build has)
+  --reference hardware|model   check the table's own results (a harness's, on lines
+                               from numeric-cases-generate --operands-only) against
+                               this engine's, instead of engines against the table
+  --label NAME                 what the side under test is called in every record
+                               and summary: the subject with --reference, else the
+                               engine (an emulator's x87, say)
   --op LIST, --pc LIST, --rc LIST
                                only these operations, precisions (64,53,24) and
                                roundings (ne,dn,up,tz), each a comma list
+  --expect FILE                known failures, one a line: OP PC RC KIND DETAIL,
+                               '*' for any field; KIND result (DETAIL *, sign,
+                               exponent, last-place or more) or flags (DETAIL *,
+                               missing:LETTERS or extra:LETTERS). Mismatches a
+                               pattern fits are counted as expected, not failed;
+                               each pattern is listed with its count
+  --strict-expect              a pattern that fits nothing (stale) fails the run
   --max-report N               mismatch records printed (default 20, 0 for all)
   --summary                    per engine: cases, wrong results and right results
                                with wrong flags by operation x PC x RC, and how
                                often each flag was missing or extra
-  --format text|tsv|json       the records and the summary (default text)
+  --format text|tsv|json|junit|tap
+                               the records and the summary (default text); JUnit
+                               XML and TAP 13 with one test per engine x operation
+                               x PC x RC, for CI
+  --quiet                      no records: the summary and the closing count alone
+  --group                      one record per kind of mismatch (engine, operation,
+                               result by sign, exponent, last place or more, or the
+                               flags missing and extra) with its count and first case
   --help, --version
 
 Hex may be upper or lower case. A table the generator wrote ends with a
@@ -57,10 +78,11 @@ cases read at all.
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   conformance::Filters filters;
-  conformance::ReportFormat format = conformance::ReportFormat::Text;
+  conformance::ReportOptions report;
   std::string engineName = "all";
+  std::string referenceName, label, expectFile;
+  bool strictExpect = false;
   long maxReport = 20;
-  bool summary = false;
   std::vector<std::string> files;
   std::set<std::string> given;
   bool optionsEnded = false;
@@ -88,6 +110,15 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--engine") {
       engineName = value();
+    } else if (arg == "--reference") {
+      referenceName = value();
+    } else if (arg == "--expect") {
+      expectFile = value();
+    } else if (arg == "--strict-expect") {
+      strictExpect = true;
+    } else if (arg == "--label") {
+      label = value();
+      if (label.empty()) Usage("--label needs a name");
     } else if (arg == "--op" || arg == "--pc" || arg == "--rc") {
       try {
         filters.Select(arg, value());
@@ -100,17 +131,24 @@ int main(int argc, char** argv) {
       if (error != std::errc() || end != text.data() + text.size() || maxReport < 0)
         Usage("--max-report '" + text + "' is not a count");
     } else if (arg == "--summary") {
-      summary = true;
+      report.summary = true;
+    } else if (arg == "--quiet") {
+      report.quiet = true;
+    } else if (arg == "--group") {
+      report.group = true;
     } else if (arg == "--format") {
       const std::string text = value();
-      if (text == "text")
-        format = conformance::ReportFormat::Text;
-      else if (text == "tsv")
-        format = conformance::ReportFormat::Tsv;
-      else if (text == "json")
-        format = conformance::ReportFormat::Json;
-      else
-        Usage("--format '" + text + "': text, tsv or json");
+      static constexpr std::pair<const char*, conformance::ReportFormat> kFormats[] = {
+          {"text", conformance::ReportFormat::Text},   {"tsv", conformance::ReportFormat::Tsv},
+          {"json", conformance::ReportFormat::Json},   {"junit", conformance::ReportFormat::JUnit},
+          {"tap", conformance::ReportFormat::Tap}};
+      bool known = false;
+      for (const auto& [name, chosen] : kFormats)
+        if (text == name) {
+          report.format = chosen;
+          known = true;
+        }
+      if (!known) Usage("--format '" + text + "': text, tsv, json, junit or tap");
     } else {
       Usage("unknown option '" + arg + "'");
     }
@@ -125,7 +163,32 @@ int main(int argc, char** argv) {
     Usage("--engine '" + engineName + "': this build has no such engine");
   }
 
-  conformance::TableRunner runner(engines, filters, maxReport);
+  std::optional<conformance::Expectations> expectations;
+  if (!expectFile.empty()) {
+    errno = 0;
+    std::ifstream in(expectFile);
+    if (!in) {
+      std::cerr << "numeric-cases: cannot read " << expectFile << ": "
+                << (errno != 0 ? std::strerror(errno) : "a read error") << "\n";
+      return 2;
+    }
+    try {
+      expectations = conformance::Expectations::Read(in, expectFile);
+    } catch (const std::invalid_argument& error) {
+      std::cerr << "numeric-cases: " << error.what() << "\n";
+      return 2;
+    }
+  } else if (strictExpect) {
+    Usage("--strict-expect needs --expect FILE");
+  }
+  conformance::Judging judging{nullptr, label, expectations ? &*expectations : nullptr};
+  if (!referenceName.empty()) {
+    if (given.count("--engine") != 0) Usage("--reference and --engine: the reference is the engine");
+    judging.reference = x87::EngineNamed(referenceName);
+    if (judging.reference == nullptr)
+      Usage("--reference '" + referenceName + "': this build has no such engine");
+  }
+  conformance::TableRunner runner(engines, filters, maxReport, judging);
   if (files.empty() || (files.size() == 1 && files[0] == "-")) {
     // A read error ends the lines early: what was read is no verdict.
     if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0) {
@@ -148,8 +211,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const conformance::TableRun& run = runner.Result();
-  conformance::WriteReport(std::cout, run, format, summary);
+  conformance::TableRun run = runner.Result();
+  if (expectations) run.expectations = expectations->All();
+  conformance::WriteReport(std::cout, run, report);
   if (!std::cout.flush()) {
     std::cerr << "numeric-cases: cannot write the report\n";
     return 2;
@@ -160,5 +224,7 @@ int main(int argc, char** argv) {
     std::cerr << "numeric-cases: no cases read: the tables hold none that the filters let through\n";
     return 2;
   }
-  return run.mismatches == 0 ? 0 : 1;
+  bool stale = false;
+  for (const conformance::Expectation& e : run.expectations) stale = stale || e.matched == 0;
+  return run.mismatches == 0 && !(strictExpect && stale) ? 0 : 1;
 }

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The kit as an emulator's CI adopts it: a harness of its own (harness.c,
+# the C library's long double) completes an --operands-only table, which
+# --reference model checks with records naming the harness by --label; the
+# harness's one fault (no denormal flag) is a known failure in --expect; the
+# JUnit and TAP reports are read by their readers' rules.
+# Usage: check-harness.sh NUMERIC_CASES_GENERATE NUMERIC_CASES SOURCE_DIR
+set -euo pipefail
+generate=$1 run=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$3/tests/e2e/checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -std=gnu99 -O1 "$here/harness.c" -o "$work/harness" -lm
+
+"$generate" --operands-only --op add,sub,mul,div --pc 64 11 100 >"$work/operands.cases"
+check "operands only: no results" 0 "$(grep -v '^#' "$work/operands.cases" | grep -c -- '->' || true)"
+"$work/harness" <"$work/operands.cases" >"$work/completed.cases"
+status=0
+"$run" --reference model --label my-harness "$work/completed.cases" >"$work/report.txt" || status=$?
+check "the harness's missing denormal flag fails the run" 1 "$status"
+check "records name the harness" yes \
+  "$(grep -q '^  my-harness gives .*, the reference (model) gives .*: missing d, extra -$' "$work/report.txt" && echo yes || echo no)"
+printf '# the C library has no denormal flag\n* * * flags missing:d\n' >"$work/expect.txt"
+status=0
+"$run" --reference model --label my-harness --expect "$work/expect.txt" "$work/completed.cases" \
+  >"$work/expected.txt" || status=$?
+check "with the known failure, the run passes" 0 "$status"
+check "the closing line counts the expected" yes \
+  "$(tail -1 "$work/expected.txt" | grep -Eq '^[0-9]+ passed, 0 failed, [1-9][0-9]* expected$' && echo yes || echo no)"
+# A wrong result the harness did not make is caught: one result changed.
+awk 'NR == 5 { $7 = substr($7, 1, 20) (substr($7, 21, 1) == "0" ? "1" : "0") } { print }' \
+  "$work/completed.cases" >"$work/wrong.cases"
+status=0
+"$run" --reference model --label my-harness --expect "$work/expect.txt" "$work/wrong.cases" \
+  >/dev/null || status=$?
+check "a wrong result is no known failure" 1 "$status"
+status=0
+printf '* * * flags missing:d\nsqrt * * result *\n' >"$work/stale.txt"
+"$run" --reference model --expect "$work/stale.txt" --strict-expect "$work/completed.cases" \
+  >/dev/null || status=$?
+check "a stale pattern fails with --strict-expect" 1 "$status"
+
+"$run" --reference model --label my-harness --format junit "$work/completed.cases" >"$work/junit.xml" || true
+check "JUnit: valid XML, a test per operation x PC x RC, failures with counts" yes "$(/usr/bin/python3 - "$work/junit.xml" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+cases = root.findall("./testsuite/testcase")
+failures = root.findall("./testsuite/testcase/failure")
+ok = root.tag == "testsuites" and len(cases) == 16 and int(root.get("tests")) == 16 and \
+     all(f.get("type") in ("result", "flags") and f.get("message")[0].isdigit() for f in failures) and failures
+print("yes" if ok else "no")
+PY
+)"
+"$run" --reference model --label my-harness --format tap "$work/completed.cases" >"$work/report.tap" || true
+check "TAP 13: version, plan, one line a test" yes "$(/usr/bin/python3 - "$work/report.tap" <<'PY'
+import re, sys
+lines = open(sys.argv[1]).read().splitlines()
+plan = re.fullmatch(r"1\.\.(\d+)", lines[1])
+tests = [l for l in lines if re.match(r"(not )?ok \d+ - ", l)]
+numbers = [int(re.match(r"(?:not )?ok (\d+)", l).group(1)) for l in tests]
+ok = lines[0] == "TAP version 13" and plan and int(plan.group(1)) == len(tests) == 16 and \
+     numbers == list(range(1, 17)) and all(l.startswith(("ok", "not ok", "  ", "#")) for l in lines[2:])
+print("yes" if ok else "no")
+PY
+)"
+"$run" --reference model --label my-harness --group "$work/completed.cases" >"$work/grouped.txt" || true
+check "--group: one record per kind, four here" 4 "$(grep -c ' flags missing:d extra:-: ' "$work/grouped.txt")"
+"$run" --reference model --quiet --summary "$work/completed.cases" >"$work/quiet.txt" || true
+check "--quiet: no records" 0 "$(grep -c ' gives ' "$work/quiet.txt" || true)"
+echo "$failures kit check(s) failed"
+[ "$failures" -eq 0 ]
