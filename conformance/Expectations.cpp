@@ -1,5 +1,7 @@
 #include "conformance/Expectations.h"
 
+#include <charconv>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -49,13 +51,18 @@ bool ValidLetters(const std::string& letters) {
 
 std::string ResultDifference(const std::string& expected, const std::string& got) {
   // An extended result, "SSSS:MMMMMMMMMMMMMMMM" (a remainder's first word too).
-  if (expected.size() < 21 || got.size() < 21 || expected[4] != ':' || got[4] != ':')
+  const auto hex = [](const std::string& text, std::size_t at, std::size_t digits,
+                      std::uint64_t& value) {
+    const char* begin = text.data() + at;
+    const auto [end, error] = std::from_chars(begin, begin + digits, value, 16);
+    return error == std::errc() && end == begin + digits;
+  };
+  std::uint64_t field[2] = {}, significand[2] = {};
+  if (expected.size() < 21 || got.size() < 21 || expected[4] != ':' || got[4] != ':' ||
+      !hex(expected, 0, 4, field[0]) || !hex(got, 0, 4, field[1]) ||
+      !hex(expected, 5, 16, significand[0]) || !hex(got, 5, 16, significand[1]) ||
+      expected.substr(21) != got.substr(21))
     return "more";
-  const unsigned long long field[2] = {std::stoull(expected.substr(0, 4), nullptr, 16),
-                                       std::stoull(got.substr(0, 4), nullptr, 16)};
-  const unsigned long long significand[2] = {std::stoull(expected.substr(5, 16), nullptr, 16),
-                                             std::stoull(got.substr(5, 16), nullptr, 16)};
-  if (expected.substr(21) != got.substr(21)) return "more";
   if (significand[0] == significand[1] && (field[0] ^ field[1]) == 0x8000) return "sign";
   if (significand[0] == significand[1] && field[0] != field[1]) return "exponent";
   if (field[0] == field[1] &&

@@ -1,6 +1,7 @@
 #include "conformance/Report.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "x87/ControlLists.h"
 #include "conformance/CiReport.h"
@@ -39,6 +40,18 @@ std::string Shown(const std::string& text) {
 }
 
 std::string Letters(x87::X87Flags flags) { return flags.Letters(); }
+
+// The case's own fields, apart: op, pc, rc, a, b, and what was expected.
+std::string CaseFields(const Mismatch& m) {
+  std::istringstream words(m.text.substr(0, m.text.find('#')));
+  static constexpr const char* kNames[] = {"op", "pc", "rc", "a", "b"};
+  std::string fields;
+  std::string word;
+  for (const char* name : kNames)
+    if (words >> word) fields += std::string(", \"") + name + "\": " + JsonText(word);
+  return fields + ", \"expected\": {\"result\": " + JsonText(m.expected.result) +
+         ", \"flags\": " + JsonText(Letters(m.expected.flags)) + "}";
+}
 
 void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) {
   const bool summary = options.summary;
@@ -149,6 +162,7 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
     const Mismatch& m = records[i];
     out << (i ? ", " : "") << "{\"source\": " << JsonText(m.source) << ", \"line\": " << m.line
         << ", \"engine\": " << JsonText(m.engine) << ", \"case\": " << JsonText(m.text)
+        << CaseFields(m)
         << ", \"result\": " << JsonText(m.got.result)
         << ", \"flags\": " << JsonText(Letters(m.got.flags))
         << ", \"missing\": " << JsonText(Letters(m.missing))
