@@ -1,40 +1,86 @@
 #!/usr/bin/env bash
 # How emulators compute on the x87: a table generated on this machine's own
-# x87, run by the static runners under qemu-i386 and qemu-x86_64 and by the
-# native runner under valgrind, each engine "hardware" (the emulator's x87).
-# Writes each emulator's summary to OUTPUT_DIR and prints a table of them.
-# Usage: tools/emulator-report.sh [OUTPUT_DIR] [CASES_PER_CONTROL]
+# x87 (or on the model, where there is none), run by the static runners
+# under each emulator, engine "hardware" (the emulator's x87), with records
+# and summaries naming the emulator. Writes each emulator's summary to
+# OUTPUT_DIR and prints a table of them.
+# Usage: tools/emulator-report.sh [OPTIONS] [OUTPUT_DIR]
+#   --seed N                   the table's seed (default 1)
+#   --count N                  cases per operation x PC x RC (default 2000)
+#   --engine hardware|model    where the expected results come from (default:
+#                              this machine's x87 where it has one, else the model)
+#   --emulator NAME COMMAND    run COMMAND NUMERIC-CASES-ARGS... as NAME; repeatable;
+#                              the runners are build/runner-i686/tools/numeric-cases
+#                              and build/runner-x86_64/tools/numeric-cases (default:
+#                              qemu-i386, and on x86-64 hosts qemu-x86_64 and valgrind)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-build/emulator-report}
-count=${2:-2000}
-scripts/ensure-packages.sh qemu-user valgrind g++-i686-linux-gnu
+usage() { sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+seed=1 count=2000 engine= out=build/emulator-report
+names=() commands=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --seed) [ $# -ge 2 ] || usage; seed=$2; shift 2 ;;
+    --count) [ $# -ge 2 ] || usage; count=$2; shift 2 ;;
+    --engine) [ $# -ge 2 ] || usage; engine=$2; shift 2 ;;
+    --emulator) [ $# -ge 3 ] || usage; names+=("$2"); commands+=("$3"); shift 3 ;;
+    --help|-h) usage ;;
+    --) shift; break ;;
+    -*) echo "emulator-report: unknown option '$1'" >&2; usage ;;
+    *) break ;;
+  esac
+done
+[ $# -le 1 ] || usage
+[ $# -eq 0 ] || out=$1
+
+host=$(uname -m)
+packages=(qemu-user g++-i686-linux-gnu)
+[ "$host" = x86_64 ] && packages+=(valgrind)
+scripts/ensure-packages.sh "${packages[@]}"
 mkdir -p "$out"
 for preset in runner-static-i686 runner-static-x86_64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)" >/dev/null
 done
+i686=build/runner-i686/tools/numeric-cases
+x86_64=build/runner-x86_64/tools/numeric-cases
+if [ ${#names[@]} -eq 0 ]; then
+  names=(qemu-i386) commands=("qemu-i386 $i686")
+  if [ "$host" = x86_64 ]; then
+    names+=(qemu-x86_64 valgrind) commands+=("qemu-x86_64 $x86_64" "valgrind -q --tool=none $x86_64")
+  fi
+fi
+
+# The runner-x86_64 preset builds for the host itself: its generator runs here.
+generate=build/runner-x86_64/tools/numeric-cases-generate
+if [ -z "$engine" ]; then
+  engine=model
+  "$generate" --engine hardware --list >/dev/null 2>&1 && engine=hardware
+fi
 table=$out/table.cases
-build/runner-x86_64/tools/numeric-cases-generate --engine hardware 1 "$count" >"$table"
+"$generate" --engine "$engine" "$seed" "$count" >"$table"
 
-run() {  # run NAME COMMAND...: the summary of the table under COMMAND
-  local name=$1
-  shift
-  "$@" --engine hardware --summary --format json --max-report 0 "$table" >"$out/$name.json" || true
-  "$@" --engine hardware --summary --max-report 20 "$table" >"$out/$name.txt" || true
-}
-run qemu-i386 qemu-i386 build/runner-i686/tools/numeric-cases
-run qemu-x86_64 qemu-x86_64 build/runner-x86_64/tools/numeric-cases
-run valgrind valgrind -q --tool=none build/runner-x86_64/tools/numeric-cases
+for i in "${!names[@]}"; do
+  # shellcheck disable=SC2086
+  read -ra command <<<"${commands[$i]}"
+  "${command[@]}" --engine hardware --label "${names[$i]}" --summary --format json --max-report 0 \
+    "$table" >"$out/${names[$i]}.json" || true
+  "${command[@]}" --engine hardware --label "${names[$i]}" --summary --max-report 20 "$table" \
+    >"$out/${names[$i]}.txt" || true
+done
 
-/usr/bin/python3 - "$out" <<'PY'
+/usr/bin/python3 - "$out" "${names[@]}" <<'PY'
 import json, sys
-out = sys.argv[1]
+out, names = sys.argv[1], sys.argv[2:]
 print("| emulator | cases | mismatches | wrong results | right result, wrong flags | flags missing | flags extra |")
 print("|---|---|---|---|---|---|---|")
-for name in ("qemu-i386", "qemu-x86_64", "valgrind"):
-    with open(f"{out}/{name}.json") as f:
-        report = json.load(f)
+for name in names:
+    try:
+        with open(f"{out}/{name}.json") as f:
+            report = json.load(f)
+    except (OSError, ValueError):
+        print(f"| {name} | the runner did not report (see {out}/{name}.txt) | | | | | |")
+        continue
     summary = report["summary"][0]
     wrong = sum(c["wrong_results"] for c in summary["cells"])
     flags = sum(c["wrong_flags"] for c in summary["cells"])
