@@ -214,8 +214,10 @@ int main(int argc, char** argv) {
   conformance::TableRun run = runner.Result();
   if (expectations) run.expectations = expectations->All();
   conformance::WriteReport(std::cout, run, report);
+  errno = 0;
   if (!std::cout.flush()) {
-    std::cerr << "numeric-cases: cannot write the report\n";
+    std::cerr << "numeric-cases: cannot write the report: "
+              << (errno != 0 ? std::strerror(errno) : "a write error") << "\n";
     return 2;
   }
   if (run.unreadableLines != 0) return 2;

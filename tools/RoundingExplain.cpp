@@ -68,8 +68,15 @@ int main(int argc, char** argv) {
   std::string engineName, format = "text";
   int digits = 40;
   std::vector<std::string> words;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // After "--", a negative DIGIT or EXPONENT is no option.
+    if (optionsEnded || arg == "--") {
+      if (optionsEnded) words.push_back(arg);
+      optionsEnded = true;
+      continue;
+    }
     const auto option = [&](const char* name) {
       if (i + 1 == args.size()) Usage(std::string(name) + " needs a value");
       return args[++i];
