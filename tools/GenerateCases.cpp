@@ -7,12 +7,12 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "conformance/Case.h"
+#include "conformance/CommandLine.h"
 #include "conformance/OperandMix.h"
 #include "conformance/Systematic.h"
 #include "conformance/TableRun.h"
@@ -111,52 +111,41 @@ std::string Source(const x87::X87Engine& engine) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  conformance::CommandLine line;
+  try {
+    line = conformance::ParseCommandLine(
+        args, {{"--help"}, {"--version"}, {"--list"}, {"--operands-only"}, {"--engine", true},
+               {"--op", true}, {"--pc", true}, {"--rc", true}});
+  } catch (const conformance::UsageError& error) {
+    Usage(error.what());
+  }
+  if (line.Has("--help")) {
+    std::cout << kUsage;
+    return std::cout.flush() ? 0 : 2;
+  }
+  if (line.Has("--version")) {
+    std::cout << "numeric-cases-generate " << ROUNDING_PROBES_VERSION << "\n";
+    return std::cout.flush() ? 0 : 2;
+  }
   const x87::X87Engine* engine = x87::AvailableEngines().front();
+  if (line.Has("--engine")) {
+    const std::string name = line.Value("--engine");
+    engine = x87::EngineNamed(name);
+    if (engine == nullptr) Usage("--engine '" + name + "': this build has no such engine");
+  }
+  if (line.Has("--list")) {
+    List();
+    return std::cout.flush() ? 0 : 2;
+  }
   conformance::Filters filters;
-  bool operandsOnly = false;
-  std::vector<std::string> words;
-  std::set<std::string> given;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      words.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (!given.insert(arg).second) Usage(arg + " is given twice");
-    const auto value = [&] {
-      if (i + 1 == args.size()) Usage(arg + " needs a value");
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return std::cout.flush() ? 0 : 2;
-    } else if (arg == "--version") {
-      std::cout << "numeric-cases-generate " << ROUNDING_PROBES_VERSION << "\n";
-      return std::cout.flush() ? 0 : 2;
-    } else if (arg == "--list") {
-      List();
-      return std::cout.flush() ? 0 : 2;
-    } else if (arg == "--operands-only") {
-      operandsOnly = true;
-    } else if (arg == "--engine") {
-      const std::string name = value();
-      engine = x87::EngineNamed(name);
-      if (engine == nullptr) Usage("--engine '" + name + "': this build has no such engine");
-    } else if (arg == "--op" || arg == "--pc" || arg == "--rc") {
-      try {
-        filters.Select(arg, value());
+  for (const char* option : {"--op", "--pc", "--rc"})
+    if (line.Has(option)) try {
+        filters.Select(option, line.Value(option));
       } catch (const std::invalid_argument& error) {
         Usage(error.what());
       }
-    } else {
-      Usage("unknown option '" + arg + "'");
-    }
-  }
+  const bool operandsOnly = line.Has("--operands-only");
+  const std::vector<std::string>& words = line.operands;
   const bool systematic = words.size() == 1 && words[0] == "systematic";
   if (!systematic && words.size() != 2)
     Usage(words.size() == 1 ? "'" + words[0] + "': SEED COUNT or systematic"

@@ -16,6 +16,7 @@
 
 #include "x87/ControlLists.h"
 #include "x87/Engines.h"
+#include "conformance/CommandLine.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
 
@@ -76,83 +77,64 @@ cases read at all.
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  conformance::CommandLine line;
+  try {
+    line = conformance::ParseCommandLine(
+        {argv + 1, argv + argc},
+        {{"--help"}, {"--version"}, {"--engine", true}, {"--reference", true}, {"--label", true},
+         {"--expect", true}, {"--strict-expect"}, {"--op", true}, {"--pc", true}, {"--rc", true},
+         {"--max-report", true}, {"--summary"}, {"--quiet"}, {"--group"}, {"--format", true}});
+  } catch (const conformance::UsageError& error) {
+    Usage(error.what());
+  }
+  if (line.Has("--help")) {
+    std::cout << kUsage;
+    return std::cout.flush() ? 0 : 2;
+  }
+  if (line.Has("--version")) {
+    std::cout << "numeric-cases " << ROUNDING_PROBES_VERSION << "\n";
+    return std::cout.flush() ? 0 : 2;
+  }
   conformance::Filters filters;
-  conformance::ReportOptions report;
-  std::string engineName = "all";
-  std::string referenceName, label, expectFile;
-  bool strictExpect = false;
-  long maxReport = 20;
-  std::vector<std::string> files;
-  std::set<std::string> given;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    // An option given twice would silently replace the first.
-    if (!given.insert(arg).second) Usage(arg + " is given twice");
-    const auto value = [&] {
-      if (i + 1 == args.size()) Usage(arg + " needs a value");
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << "numeric-cases " << ROUNDING_PROBES_VERSION << "\n";
-      return 0;
-    } else if (arg == "--engine") {
-      engineName = value();
-    } else if (arg == "--reference") {
-      referenceName = value();
-    } else if (arg == "--expect") {
-      expectFile = value();
-    } else if (arg == "--strict-expect") {
-      strictExpect = true;
-    } else if (arg == "--label") {
-      label = value();
-      if (label.empty()) Usage("--label needs a name");
-    } else if (arg == "--op" || arg == "--pc" || arg == "--rc") {
-      try {
-        filters.Select(arg, value());
+  for (const char* option : {"--op", "--pc", "--rc"})
+    if (line.Has(option)) try {
+        filters.Select(option, line.Value(option));
       } catch (const std::invalid_argument& error) {
         Usage(error.what());
       }
-    } else if (arg == "--max-report") {
-      const std::string text = value();
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), maxReport);
-      if (error != std::errc() || end != text.data() + text.size() || maxReport < 0)
-        Usage("--max-report '" + text + "' is not a count");
-    } else if (arg == "--summary") {
-      report.summary = true;
-    } else if (arg == "--quiet") {
-      report.quiet = true;
-    } else if (arg == "--group") {
-      report.group = true;
-    } else if (arg == "--format") {
-      const std::string text = value();
-      static constexpr std::pair<const char*, conformance::ReportFormat> kFormats[] = {
-          {"text", conformance::ReportFormat::Text},   {"tsv", conformance::ReportFormat::Tsv},
-          {"json", conformance::ReportFormat::Json},   {"junit", conformance::ReportFormat::JUnit},
-          {"tap", conformance::ReportFormat::Tap}};
-      bool known = false;
-      for (const auto& [name, chosen] : kFormats)
-        if (text == name) {
-          report.format = chosen;
-          known = true;
-        }
-      if (!known) Usage("--format '" + text + "': text, tsv, json, junit or tap");
-    } else {
-      Usage("unknown option '" + arg + "'");
-    }
+  conformance::ReportOptions report;
+  report.summary = line.Has("--summary");
+  report.quiet = line.Has("--quiet");
+  report.group = line.Has("--group");
+  if (line.Has("--format")) {
+    const std::string text = line.Value("--format");
+    static constexpr std::pair<const char*, conformance::ReportFormat> kFormats[] = {
+        {"text", conformance::ReportFormat::Text},   {"tsv", conformance::ReportFormat::Tsv},
+        {"json", conformance::ReportFormat::Json},   {"junit", conformance::ReportFormat::JUnit},
+        {"tap", conformance::ReportFormat::Tap}};
+    bool known = false;
+    for (const auto& [name, chosen] : kFormats)
+      if (text == name) {
+        report.format = chosen;
+        known = true;
+      }
+    if (!known) Usage("--format '" + text + "': text, tsv, json, junit or tap");
   }
+  long maxReport = 20;
+  if (line.Has("--max-report")) {
+    const std::string text = line.Value("--max-report");
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), maxReport);
+    if (error != std::errc() || end != text.data() + text.size() || maxReport < 0)
+      Usage("--max-report '" + text + "' is not a count");
+  }
+  const std::string engineName = line.Value("--engine", "all");
+  const std::string referenceName = line.Value("--reference");
+  const std::string label = line.Value("--label");
+  const std::string expectFile = line.Value("--expect");
+  const bool strictExpect = line.Has("--strict-expect");
+  if (line.Has("--label") && label.empty()) Usage("--label needs a name");
+  if (line.Has("--reference") && referenceName.empty()) Usage("--reference needs an engine");
+  const std::vector<std::string>& files = line.operands;
 
   std::vector<const x87::X87Engine*> engines;
   if (engineName == "all") {
@@ -183,7 +165,7 @@ int main(int argc, char** argv) {
   }
   conformance::Judging judging{nullptr, label, expectations ? &*expectations : nullptr};
   if (!referenceName.empty()) {
-    if (given.count("--engine") != 0) Usage("--reference and --engine: the reference is the engine");
+    if (line.Has("--engine")) Usage("--reference and --engine: the reference is the engine");
     judging.reference = x87::EngineNamed(referenceName);
     if (judging.reference == nullptr)
       Usage("--reference '" + referenceName + "': this build has no such engine");

@@ -9,6 +9,7 @@
 
 #include "x87/Engines.h"
 #include "numeric/PlatformEngine.h"
+#include "conformance/CommandLine.h"
 #include "explain/Explain.h"
 #include "explain/Render.h"
 
@@ -64,43 +65,32 @@ explain::Value ValueArgument(const std::string& text, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  std::string engineName, format = "text";
-  int digits = 40;
-  std::vector<std::string> words;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    // After "--", a negative DIGIT or EXPONENT is no option.
-    if (optionsEnded || arg == "--") {
-      if (optionsEnded) words.push_back(arg);
-      optionsEnded = true;
-      continue;
-    }
-    const auto option = [&](const char* name) {
-      if (i + 1 == args.size()) Usage(std::string(name) + " needs a value");
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << "rounding-explain " << ROUNDING_PROBES_VERSION << "\n";
-      return 0;
-    } else if (arg == "--engine") {
-      engineName = option("--engine");
-    } else if (arg == "--format") {
-      format = option("--format");
-      if (format != "text" && format != "json") Usage("--format '" + format + "': text or json");
-    } else if (arg == "--digits") {
-      const std::string value = option("--digits");
-      digits = value == "all" ? 0 : Integer<int>(value, "--digits", 1, 100000);
-    } else if (arg.starts_with("--")) {
-      Usage("unknown option '" + arg + "'");
-    } else {
-      words.push_back(arg);
-    }
+  conformance::CommandLine line;
+  try {
+    line = conformance::ParseCommandLine(
+        {argv + 1, argv + argc},
+        {{"--help"}, {"--version"}, {"--engine", true}, {"--format", true}, {"--digits", true}});
+  } catch (const conformance::UsageError& error) {
+    Usage(error.what());
   }
+  if (line.Has("--help")) {
+    std::cout << kUsage;
+    return std::cout.flush() ? 0 : 2;
+  }
+  if (line.Has("--version")) {
+    std::cout << "rounding-explain " << ROUNDING_PROBES_VERSION << "\n";
+    return std::cout.flush() ? 0 : 2;
+  }
+  const std::string engineName = line.Value("--engine");
+  const std::string format = line.Value("--format", "text");
+  if (format != "text" && format != "json") Usage("--format '" + format + "': text or json");
+  int digits = 40;
+  if (line.Has("--digits")) {
+    const std::string value = line.Value("--digits");
+    digits = value == "all" ? 0 : Integer<int>(value, "--digits", 1, 100000);
+  }
+  const std::vector<std::string>& words = line.operands;
+  if (line.Has("--engine") && engineName.empty()) Usage("--engine needs a name");
 
   std::vector<x87::X87Engine*> engines;
   if (engineName.empty()) {

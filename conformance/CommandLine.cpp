@@ -1,0 +1,47 @@
+#include "conformance/CommandLine.h"
+
+#include <cctype>
+
+namespace conformance {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             const std::vector<OptionSpec>& specs) {
+  CommandLine line;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    const bool operand = optionsEnded || arg.size() < 2 || arg[0] != '-' || arg[1] == '.' ||
+                         std::isdigit(static_cast<unsigned char>(arg[1])) != 0;
+    if (operand) {
+      line.operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h") arg = "--help";
+    std::string value;
+    bool valueGiven = false;
+    if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+      arg.resize(equals);
+      valueGiven = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : specs)
+      if (candidate.name == arg) spec = &candidate;
+    if (spec == nullptr) throw UsageError("unknown option '" + arg + "'");
+    if (line.Has(arg)) throw UsageError(arg + " is given twice");
+    if (spec->takesValue && !valueGiven) {
+      if (i + 1 == args.size()) throw UsageError(arg + " needs a value");
+      value = args[++i];
+    } else if (!spec->takesValue && valueGiven) {
+      throw UsageError(arg + " takes no value");
+    }
+    line.options[arg] = value;
+  }
+  return line;
+}
+
+}  // namespace conformance
