@@ -1,10 +1,11 @@
 #include "conformance/Case.h"
 
+#include <algorithm>
+
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 #include "x87/ControlLists.h"
@@ -44,9 +45,26 @@ std::string_view NameOf(const std::array<std::pair<std::string_view, T>, N>& tab
 }
 
 std::uint64_t Hex(std::string_view text, std::size_t digits, const char* what) {
+  // Digit by digit through a table: a case table is mostly hex, and this is
+  // most of reading it. Any byte that is no hex digit sets bit 4 of `bad`.
+  static constexpr auto kDigits = [] {
+    std::array<std::uint8_t, 256> digitOf{};
+    for (auto& d : digitOf) d = 16;
+    for (int i = 0; i < 10; ++i) digitOf['0' + i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+      digitOf['A' + i] = static_cast<std::uint8_t>(10 + i);
+      digitOf['a' + i] = static_cast<std::uint8_t>(10 + i);
+    }
+    return digitOf;
+  }();
   std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-  if (text.size() != digits || error != std::errc() || end != text.data() + text.size())
+  unsigned bad = text.size() == digits ? 0 : 16;
+  for (const char ch : text) {
+    const unsigned digit = kDigits[static_cast<unsigned char>(ch)];
+    bad |= digit;
+    value = value << 4 | (digit & 15);
+  }
+  if ((bad & 16) != 0)
     throw CaseSyntaxError(std::string(what) + " '" + std::string(text) + "' is not " +
                           std::to_string(digits) + " hex digits");
   return value;
@@ -101,36 +119,69 @@ int ResultWords(ResultForm form) {
   }
 }
 
-// The result words of a case in their one spelling, or a CaseSyntaxError.
-std::string ParseResult(const Case& c, const std::vector<std::string>& words) {
+// The result words of a case as the bits RunForBits gives, and, when
+// `text` is given, in their one spelling; or a CaseSyntaxError.
+OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::string* text) {
   const CaseForm form = FormOf(c.op);
+  OutcomeBits bits;
   switch (form.result) {
-    case ResultForm::Extended:
-      return ParseExtended(words[0], "result").ToString();
-    case ResultForm::Memory:
-      return HexDigits(Hex(words[0], static_cast<std::size_t>(form.memoryDigits), "result"),
-                       form.memoryDigits);
-    case ResultForm::Comparison:
-      return std::string(NameOf(kComparisons, Lookup(kComparisons, words[0], "comparison")));
+    case ResultForm::Extended: {
+      const Extended80 value = ParseExtended(words[0], "result");
+      if (text != nullptr) *text = value.ToString();
+      bits.words[0] = value.significand;
+      bits.words[1] = value.signExponent;
+      return bits;
+    }
+    case ResultForm::Memory: {
+      bits.words[0] = Hex(words[0], static_cast<std::size_t>(form.memoryDigits), "result");
+      if (text != nullptr) *text = HexDigits(bits.words[0], form.memoryDigits);
+      return bits;
+    }
+    case ResultForm::Comparison: {
+      const Comparison outcome = Lookup(kComparisons, words[0], "comparison");
+      if (text != nullptr) *text = std::string(NameOf(kComparisons, outcome));
+      bits.words[0] = static_cast<std::uint64_t>(outcome);
+      return bits;
+    }
     case ResultForm::Remainder: {
       const Extended80 value = ParseExtended(words[0], "remainder");
-      const bool quotientOk = words[1].size() == 3 && words[1].starts_with("q=") &&
+      const bool quotientOk = words[1].size() == 3 && words[1].substr(0, 2) == "q=" &&
                               words[1][2] >= '0' && words[1][2] <= '7';
-      if (!quotientOk) throw CaseSyntaxError("quotient '" + words[1] + "' is not q=0 to q=7");
+      if (!quotientOk)
+        throw CaseSyntaxError("quotient '" + std::string(words[1]) + "' is not q=0 to q=7");
       if (words[2] != "c2=0" && words[2] != "c2=1")
-        throw CaseSyntaxError("incomplete bit '" + words[2] + "' is not c2=0 or c2=1");
-      return RemainderText(value, static_cast<unsigned>(words[1][2] - '0'), words[2] == "c2=1");
+        throw CaseSyntaxError("incomplete bit '" + std::string(words[2]) +
+                              "' is not c2=0 or c2=1");
+      const auto quotient = static_cast<unsigned>(words[1][2] - '0');
+      const bool incomplete = words[2] == "c2=1";
+      if (text != nullptr) *text = RemainderText(value, quotient, incomplete);
+      bits.words[0] = value.significand;
+      bits.words[1] = value.signExponent;
+      bits.words[2] = quotient | (incomplete ? 8U : 0U);
+      return bits;
     }
-    case ResultForm::Extract:
-      return ParseExtended(words[0], "exponent").ToString() + ' ' +
-             ParseExtended(words[1], "significand").ToString();
+    case ResultForm::Extract: {
+      const Extended80 exponent = ParseExtended(words[0], "exponent");
+      const Extended80 significand = ParseExtended(words[1], "significand");
+      if (text != nullptr) *text = exponent.ToString() + ' ' + significand.ToString();
+      bits.words[0] = exponent.significand;
+      bits.words[1] = significand.significand;
+      bits.words[2] = static_cast<std::uint64_t>(exponent.signExponent) << 16 |
+                      significand.signExponent;
+      return bits;
+    }
     case ResultForm::Class:
       break;
   }
-  const std::string& word = words[0];
+  const std::string_view word = words[0];
   if (word.empty() || (word[0] != '+' && word[0] != '-'))
-    throw CaseSyntaxError("class '" + word + "' does not start with its sign, + or -");
-  return ClassText(Lookup(kClasses, std::string_view(word).substr(1), "class"), word[0] == '-');
+    throw CaseSyntaxError("class '" + std::string(word) +
+                          "' does not start with its sign, + or -");
+  const ValueClass kind = Lookup(kClasses, word.substr(1), "class");
+  if (text != nullptr) *text = ClassText(kind, word[0] == '-');
+  bits.words[0] = static_cast<std::uint64_t>(kind);
+  bits.words[1] = word[0] == '-' ? 1U : 0U;
+  return bits;
 }
 
 }  // namespace
@@ -139,26 +190,44 @@ ControlWord Case::Word() const {
   return ControlWord::Compose({X87Flags::FromBits(X87Flags::kAll), precision, rounding, true});
 }
 
-std::optional<Case> ParseCase(std::string_view line) {
+std::optional<Case> ParseCase(std::string_view line, CaseText text) {
   const auto comment = line.find('#');
   if (comment != std::string_view::npos) line = line.substr(0, comment);
-  std::istringstream words{std::string(line)};
-  std::vector<std::string> fields;
-  for (std::string word; words >> word;) fields.push_back(word);
-  if (fields.empty()) return std::nullopt;
-  if (fields.size() < 8)
+  // The fields as views of the line: no copies on the way.
+  constexpr std::size_t kMaxFields = 11;
+  std::string_view fields[kMaxFields];
+  std::size_t count = 0;
+  const auto space = [](char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
+  };
+  for (std::size_t at = 0, size = line.size();;) {
+    while (at < size && space(line[at])) ++at;
+    if (at == size) break;
+    std::size_t end = at;
+    while (end < size && !space(line[end])) ++end;
+    if (count == kMaxFields) {
+      ++count;  // too many for any case: said below
+      break;
+    }
+    fields[count++] = line.substr(at, end - at);
+    at = end;
+  }
+  if (count == 0) return std::nullopt;
+  if (count < 8)
     throw CaseSyntaxError("expected 8 fields (OP PC RC A B -> RESULT FLAGS), found " +
-                          std::to_string(fields.size()));
+                          std::to_string(count));
 
   Case c{};
   c.op = Lookup(kOperations, fields[0], "operation");
   const CaseForm form = FormOf(c.op);
   const auto resultWords = static_cast<std::size_t>(ResultWords(form.result));
-  if (fields.size() != 7 + resultWords)
+  if (count != 7 + resultWords)
     throw CaseSyntaxError("expected " + std::to_string(7 + resultWords) + " fields for " +
-                          fields[0] + ", found " + std::to_string(fields.size()));
+                          std::string(fields[0]) + ", found " +
+                          (count > kMaxFields ? "more" : std::to_string(count)));
   if (fields[5] != "->")
-    throw CaseSyntaxError("expected '->' before the result, found '" + fields[5] + "'");
+    throw CaseSyntaxError("expected '->' before the result, found '" + std::string(fields[5]) +
+                          "'");
   c.precision = Lookup(kPrecisions, fields[1], "precision");
   c.rounding = Lookup(kRoundings, fields[2], "rounding");
   if (form.operands == 0) {
@@ -169,12 +238,13 @@ std::optional<Case> ParseCase(std::string_view line) {
   if (form.operands == 2) {
     c.b = ParseExtended(fields[4], "operand B");
   } else if (fields[4] != "-") {
-    throw CaseSyntaxError("a one-operand case has '-' for B, not '" + fields[4] + "'");
+    throw CaseSyntaxError("a one-operand case has '-' for B, not '" + std::string(fields[4]) +
+                          "'");
   }
-  c.expected.result = ParseResult(
-      c, std::vector<std::string>(fields.begin() + 6,
-                                  fields.begin() + 6 + static_cast<std::ptrdiff_t>(resultWords)));
-  c.expected.flags = ParseFlags(fields.back());
+  c.expectedBits =
+      ParseResult(c, fields + 6, text == CaseText::Kept ? &c.expected.result : nullptr);
+  c.expected.flags = ParseFlags(fields[count - 1]);
+  c.expectedBits.flags = c.expected.flags;
   return c;
 }
 

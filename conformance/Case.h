@@ -29,6 +29,13 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
+// An outcome as plain bits, to compare engines case by case without
+// writing either in the table's notation.
+struct OutcomeBits {
+  std::uint64_t words[3] = {};
+  X87Flags flags;
+  friend bool operator==(const OutcomeBits&, const OutcomeBits&) = default;
+};
 struct Case {
   Op op;
   PrecisionControl precision;
@@ -36,7 +43,8 @@ struct Case {
   Extended80 a;
   Extended80 b;
   std::uint64_t raw = 0;  // the memory operand of a load: an integer's or a float's bits
-  Outcome expected;
+  Outcome expected;           // its text only where ParseCase keeps it
+  OutcomeBits expectedBits;  // the same as plain bits
 
   // The control word the case runs under: every exception masked.
   ControlWord Word() const;
@@ -55,8 +63,12 @@ class CaseSyntaxError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Whether a parsed case keeps its expected result's text, for reports, or
+// only its bits, which is all a run compares.
+enum class CaseText { Kept, Omitted };
+
 // Nothing for a blank or comment line; throws CaseSyntaxError naming the fault.
-std::optional<Case> ParseCase(std::string_view line);
+std::optional<Case> ParseCase(std::string_view line, CaseText text = CaseText::Kept);
 
 // Calls the engine operation of the case and hands its result (an
 // ExtendedResult, Int64Result or ComparisonResult) to `use`: the one place
@@ -130,13 +142,6 @@ decltype(auto) Perform(const Case& c, const X87Engine& engine, Use&& use) {
 // Runs the case's operation on an engine, in the table's notation.
 Outcome Run(const Case& c, const X87Engine& engine);
 
-// An outcome as plain bits, to compare engines case by case without
-// writing either in the table's notation.
-struct OutcomeBits {
-  std::uint64_t words[3] = {};
-  X87Flags flags;
-  friend bool operator==(const OutcomeBits&, const OutcomeBits&) = default;
-};
 OutcomeBits RunForBits(const Case& c, const X87Engine& engine);
 
 // The case line with `outcome` as its result.

@@ -72,6 +72,16 @@ TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters fil
         {judging_.label.empty() ? std::string(engine->Name()) : judging_.label, {}, {}, {}, 0});
 }
 
+// Counted in a flat array as cases come, kept by key for the reports.
+Cell& TableRunner::CellOf(std::size_t engine, const Case& c) {
+  const std::size_t at = (static_cast<std::size_t>(c.op) * 4 + static_cast<std::size_t>(c.precision)) *
+                             4 + static_cast<std::size_t>(c.rounding);
+  std::vector<Cell*>& cells = cellIndex_[engine];
+  if (cells.empty()) cells.assign(kOperations.size() * 4 * 4, nullptr);
+  if (cells[at] == nullptr) cells[at] = &run_.summaries[engine].cells[{c.op, c.precision, c.rounding}];
+  return *cells[at];
+}
+
 bool TableRunner::Read(std::istream& in, const std::string& source) {
   std::deque<x87::X87Series> series;
   for (const x87::X87Engine* engine : engines_)
@@ -104,7 +114,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
     }
     std::optional<conformance::Case> c;
     try {
-      c = conformance::ParseCase(line);
+      c = conformance::ParseCase(line, CaseText::Omitted);
     } catch (const conformance::CaseSyntaxError& error) {
       unreadable(line, error.what());
       continue;
@@ -114,13 +124,17 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
     ++run_.cases;
     for (std::size_t e = 0; e < engines_.size(); ++e) {
       EngineSummary& summary = run_.summaries[e];
-      Cell& cell = summary.cells[{c->op, c->precision, c->rounding}];
+      Cell& cell = CellOf(e, *c);
       ++cell.cases;
-      const conformance::Outcome computed = conformance::Run(*c, *engines_[e]);
+      // The common case, an agreement, is told by the bits alone; the
+      // table's notation is written only for a mismatch.
+      if (conformance::RunForBits(*c, *engines_[e]) == c->expectedBits) continue;
+      const conformance::Case described = *conformance::ParseCase(line);
+      const conformance::Outcome computed = conformance::Run(described, *engines_[e]);
       // With a reference, the table's results are the ones under test.
       const bool referenced = judging_.reference != nullptr;
-      const conformance::Outcome& got = referenced ? c->expected : computed;
-      const conformance::Outcome& expected = referenced ? computed : c->expected;
+      const conformance::Outcome& got = referenced ? described.expected : computed;
+      const conformance::Outcome& expected = referenced ? computed : described.expected;
       if (got == expected) continue;
       const bool wrongResult = got.result != expected.result;
       const x87::X87Flags missing = expected.flags & ~got.flags;

@@ -128,6 +128,9 @@ class TableRunner {
   Judging judging_;
   TableRun run_;
   std::map<std::string, std::size_t> groupIndex_;
+  // Per engine, each cell's place in the summary's map, by operation x PC x RC.
+  std::map<std::size_t, std::vector<Cell*>> cellIndex_;
+  Cell& CellOf(std::size_t engine, const Case& c);
 };
 
 }  // namespace conformance
