@@ -60,14 +60,15 @@ X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
   asm volatile(LOAD " %[value]\n\tfstpt %[out]" : [out] "=m"(out) : [value] "m"(VALUE) : "st"); \
   return { FromImage(out), Leave() }
 
-// x stored to memory by STORE, which pops it; the bytes it does not write
-// stay zero.
-#define X87_STORE(STORE)                                                                \
+// x stored to memory by STORE, which pops it, into a slot of the width it
+// writes (WIDTH, an unsigned type): a wider slot read back after a narrower
+// store could not be forwarded from the store, and would wait for it.
+#define X87_STORE(STORE, WIDTH)                                                         \
   Image ix = ToImage(x);                                                                \
-  std::uint64_t out = 0;                                                                \
+  WIDTH out = 0;                                                                        \
   Enter(word);                                                                          \
   asm volatile("fldt %[x]\n\t" STORE " %[out]" : [out] "+m"(out) : [x] "m"(ix) : "st"); \
-  return { out, Leave() }
+  return { static_cast<std::uint64_t>(out), Leave() }
 
 // The condition codes: C0 bit 8, C1 bit 9, C2 bit 10, C3 bit 14.
 bool C0(std::uint16_t status) { return ((status >> 8) & 1U) != 0; }
@@ -260,31 +261,31 @@ ExtendedResult HardwareX87Engine::SquareRoot(Extended80 x, ControlWord word) con
 }
 
 StoreResult HardwareX87Engine::StoreFloat(Extended80 x, ControlWord word) const {
-  X87_STORE("fstps");
+  X87_STORE("fstps", std::uint32_t);
 }
 
 StoreResult HardwareX87Engine::StoreDouble(Extended80 x, ControlWord word) const {
-  X87_STORE("fstpl");
+  X87_STORE("fstpl", std::uint64_t);
 }
 
 StoreResult HardwareX87Engine::StoreInt16(Extended80 x, ControlWord word) const {
-  X87_STORE("fistps");
+  X87_STORE("fistps", std::uint16_t);
 }
 
 StoreResult HardwareX87Engine::StoreInt32(Extended80 x, ControlWord word) const {
-  X87_STORE("fistpl");
+  X87_STORE("fistpl", std::uint32_t);
 }
 
 StoreResult HardwareX87Engine::StoreTruncatedInt16(Extended80 x, ControlWord word) const {
-  X87_STORE("fisttps");
+  X87_STORE("fisttps", std::uint16_t);
 }
 
 StoreResult HardwareX87Engine::StoreTruncatedInt32(Extended80 x, ControlWord word) const {
-  X87_STORE("fisttpl");
+  X87_STORE("fisttpl", std::uint32_t);
 }
 
 StoreResult HardwareX87Engine::StoreTruncatedInt64(Extended80 x, ControlWord word) const {
-  X87_STORE("fisttpll");
+  X87_STORE("fisttpll", std::uint64_t);
 }
 
 ComparisonResult HardwareX87Engine::UnorderedCompare(Extended80 a, Extended80 b,
