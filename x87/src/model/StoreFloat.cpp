@@ -24,7 +24,10 @@ struct BinaryFormat {
 constexpr BinaryFormat kFloat{23, 8};
 constexpr BinaryFormat kDouble{52, 11};
 
-StoreResult Store(Extended80 x, BinaryFormat format, RoundingControl rounding) {
+// Every class of operand, every exponent. Kept out of line, so that the fast
+// path below needs no frame of its own.
+[[gnu::noinline]] StoreResult StoreAnyClass(Extended80 x, BinaryFormat format,
+                                            RoundingControl rounding) {
   const Operand ux = Classify(x);
   const std::uint64_t sign = ux.sign ? format.SignBit() : 0;
   const std::uint64_t infinity = format.AllOnesExponent();
@@ -60,12 +63,37 @@ StoreResult Store(Extended80 x, BinaryFormat format, RoundingControl rounding) {
   return {sign | format.ExponentField(biased) | (r.significand & (hidden - 1)), flags};
 }
 
+// A normal whose exponent lies inside the format's normal range, one below
+// its top, the common case: it rounds to a normal of the format, with no
+// underflow and, even when the rounding carries, no overflow. One shift and
+// an increment, chosen without branching on the data.
+template <int fractionBits, int exponentBits>
+[[gnu::always_inline]] inline StoreResult Store(Extended80 x, RoundingControl rounding) {
+  constexpr BinaryFormat format{fractionBits, exponentBits};
+  constexpr int bias = (1 << (exponentBits - 1)) - 1;
+  constexpr int drop = 63 - fractionBits;  // the bits below the kept ones
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  if (!IsNormal(x) || exponent < 1 - bias || exponent > bias - 1) [[unlikely]]
+    return StoreAnyClass(x, format, rounding);
+  const bool negative = x.Negative();
+  const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
+  const std::uint64_t kept = x.significand >> drop;  // the hidden bit and the fraction
+  const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
+                           (below & ((1ULL << (drop - 1)) - 1)) != 0, (kept & 1U) != 0);
+  // A carry out of the fraction moves into the exponent field, as it should.
+  const std::uint64_t magnitude =
+      (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + kept + (up ? 1U : 0U);
+  return {(negative ? format.SignBit() : 0) | magnitude, FlagIf(below != 0, X87Flag::Precision)};
+}
+
 }  // namespace
 
-StoreResult StoreFloat(Extended80 x, ControlWord word) { return Store(x, kFloat, word.Rounding()); }
+StoreResult StoreFloat(Extended80 x, ControlWord word) {
+  return Store<23, 8>(x, word.Rounding());
+}
 
 StoreResult StoreDouble(Extended80 x, ControlWord word) {
-  return Store(x, kDouble, word.Rounding());
+  return Store<52, 11>(x, word.Rounding());
 }
 
 }  // namespace x87::model
