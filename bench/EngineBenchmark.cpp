@@ -34,7 +34,8 @@ using conformance::Case;
 using x87::kOperations;
 using x87::Op;
 
-constexpr std::size_t kBatch = 4096;
+// Operands enough that no branch predictor learns them.
+constexpr std::size_t kBatch = 65536;
 
 bool Normal(x87::Extended80 x) {
   const int field = x.BiasedExponent();
