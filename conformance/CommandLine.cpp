@@ -1,6 +1,7 @@
 #include "conformance/CommandLine.h"
 
 #include <cctype>
+#include <iostream>
 
 namespace conformance {
 
@@ -42,6 +43,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
     line.options[arg] = value;
   }
   return line;
+}
+
+std::optional<int> HelpOrVersion(const CommandLine& line, std::string_view usage,
+                                 std::string_view nameAndVersion) {
+  if (!line.Has("--help") && !line.Has("--version")) return std::nullopt;
+  std::cout << (line.Has("--help") ? usage : nameAndVersion);
+  if (!line.Has("--help")) std::cout << "\n";
+  return std::cout.flush() ? 0 : 2;
 }
 
 }  // namespace conformance

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace conformance {
@@ -35,5 +37,10 @@ class UsageError : public std::runtime_error {
 // to an option that takes none, or an option given twice.
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::vector<OptionSpec>& specs);
+
+// What --help and --version answer, on standard output: the usage, or the
+// tool's name and version. The exit status when either was asked for.
+std::optional<int> HelpOrVersion(const CommandLine& line, std::string_view usage,
+                                 std::string_view nameAndVersion);
 
 }  // namespace conformance

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "conformance/CommandLine.h"
 #include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
@@ -51,6 +52,17 @@ void Filters::Select(std::string_view option, std::string_view list) {
   } else {
     throw std::invalid_argument("no filter " + std::string(option));
   }
+}
+
+Filters Filters::Of(const CommandLine& line) {
+  Filters filters;
+  for (const char* option : {"--op", "--pc", "--rc"})
+    if (line.Has(option)) try {
+        filters.Select(option, line.Value(option));
+      } catch (const std::invalid_argument& error) {
+        throw UsageError(error.what());
+      }
+  return filters;
 }
 
 TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters filters,

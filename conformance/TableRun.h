@@ -21,6 +21,8 @@ using x87::PrecisionControl;
 using x87::RoundingControl;
 using x87::Op;
 
+struct CommandLine;
+
 // Which cases of the tables to run; an empty set lets every value through.
 struct Filters {
   std::set<Op> ops;
@@ -30,6 +32,8 @@ struct Filters {
   // Sets the filter an option names (--op, --pc, --rc) from a comma list of
   // the tables' names; throws std::invalid_argument naming what is wrong.
   void Select(std::string_view option, std::string_view list);
+  // The filters --op, --pc and --rc of a command line; throws UsageError.
+  static Filters Of(const CommandLine& line);
 };
 
 // One case an engine got wrong, where it stands in which table.

@@ -112,21 +112,18 @@ std::string Source(const x87::X87Engine& engine) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   conformance::CommandLine line;
+  conformance::Filters filters;
   try {
     line = conformance::ParseCommandLine(
         args, {{"--help"}, {"--version"}, {"--list"}, {"--operands-only"}, {"--engine", true},
                {"--op", true}, {"--pc", true}, {"--rc", true}});
+    filters = conformance::Filters::Of(line);
   } catch (const conformance::UsageError& error) {
     Usage(error.what());
   }
-  if (line.Has("--help")) {
-    std::cout << kUsage;
-    return std::cout.flush() ? 0 : 2;
-  }
-  if (line.Has("--version")) {
-    std::cout << "numeric-cases-generate " << ROUNDING_PROBES_VERSION << "\n";
-    return std::cout.flush() ? 0 : 2;
-  }
+  if (const auto status = conformance::HelpOrVersion(
+          line, kUsage, "numeric-cases-generate " ROUNDING_PROBES_VERSION))
+    return *status;
   const x87::X87Engine* engine = x87::AvailableEngines().front();
   if (line.Has("--engine")) {
     const std::string name = line.Value("--engine");
@@ -137,13 +134,6 @@ int main(int argc, char** argv) {
     List();
     return std::cout.flush() ? 0 : 2;
   }
-  conformance::Filters filters;
-  for (const char* option : {"--op", "--pc", "--rc"})
-    if (line.Has(option)) try {
-        filters.Select(option, line.Value(option));
-      } catch (const std::invalid_argument& error) {
-        Usage(error.what());
-      }
   const bool operandsOnly = line.Has("--operands-only");
   const std::vector<std::string>& words = line.operands;
   const bool systematic = words.size() == 1 && words[0] == "systematic";

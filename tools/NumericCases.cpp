@@ -78,30 +78,20 @@ cases read at all.
 
 int main(int argc, char** argv) {
   conformance::CommandLine line;
+  conformance::Filters filters;
   try {
     line = conformance::ParseCommandLine(
         {argv + 1, argv + argc},
         {{"--help"}, {"--version"}, {"--engine", true}, {"--reference", true}, {"--label", true},
          {"--expect", true}, {"--strict-expect"}, {"--op", true}, {"--pc", true}, {"--rc", true},
          {"--max-report", true}, {"--summary"}, {"--quiet"}, {"--group"}, {"--format", true}});
+    filters = conformance::Filters::Of(line);
   } catch (const conformance::UsageError& error) {
     Usage(error.what());
   }
-  if (line.Has("--help")) {
-    std::cout << kUsage;
-    return std::cout.flush() ? 0 : 2;
-  }
-  if (line.Has("--version")) {
-    std::cout << "numeric-cases " << ROUNDING_PROBES_VERSION << "\n";
-    return std::cout.flush() ? 0 : 2;
-  }
-  conformance::Filters filters;
-  for (const char* option : {"--op", "--pc", "--rc"})
-    if (line.Has(option)) try {
-        filters.Select(option, line.Value(option));
-      } catch (const std::invalid_argument& error) {
-        Usage(error.what());
-      }
+  if (const auto status =
+          conformance::HelpOrVersion(line, kUsage, "numeric-cases " ROUNDING_PROBES_VERSION))
+    return *status;
   conformance::ReportOptions report;
   report.summary = line.Has("--summary");
   report.quiet = line.Has("--quiet");

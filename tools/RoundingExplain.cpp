@@ -73,14 +73,9 @@ int main(int argc, char** argv) {
   } catch (const conformance::UsageError& error) {
     Usage(error.what());
   }
-  if (line.Has("--help")) {
-    std::cout << kUsage;
-    return std::cout.flush() ? 0 : 2;
-  }
-  if (line.Has("--version")) {
-    std::cout << "rounding-explain " << ROUNDING_PROBES_VERSION << "\n";
-    return std::cout.flush() ? 0 : 2;
-  }
+  if (const auto status =
+          conformance::HelpOrVersion(line, kUsage, "rounding-explain " ROUNDING_PROBES_VERSION))
+    return *status;
   const std::string engineName = line.Value("--engine");
   const std::string format = line.Value("--format", "text");
   if (format != "text" && format != "json") Usage("--format '" + format + "': text or json");
