@@ -6,8 +6,6 @@
 
 namespace conformance {
 
-// In the unit's own terms: its values, words, flags and engines.
-using namespace x87;
 
 // Seeded operands for random cases: uniform bit patterns, values near
 // integers and near halves, tiny and huge values, and every special

@@ -6,8 +6,6 @@
 
 namespace conformance {
 
-// In the unit's own terms: its values, words, flags and engines.
-using namespace x87;
 
 enum class ReportFormat { Text, Tsv, Json, JUnit, Tap };
 

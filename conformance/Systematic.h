@@ -6,8 +6,6 @@
 
 namespace conformance {
 
-// In the unit's own terms: its values, words, flags and engines.
-using namespace x87;
 
 // The systematic level of the generator, in the manner of TestFloat: every
 // operation under every precision and rounding, on every combination of a

@@ -14,12 +14,7 @@
 
 namespace conformance {
 
-// In the unit's own terms: its values, words, flags and engines.
-using namespace x87;
 
-using x87::PrecisionControl;
-using x87::RoundingControl;
-using x87::Op;
 
 struct CommandLine;
 

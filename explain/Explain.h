@@ -11,8 +11,6 @@
 
 namespace explain {
 
-// In the unit's own terms: its values, words, flags and engines.
-using namespace x87;
 
 // What to explain: a probe sequence, or one operation on given values.
 struct Request {

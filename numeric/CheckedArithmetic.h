@@ -11,8 +11,6 @@
 
 namespace numeric {
 
-// In the unit's own terms: its values, words, flags and engines.
-using namespace x87;
 
 // The arithmetic steps of one operation, each run on the engine under one
 // control word and turned into a failure where that word leaves a raised

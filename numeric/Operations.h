@@ -9,8 +9,6 @@
 
 namespace numeric {
 
-// In the unit's own terms: its values, words, flags and engines.
-using namespace x87;
 
 // The five operations the probe sequences are made of. Each runs under the
 // engine's standing control word and leaves that word as it found it, whether

@@ -5,8 +5,6 @@
 
 namespace numeric {
 
-// In the unit's own terms: its values, words, flags and engines.
-using namespace x87;
 
 // Reset the unit and load the ArithmeticContext; the entry calls this before
 // anything else runs.

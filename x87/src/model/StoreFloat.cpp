@@ -21,8 +21,6 @@ struct BinaryFormat {
   std::uint64_t QuietBit() const { return 1ULL << (fractionBits - 1); }
 };
 
-constexpr BinaryFormat kFloat{23, 8};
-constexpr BinaryFormat kDouble{52, 11};
 
 // Every class of operand, every exponent. Kept out of line, so that the fast
 // path below needs no frame of its own.
