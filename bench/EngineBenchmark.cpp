@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "conformance/Case.h"
+#include "conformance/OperandMix.h"
 #include "x87/Engines.h"
 #include "x87/HardwareX87Engine.h"
 #include "x87/X87Series.h"
-#include "conformance/Case.h"
-#include "conformance/OperandMix.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   auto& cases = cache[{op, normalOnly}];
   conformance::OperandMix mix(42);
   while (cases.size() < kBatch) {
-    const Case c = mix.NextCase(op, x87::PrecisionControl::Extended64,
-                                x87::RoundingControl::NearestEven);
-    const bool normal = x87::FormOf(op).operands == 0 ||
-                        (Normal(c.a) && (!x87::Binary(op) || Normal(c.b)));
+    const Case c =
+        mix.NextCase(op, x87::PrecisionControl::Extended64, x87::RoundingControl::NearestEven);
+    const bool normal =
+        x87::FormOf(op).operands == 0 || (Normal(c.a) && (!x87::Binary(op) || Normal(c.b)));
     if (!normalOnly || normal) cases.push_back(c);
   }
   return cases;
@@ -141,8 +141,8 @@ class Batch {
   void Run(std::size_t count) const {
     if (const auto form = BareFormOf(way_)) {
       for (std::size_t done = 0; done < count; done += kBatch)
-        x87::HardwareX87Engine::RunBare(
-            *bare_, a_.data(), b_.data(), std::min(kBatch, count - done), cases_[0].Word(), *form);
+        x87::HardwareX87Engine::RunBare(*bare_, a_.data(), b_.data(),
+                                        std::min(kBatch, count - done), cases_[0].Word(), *form);
       return;
     }
     if (way_ == Way::Loop) {
@@ -155,7 +155,7 @@ class Batch {
     }
     for (std::size_t i = 0; i < count; ++i)
       conformance::Perform(cases_[i % kBatch], *engine_,
-                              [](const auto& result) { benchmark::DoNotOptimize(result); });
+                           [](const auto& result) { benchmark::DoNotOptimize(result); });
   }
 
  private:

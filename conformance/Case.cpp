@@ -1,7 +1,6 @@
 #include "conformance/Case.h"
 
 #include <algorithm>
-
 #include <array>
 #include <bit>
 #include <charconv>
@@ -150,8 +149,7 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
       if (!quotientOk)
         throw CaseSyntaxError("quotient '" + std::string(words[1]) + "' is not q=0 to q=7");
       if (words[2] != "c2=0" && words[2] != "c2=1")
-        throw CaseSyntaxError("incomplete bit '" + std::string(words[2]) +
-                              "' is not c2=0 or c2=1");
+        throw CaseSyntaxError("incomplete bit '" + std::string(words[2]) + "' is not c2=0 or c2=1");
       const auto quotient = static_cast<unsigned>(words[1][2] - '0');
       const bool incomplete = words[2] == "c2=1";
       if (text != nullptr) *text = RemainderText(value, quotient, incomplete);
@@ -166,8 +164,8 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
       if (text != nullptr) *text = exponent.ToString() + ' ' + significand.ToString();
       bits.words[0] = exponent.significand;
       bits.words[1] = significand.significand;
-      bits.words[2] = static_cast<std::uint64_t>(exponent.signExponent) << 16 |
-                      significand.signExponent;
+      bits.words[2] =
+          static_cast<std::uint64_t>(exponent.signExponent) << 16 | significand.signExponent;
       return bits;
     }
     case ResultForm::Class:
@@ -175,8 +173,7 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
   }
   const std::string_view word = words[0];
   if (word.empty() || (word[0] != '+' && word[0] != '-'))
-    throw CaseSyntaxError("class '" + std::string(word) +
-                          "' does not start with its sign, + or -");
+    throw CaseSyntaxError("class '" + std::string(word) + "' does not start with its sign, + or -");
   const ValueClass kind = Lookup(kClasses, word.substr(1), "class");
   if (text != nullptr) *text = ClassText(kind, word[0] == '-');
   bits.words[0] = static_cast<std::uint64_t>(kind);
@@ -238,8 +235,7 @@ std::optional<Case> ParseCase(std::string_view line, CaseText text) {
   if (form.operands == 2) {
     c.b = ParseExtended(fields[4], "operand B");
   } else if (fields[4] != "-") {
-    throw CaseSyntaxError("a one-operand case has '-' for B, not '" + std::string(fields[4]) +
-                          "'");
+    throw CaseSyntaxError("a one-operand case has '-' for B, not '" + std::string(fields[4]) + "'");
   }
   c.expectedBits =
       ParseResult(c, fields + 6, text == CaseText::Kept ? &c.expected.result : nullptr);

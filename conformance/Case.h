@@ -8,9 +8,9 @@
 
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
+#include "x87/Operations.h"
 #include "x87/X87Engine.h"
 #include "x87/X87Flags.h"
-#include "x87/Operations.h"
 
 namespace conformance {
 
@@ -42,8 +42,8 @@ struct Case {
   RoundingControl rounding;
   Extended80 a;
   Extended80 b;
-  std::uint64_t raw = 0;  // the memory operand of a load: an integer's or a float's bits
-  Outcome expected;           // its text only where ParseCase keeps it
+  std::uint64_t raw = 0;     // the memory operand of a load: an integer's or a float's bits
+  Outcome expected;          // its text only where ParseCase keeps it
   OutcomeBits expectedBits;  // the same as plain bits
 
   // The control word the case runs under: every exception masked.

@@ -59,7 +59,10 @@ std::vector<CaseOfRun> Cases(const TableRun& run) {
       CaseOfRun c{s.engine,
                   std::string(OperationName(op)) + " " + NameIn(kPrecisions, pc) + " " +
                       NameIn(kRoundings, rc),
-                  op, cell, {}, {}};
+                  op,
+                  cell,
+                  {},
+                  {}};
       for (const Mismatch& m : run.records)
         if (m.engine == s.engine && m.op == op && m.text.find(c.name) == 0)
           (m.got.result != m.expected.result ? c.resultExamples : c.flagExamples).push_back(&m);

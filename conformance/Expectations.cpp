@@ -97,10 +97,11 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
     } else if (e.kind == "flags") {
       const auto colon = e.detail.find(':');
       const std::string side = e.detail.substr(0, colon);
-      if (e.detail != "*" && (colon == std::string::npos || (side != "missing" && side != "extra") ||
-                              !ValidLetters(e.detail.substr(colon + 1))))
-        fail("a flags detail is *, missing:LETTERS or extra:LETTERS (of idzoup), not '" +
-             e.detail + "'");
+      if (e.detail != "*" &&
+          (colon == std::string::npos || (side != "missing" && side != "extra") ||
+           !ValidLetters(e.detail.substr(colon + 1))))
+        fail("a flags detail is *, missing:LETTERS or extra:LETTERS (of idzoup), not '" + e.detail +
+             "'");
     } else if (e.kind != "*") {
       fail("the kind is result, flags or *, not '" + e.kind + "'");
     } else if (e.detail != "*") {
@@ -120,10 +121,10 @@ const Expectation* Expectations::Match(const Case& c, const std::string& differe
     if (!Fits(e.op, x87::kOperations, c.op) || !Fits(e.pc, x87::kPrecisions, c.precision) ||
         !Fits(e.rc, x87::kRoundings, c.rounding))
       continue;
-    const bool kindFits = e.kind == "*" ||
-                          (e.kind == "result" && wrongResult &&
-                           (e.detail == "*" || e.detail == difference)) ||
-                          (e.kind == "flags" && !wrongResult && FlagsFit(e.detail, missing, extra));
+    const bool kindFits =
+        e.kind == "*" ||
+        (e.kind == "result" && wrongResult && (e.detail == "*" || e.detail == difference)) ||
+        (e.kind == "flags" && !wrongResult && FlagsFit(e.detail, missing, extra));
     if (!kindFits) continue;
     ++e.matched;
     return &e;

@@ -27,7 +27,10 @@ inline std::string JsonText(const std::string& text) {
     } else {
       // A well-formed sequence: its lead byte, the length it says, the
       // continuation bytes, and no overlong or surrogate forms.
-      const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+      const std::size_t length = c >= 0xF0 && c <= 0xF4  ? 4
+                                 : c >= 0xE0             ? 3
+                                 : c >= 0xC2 && c < 0xE0 ? 2
+                                                         : 0;
       bool valid = length != 0 && i + length <= text.size();
       for (std::size_t k = 1; valid && k < length; ++k)
         valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;

@@ -6,7 +6,6 @@
 
 namespace conformance {
 
-
 // Seeded operands for random cases: uniform bit patterns, values near
 // integers and near halves, tiny and huge values, and every special
 // encoding, with second operands often close to the first.

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "x87/ControlLists.h"
 #include "conformance/CiReport.h"
 #include "conformance/JsonText.h"
+#include "x87/ControlLists.h"
 namespace conformance {
 namespace {
 
@@ -89,9 +89,8 @@ void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) 
       char row[96];
       std::snprintf(row, sizeof row, "  %-8s %-2s %-2s %10ld  %12ld  %11ld\n",
                     std::string(x87::OperationName(op)).c_str(),
-                    NameIn(x87::kPrecisions, pc).c_str(),
-                    NameIn(x87::kRoundings, rc).c_str(), cell.cases, cell.wrongResults,
-                    cell.wrongFlagsOnly);
+                    NameIn(x87::kPrecisions, pc).c_str(), NameIn(x87::kRoundings, rc).c_str(),
+                    cell.cases, cell.wrongResults, cell.wrongFlagsOnly);
       out << row;
     }
     out << "  flag  missing  extra\n";
@@ -114,9 +113,9 @@ void Tsv(std::ostream& out, const TableRun& run, const ReportOptions& options) {
     out << "unreadable\t" << Shown(u.source) << '\t' << u.line << "\t-\t" << Shown(u.text) << '\t'
         << Shown(u.why) << "\t-\t-\t-\n";
   for (const Mismatch& m : options.quiet ? std::vector<Mismatch>() : run.records)
-    out << "mismatch\t" << Shown(m.source) << '\t' << m.line << '\t' << m.engine << '\t' << Shown(m.text) << '\t'
-        << m.got.result << '\t' << Letters(m.got.flags) << '\t' << Letters(m.missing) << '\t'
-        << Letters(m.extra) << "\n";
+    out << "mismatch\t" << Shown(m.source) << '\t' << m.line << '\t' << m.engine << '\t'
+        << Shown(m.text) << '\t' << m.got.result << '\t' << Letters(m.got.flags) << '\t'
+        << Letters(m.missing) << '\t' << Letters(m.extra) << "\n";
   if (!summary) return;
   for (const EngineSummary& s : run.summaries) {
     for (const auto& [key, cell] : s.cells) {
@@ -162,8 +161,7 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
     const Mismatch& m = records[i];
     out << (i ? ", " : "") << "{\"source\": " << JsonText(m.source) << ", \"line\": " << m.line
         << ", \"engine\": " << JsonText(m.engine) << ", \"case\": " << JsonText(m.text)
-        << CaseFields(m)
-        << ", \"result\": " << JsonText(m.got.result)
+        << CaseFields(m) << ", \"result\": " << JsonText(m.got.result)
         << ", \"flags\": " << JsonText(Letters(m.got.flags))
         << ", \"missing\": " << JsonText(Letters(m.missing))
         << ", \"extra\": " << JsonText(Letters(m.extra)) << "}";
@@ -178,8 +176,7 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
       bool first = true;
       for (const auto& [key, cell] : s.cells) {
         const auto& [op, pc, rc] = key;
-        out << (first ? "" : ", ")
-            << "{\"op\": " << JsonText(std::string(x87::OperationName(op)))
+        out << (first ? "" : ", ") << "{\"op\": " << JsonText(std::string(x87::OperationName(op)))
             << ", \"pc\": " << JsonText(NameIn(x87::kPrecisions, pc))
             << ", \"rc\": " << JsonText(NameIn(x87::kRoundings, rc))
             << ", \"cases\": " << cell.cases << ", \"wrong_results\": " << cell.wrongResults
@@ -221,8 +218,9 @@ void WriteReport(std::ostream& out, const TableRun& run, const ReportOptions& op
   // by engine in the form CI runners read.
   // In TAP they are comments, which its readers pass over.
   const char* lead = options.format == ReportFormat::Tap ? "# " : "";
-  out << lead << run.cases << " cases on " << run.summaries.size() << " engine(s): "
-      << run.mismatches << " mismatch(es), " << run.unreadableLines << " unreadable line(s)\n"
+  out << lead << run.cases << " cases on " << run.summaries.size()
+      << " engine(s): " << run.mismatches << " mismatch(es), " << run.unreadableLines
+      << " unreadable line(s)\n"
       << lead << run.Passed() << " passed, " << run.mismatches << " failed";
   if (!run.expectations.empty()) out << ", " << run.expected << " expected";
   out << "\n";

@@ -6,7 +6,6 @@
 
 namespace conformance {
 
-
 enum class ReportFormat { Text, Tsv, Json, JUnit, Tap };
 
 struct ReportOptions {

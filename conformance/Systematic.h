@@ -6,7 +6,6 @@
 
 namespace conformance {
 
-
 // The systematic level of the generator, in the manner of TestFloat: every
 // operation under every precision and rounding, on every combination of a
 // set of exponents (both ends of each precision's range, around 1, the

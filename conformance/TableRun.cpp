@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <deque>
-
 #include <stdexcept>
 
 #include "conformance/CommandLine.h"
@@ -25,7 +24,8 @@ std::set<T> Named(std::string_view option, std::string_view list,
   std::set<T> chosen;
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
-    const std::string_view item = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    const std::string_view item =
+        list.substr(start, comma == std::string_view::npos ? comma : comma - start);
     bool known = false;
     for (const auto& [name, value] : table)
       if (item == name) {
@@ -86,11 +86,13 @@ TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters fil
 
 // Counted in a flat array as cases come, kept by key for the reports.
 Cell& TableRunner::CellOf(std::size_t engine, const Case& c) {
-  const std::size_t at = (static_cast<std::size_t>(c.op) * 4 + static_cast<std::size_t>(c.precision)) *
-                             4 + static_cast<std::size_t>(c.rounding);
+  const std::size_t at =
+      (static_cast<std::size_t>(c.op) * 4 + static_cast<std::size_t>(c.precision)) * 4 +
+      static_cast<std::size_t>(c.rounding);
   std::vector<Cell*>& cells = cellIndex_[engine];
   if (cells.empty()) cells.assign(kOperations.size() * 4 * 4, nullptr);
-  if (cells[at] == nullptr) cells[at] = &run_.summaries[engine].cells[{c.op, c.precision, c.rounding}];
+  if (cells[at] == nullptr)
+    cells[at] = &run_.summaries[engine].cells[{c.op, c.precision, c.rounding}];
   return *cells[at];
 }
 
@@ -165,7 +167,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
         if ((missing.Bits() >> bit) & 1U) ++summary.missing[bit];
         if ((extra.Bits() >> bit) & 1U) ++summary.extra[bit];
       }
-      Mismatch mismatch{source, number, line,  summary.engine, expected,
+      Mismatch mismatch{source, number,  line,  summary.engine, expected,
                         got,    missing, extra, c->op,          difference};
       const std::string signature =
           summary.engine + " " + std::string(OperationName(c->op)) +

@@ -8,13 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "x87/X87Engine.h"
 #include "conformance/Case.h"
 #include "conformance/Expectations.h"
+#include "x87/X87Engine.h"
 
 namespace conformance {
-
-
 
 struct CommandLine;
 
@@ -80,11 +78,11 @@ struct TableRun {
   // What each record's expected side is: the table's, or a reference engine's.
   std::string expectedFrom = "the table";
   long long cases = 0;
-  long long mismatches = 0;  // those no known failure fits
-  long long expected = 0;    // those one does
+  long long mismatches = 0;               // those no known failure fits
+  long long expected = 0;                 // those one does
   std::vector<Expectation> expectations;  // with what each matched
-  std::vector<Mismatch> records;  // the first ones, as many as asked for
-  std::vector<MismatchGroup> groups;  // every mismatch, in order of first appearance
+  std::vector<Mismatch> records;          // the first ones, as many as asked for
+  std::vector<MismatchGroup> groups;      // every mismatch, in order of first appearance
   // Every line that could not be read is counted; the first few are kept,
   // so that memory stays flat whatever the input.
   static constexpr std::size_t kUnreadableKept = 20;

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "explain/RecordingEngine.h"
-#include "explain/decimal/Decimal.h"
 #include "explain/Value.h"
+#include "explain/decimal/Decimal.h"
 
 namespace explain {
-
 
 // What to explain: a probe sequence, or one operation on given values.
 struct Request {

@@ -2,7 +2,6 @@
 
 namespace explain {
 
-
 EngineStep RecordingEngine::Asked(Op op, ControlWord word, Extended80 a, Extended80 b) {
   EngineStep step;
   step.op = op;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "x87/X87Engine.h"
 #include "x87/Operations.h"
+#include "x87/X87Engine.h"
 
 namespace explain {
 
@@ -79,8 +79,8 @@ class RecordingEngine : public X87Engine {
 
  private:
   static EngineStep Asked(Op op, ControlWord word, Extended80 a, Extended80 b);
-  ExtendedResult Record(Op op, ControlWord word, Extended80 a, Extended80 b,
-                        std::uint64_t raw, ExtendedResult result) const;
+  ExtendedResult Record(Op op, ControlWord word, Extended80 a, Extended80 b, std::uint64_t raw,
+                        ExtendedResult result) const;
   StoreResult RecordStore(Op op, ControlWord word, Extended80 x, StoreResult result) const;
   ComparisonResult RecordComparison(Op op, ControlWord word, Extended80 a, Extended80 b,
                                     ComparisonResult result) const;

@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <sstream>
 
+#include "conformance/JsonText.h"
 #include "numeric/ArithmeticContext.h"
 #include "numeric/Operations.h"
-#include "x87/Operations.h"
 #include "probes/Low32.h"
-#include "conformance/JsonText.h"
+#include "x87/Operations.h"
 
 namespace explain {
 namespace {
 
 using explain::EngineStep;
 using x87::Extended80;
+using x87::Op;
 using x87::X87Flag;
 using x87::X87Flags;
-using x87::Op;
 
 std::string Hex(std::uint64_t value, int digits) {
   char text[24];
@@ -92,8 +92,7 @@ std::vector<Shown> Operands(const EngineStep& step, int digits) {
       break;
   }
   std::vector<Shown> shown{{"a", step.a.ToString(), Exact(step.a, digits)}};
-  if (x87::Binary(step.op))
-    shown.push_back({"b", step.b.ToString(), Exact(step.b, digits)});
+  if (x87::Binary(step.op)) shown.push_back({"b", step.b.ToString(), Exact(step.b, digits)});
   return shown;
 }
 
@@ -253,8 +252,7 @@ std::string RenderJson(const Explanation& e, int digits) {
     out << (k ? ", " : "") << "{\"engine\": " << JsonText(run.engine) << ", \"steps\": [";
     for (std::size_t i = 0; i < run.steps.size(); ++i) {
       const EngineStep& step = run.steps[i];
-      out << (i ? ", " : "")
-          << "{\"op\": " << JsonText(std::string(x87::OperationName(step.op)))
+      out << (i ? ", " : "") << "{\"op\": " << JsonText(std::string(x87::OperationName(step.op)))
           << ", \"word\": " << JsonText(Hex(step.word.Bits(), 4))
           << ", \"word_meaning\": " << JsonText(DescribeWord(step.word));
       for (const Shown& operand : Operands(step, digits))
@@ -283,7 +281,8 @@ std::string RenderJson(const Explanation& e, int digits) {
   out << "], \"engines_agree\": " << (e.enginesAgree ? "true" : "false");
   if (e.check) {
     const auto rounding = [&](const char* name, const char* valueName, const ExactRounding& r) {
-      out << ", \"" << name << "\": {\"" << valueName << "\": " << JsonText(r.value.ToString(digits))
+      out << ", \"" << name << "\": {\"" << valueName
+          << "\": " << JsonText(r.value.ToString(digits))
           << ", \"expected\": " << JsonText(r.expected.ToString(digits))
           << ", \"differs\": " << (r.differs ? "true" : "false");
       if (r.difference) out << ", \"difference\": " << JsonText(r.difference->ToString(digits));

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "x87/Extended80.h"
 #include "explain/decimal/Decimal.h"
+#include "x87/Extended80.h"
 
 namespace explain {
 

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "numeric/NumericFailure.h"
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
-#include "numeric/NumericFailure.h"
 #include "x87/X87Engine.h"
 #include "x87/X87Series.h"
 
 namespace numeric {
-
 
 // The arithmetic steps of one operation, each run on the engine under one
 // control word and turned into a failure where that word leaves a raised

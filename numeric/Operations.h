@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "x87/Extended80.h"
 #include "numeric/PlatformEngine.h"
+#include "x87/Extended80.h"
 #include "x87/X87Engine.h"
 
 namespace numeric {
-
 
 // The five operations the probe sequences are made of. Each runs under the
 // engine's standing control word and leaves that word as it found it, whether

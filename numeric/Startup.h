@@ -5,7 +5,6 @@
 
 namespace numeric {
 
-
 // Reset the unit and load the ArithmeticContext; the entry calls this before
 // anything else runs.
 void EstablishArithmeticContext(X87Engine& engine = PlatformEngine());

@@ -8,9 +8,9 @@
 
 namespace probes {
 
-using x87::Extended80;
 using numeric::FormatInteger;
 using numeric::TruncateToInt64;
+using x87::Extended80;
 
 void Button1Sequence(LineSink& sink, const x87::X87Engine& engine) {
   const numeric::CheckedArithmetic arithmetic(engine, engine.CurrentControlWord(),

@@ -4,10 +4,10 @@
 
 namespace probes {
 
-using x87::Extended80;
 using numeric::FormatInteger;
 using numeric::RoundToDecimal;
 using numeric::TruncateToInt64;
+using x87::Extended80;
 
 void Button2Sequence(LineSink& sink, const x87::X87Engine& engine) {
   // 5 - 2^-61, the largest extended value below 5. Built from its bits: a

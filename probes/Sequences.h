@@ -1,8 +1,8 @@
 #pragma once
 
 #include "numeric/PlatformEngine.h"
-#include "x87/X87Engine.h"
 #include "probes/LineSink.h"
+#include "x87/X87Engine.h"
 
 namespace probes {
 

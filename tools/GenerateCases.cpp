@@ -64,10 +64,10 @@ std::uint64_t WholeNumber(const std::string& text, const char* what, std::uint64
                           std::uint64_t high) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || text[0] == '+' || error != std::errc() ||
-      end != text.data() + text.size() || value < low || value > high)
-    Usage(std::string(what) + " '" + text + "' is not a whole number from " +
-          std::to_string(low) + " to " + std::to_string(high));
+  if (text.empty() || text[0] == '+' || error != std::errc() || end != text.data() + text.size() ||
+      value < low || value > high)
+    Usage(std::string(what) + " '" + text + "' is not a whole number from " + std::to_string(low) +
+          " to " + std::to_string(high));
   return value;
 }
 
@@ -114,9 +114,14 @@ int main(int argc, char** argv) {
   conformance::CommandLine line;
   conformance::Filters filters;
   try {
-    line = conformance::ParseCommandLine(
-        args, {{"--help"}, {"--version"}, {"--list"}, {"--operands-only"}, {"--engine", true},
-               {"--op", true}, {"--pc", true}, {"--rc", true}});
+    line = conformance::ParseCommandLine(args, {{"--help"},
+                                                {"--version"},
+                                                {"--list"},
+                                                {"--operands-only"},
+                                                {"--engine", true},
+                                                {"--op", true},
+                                                {"--pc", true},
+                                                {"--rc", true}});
     filters = conformance::Filters::Of(line);
   } catch (const conformance::UsageError& error) {
     Usage(error.what());

@@ -2,23 +2,23 @@
 // cases an engine gets wrong, and sums them up. See --help.
 #include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <set>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "x87/ControlLists.h"
-#include "x87/Engines.h"
 #include "conformance/CommandLine.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
+#include "x87/ControlLists.h"
+#include "x87/Engines.h"
 
 namespace {
 
@@ -80,11 +80,21 @@ int main(int argc, char** argv) {
   conformance::CommandLine line;
   conformance::Filters filters;
   try {
-    line = conformance::ParseCommandLine(
-        {argv + 1, argv + argc},
-        {{"--help"}, {"--version"}, {"--engine", true}, {"--reference", true}, {"--label", true},
-         {"--expect", true}, {"--strict-expect"}, {"--op", true}, {"--pc", true}, {"--rc", true},
-         {"--max-report", true}, {"--summary"}, {"--quiet"}, {"--group"}, {"--format", true}});
+    line = conformance::ParseCommandLine({argv + 1, argv + argc}, {{"--help"},
+                                                                   {"--version"},
+                                                                   {"--engine", true},
+                                                                   {"--reference", true},
+                                                                   {"--label", true},
+                                                                   {"--expect", true},
+                                                                   {"--strict-expect"},
+                                                                   {"--op", true},
+                                                                   {"--pc", true},
+                                                                   {"--rc", true},
+                                                                   {"--max-report", true},
+                                                                   {"--summary"},
+                                                                   {"--quiet"},
+                                                                   {"--group"},
+                                                                   {"--format", true}});
     filters = conformance::Filters::Of(line);
   } catch (const conformance::UsageError& error) {
     Usage(error.what());
@@ -99,8 +109,10 @@ int main(int argc, char** argv) {
   if (line.Has("--format")) {
     const std::string text = line.Value("--format");
     static constexpr std::pair<const char*, conformance::ReportFormat> kFormats[] = {
-        {"text", conformance::ReportFormat::Text},   {"tsv", conformance::ReportFormat::Tsv},
-        {"json", conformance::ReportFormat::Json},   {"junit", conformance::ReportFormat::JUnit},
+        {"text", conformance::ReportFormat::Text},
+        {"tsv", conformance::ReportFormat::Tsv},
+        {"json", conformance::ReportFormat::Json},
+        {"junit", conformance::ReportFormat::JUnit},
         {"tap", conformance::ReportFormat::Tap}};
     bool known = false;
     for (const auto& [name, chosen] : kFormats)
@@ -195,7 +207,8 @@ int main(int argc, char** argv) {
   if (run.unreadableLines != 0) return 2;
   // An empty table, or filters that match nothing, is no pass.
   if (run.cases == 0) {
-    std::cerr << "numeric-cases: no cases read: the tables hold none that the filters let through\n";
+    std::cerr
+        << "numeric-cases: no cases read: the tables hold none that the filters let through\n";
     return 2;
   }
   bool stale = false;

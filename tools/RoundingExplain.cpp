@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "x87/Engines.h"
-#include "numeric/PlatformEngine.h"
 #include "conformance/CommandLine.h"
 #include "explain/Explain.h"
 #include "explain/Render.h"
+#include "numeric/PlatformEngine.h"
+#include "x87/Engines.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "x87/Extended80.h"
 #include "explain/decimal/BigInt.h"
+#include "x87/Extended80.h"
 
 namespace explain::decimal {
 

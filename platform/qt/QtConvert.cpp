@@ -62,7 +62,8 @@ QIcon ToQIcon(const TIcon& icon) {
 
 void SetTextColour(QWidget& widget, TColor color) {
   QPalette palette = widget.palette();
-  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     palette.setColor(role, ToQColor(color, role));
   widget.setPalette(palette);
 }

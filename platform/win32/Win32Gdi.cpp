@@ -31,7 +31,8 @@ OwnedFont CreateFontFor(const TFont& font) {
   const std::wstring face = Widen(font.Name).substr(0, LF_FACESIZE - 1);
   face.copy(logical.lfFaceName, face.size());
   const HFONT created = CreateFontIndirectW(&logical);
-  if (created == nullptr) throw std::runtime_error("the system refused the font '" + font.Name + "'");
+  if (created == nullptr)
+    throw std::runtime_error("the system refused the font '" + font.Name + "'");
   return OwnedFont(created);
 }
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "conformance/Case.h"
 #include "x87/HardwareX87Engine.h"
 #include "x87/ModelX87Engine.h"
-#include "conformance/Case.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const x87::HardwareX87Engine hardware;

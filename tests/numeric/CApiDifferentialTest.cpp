@@ -44,43 +44,73 @@ std::string Shown(std::uint16_t status) {
 Sides Call(const conformance::Case& c) {
   const x87_f80 a = F80(c.a), b = F80(c.b);
   const auto cw = static_cast<uint16_t>(c.Word().Bits());
-#define X87_BOTH(CALL) return {Shown(x87_##CALL), Shown(x87_hw_##CALL)}
+#define X87_BOTH(CALL) \
+  return { Shown(x87_##CALL), Shown(x87_hw_##CALL) }
   switch (c.op) {
-    case Op::Add: X87_BOTH(fadd(a, b, cw));
-    case Op::Sub: X87_BOTH(fsub(a, b, cw));
-    case Op::Mul: X87_BOTH(fmul(a, b, cw));
-    case Op::Div: X87_BOTH(fdiv(a, b, cw));
-    case Op::Prem: X87_BOTH(fprem(a, b, cw));
-    case Op::Prem1: X87_BOTH(fprem1(a, b, cw));
-    case Op::Scale: X87_BOTH(fscale(a, b, cw));
-    case Op::Sqrt: X87_BOTH(fsqrt(a, cw));
-    case Op::Rint: X87_BOTH(frndint(a, cw));
-    case Op::Abs: X87_BOTH(fabs(a, cw));
-    case Op::Chs: X87_BOTH(fchs(a, cw));
-    case Op::Cmp: X87_BOTH(fcom(a, b, cw));
-    case Op::Ucom: X87_BOTH(fucom(a, b, cw));
-    case Op::Xam: X87_BOTH(fxam(a));
-    case Op::Fist16: X87_BOTH(fist16(a, cw));
-    case Op::Fist32: X87_BOTH(fist32(a, cw));
-    case Op::Fist: X87_BOTH(fist64(a, cw));
-    case Op::Fisttp16: X87_BOTH(fisttp16(a, cw));
-    case Op::Fisttp32: X87_BOTH(fisttp32(a, cw));
-    case Op::Fisttp64: X87_BOTH(fisttp64(a, cw));
-    case Op::ToF32: X87_BOTH(fst32(a, cw));
-    case Op::ToF64: X87_BOTH(fst64(a, cw));
-    case Op::FromF32: X87_BOTH(fld32(static_cast<uint32_t>(c.raw), cw));
-    case Op::FromF64: X87_BOTH(fld64(c.raw, cw));
-    case Op::FromI16: X87_BOTH(fild16(static_cast<int16_t>(c.raw), cw));
-    case Op::FromI32: X87_BOTH(fild32(static_cast<int32_t>(c.raw), cw));
-    case Op::FromI64: X87_BOTH(fild64(static_cast<int64_t>(c.raw), cw));
+    case Op::Add:
+      X87_BOTH(fadd(a, b, cw));
+    case Op::Sub:
+      X87_BOTH(fsub(a, b, cw));
+    case Op::Mul:
+      X87_BOTH(fmul(a, b, cw));
+    case Op::Div:
+      X87_BOTH(fdiv(a, b, cw));
+    case Op::Prem:
+      X87_BOTH(fprem(a, b, cw));
+    case Op::Prem1:
+      X87_BOTH(fprem1(a, b, cw));
+    case Op::Scale:
+      X87_BOTH(fscale(a, b, cw));
+    case Op::Sqrt:
+      X87_BOTH(fsqrt(a, cw));
+    case Op::Rint:
+      X87_BOTH(frndint(a, cw));
+    case Op::Abs:
+      X87_BOTH(fabs(a, cw));
+    case Op::Chs:
+      X87_BOTH(fchs(a, cw));
+    case Op::Cmp:
+      X87_BOTH(fcom(a, b, cw));
+    case Op::Ucom:
+      X87_BOTH(fucom(a, b, cw));
+    case Op::Xam:
+      X87_BOTH(fxam(a));
+    case Op::Fist16:
+      X87_BOTH(fist16(a, cw));
+    case Op::Fist32:
+      X87_BOTH(fist32(a, cw));
+    case Op::Fist:
+      X87_BOTH(fist64(a, cw));
+    case Op::Fisttp16:
+      X87_BOTH(fisttp16(a, cw));
+    case Op::Fisttp32:
+      X87_BOTH(fisttp32(a, cw));
+    case Op::Fisttp64:
+      X87_BOTH(fisttp64(a, cw));
+    case Op::ToF32:
+      X87_BOTH(fst32(a, cw));
+    case Op::ToF64:
+      X87_BOTH(fst64(a, cw));
+    case Op::FromF32:
+      X87_BOTH(fld32(static_cast<uint32_t>(c.raw), cw));
+    case Op::FromF64:
+      X87_BOTH(fld64(c.raw, cw));
+    case Op::FromI16:
+      X87_BOTH(fild16(static_cast<int16_t>(c.raw), cw));
+    case Op::FromI32:
+      X87_BOTH(fild32(static_cast<int32_t>(c.raw), cw));
+    case Op::FromI64:
+      X87_BOTH(fild64(static_cast<int64_t>(c.raw), cw));
     case Op::Xtract: {
       x87_f80 modelSignificand{}, hardwareSignificand{};
       const x87_result model = x87_fxtract(a, cw, &modelSignificand);
       const x87_result hardware = x87_hw_fxtract(a, cw, &hardwareSignificand);
-      return {Shown(model) + " " + Shown(x87_result{modelSignificand.significand,
-                                                    modelSignificand.sign_exponent, 0}),
-              Shown(hardware) + " " + Shown(x87_result{hardwareSignificand.significand,
-                                                       hardwareSignificand.sign_exponent, 0})};
+      return {
+          Shown(model) + " " +
+              Shown(x87_result{modelSignificand.significand, modelSignificand.sign_exponent, 0}),
+          Shown(hardware) + " " +
+              Shown(x87_result{hardwareSignificand.significand, hardwareSignificand.sign_exponent,
+                               0})};
     }
   }
 #undef X87_BOTH

@@ -84,10 +84,12 @@ TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
 
 // Hex in either case reads as the same bits; cases are written upper-case.
 TEST(CaseTable, LowerCaseHexReadsAsUpperCase) {
-  const auto lower = ParseCase("mul 64 ne 4001:9fffffffffffffff 3fff:8000000000000000 -> "
-                               "4001:9fffffffffffffff -");
-  const auto upper = ParseCase("mul 64 ne 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> "
-                               "4001:9FFFFFFFFFFFFFFF -");
+  const auto lower = ParseCase(
+      "mul 64 ne 4001:9fffffffffffffff 3fff:8000000000000000 -> "
+      "4001:9fffffffffffffff -");
+  const auto upper = ParseCase(
+      "mul 64 ne 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> "
+      "4001:9FFFFFFFFFFFFFFF -");
   ASSERT_TRUE(lower && upper);
   EXPECT_EQ(lower->a, upper->a);
   EXPECT_EQ(lower->b, upper->b);

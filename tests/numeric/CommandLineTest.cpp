@@ -12,10 +12,9 @@ const std::vector<conformance::OptionSpec> kSpecs = {
     {"--help"}, {"--summary"}, {"--op", true}, {"--engine", true}};
 
 TEST(CommandLine, OptionsValuesAndOperandsInAnyOrder) {
-  const auto line = ParseCommandLine(
-      {"a.cases", "--op", "div,mul", "-", "--engine=model", "-19", "-.5", "--summary", "--",
-       "--op", "-h"},
-      kSpecs);
+  const auto line = ParseCommandLine({"a.cases", "--op", "div,mul", "-", "--engine=model", "-19",
+                                      "-.5", "--summary", "--", "--op", "-h"},
+                                     kSpecs);
   EXPECT_EQ(line.Value("--op"), "div,mul");
   EXPECT_EQ(line.Value("--engine"), "model");
   EXPECT_TRUE(line.Has("--summary"));

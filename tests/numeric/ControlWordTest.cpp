@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "numeric/ArithmeticContext.h"
-#include "x87/ControlWord.h"
 #include "numeric/Startup.h"
 #include "support/EngineFixture.h"
+#include "x87/ControlWord.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-using x87::Extended80;
 using explain::decimal::Decimal;
 using explain::decimal::NearestExtended;
+using x87::Extended80;
 
 Decimal D(const char* text) { return *Decimal::Parse(text); }
 Extended80 X(std::uint16_t field, std::uint64_t significand) {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "conformance/Case.h"
+#include "conformance/OperandMix.h"
 #include "x87/ControlLists.h"
 #include "x87/HardwareX87Engine.h"
 #include "x87/ModelX87Engine.h"
 #include "x87/X87Series.h"
-#include "conformance/Case.h"
-#include "conformance/OperandMix.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
   EXPECT_EQ(mismatches, 0) << "of " << perPair * kPairs << " cases";
   RecordProperty("cases", std::to_string(perPair * kPairs));
   std::printf("%s: %ld cases, %ld mismatch(es)\n",
-              std::string(x87::OperationName(GetParam())).c_str(), perPair * kPairs,
-              mismatches);
+              std::string(x87::OperationName(GetParam())).c_str(), perPair * kPairs, mismatches);
 }
 
 std::vector<Op> AllOperations() {

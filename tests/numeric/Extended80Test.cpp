@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-
 #include <limits>
 
 #include "numeric/ArithmeticContext.h"
-#include "x87/Extended80.h"
 #include "support/EngineFixture.h"
 #include "support/Values.h"
+#include "x87/Extended80.h"
 
 namespace {
 
-using x87::Extended80;
 using testing_support::X;
+using x87::Extended80;
 
 TEST(Extended80, WritesFieldAndSignificandInUpperCaseHex) {
   EXPECT_EQ(X(0x4001, 0x9FFFFFFFFFFFFFFF).ToString(), "4001:9FFFFFFFFFFFFFFF");
@@ -79,8 +78,7 @@ TEST_P(EngineWidening, LoadsAgreeWithExactWidening) {
     const auto r = Engine().LoadDouble(c.bits, numeric::ArithmeticContext);
     EXPECT_EQ(r.value, c.expected) << std::hex << c.bits;
     const bool denormal = (c.bits & 0x7FF0000000000000) == 0 && (c.bits << 1) != 0;
-    EXPECT_EQ(r.flags,
-              denormal ? x87::X87Flags(x87::X87Flag::Denormal) : x87::X87Flags())
+    EXPECT_EQ(r.flags, denormal ? x87::X87Flags(x87::X87Flag::Denormal) : x87::X87Flags())
         << std::hex << c.bits;
   }
 }

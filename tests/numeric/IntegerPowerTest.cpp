@@ -9,13 +9,13 @@
 
 namespace {
 
-using x87::Extended80;
 using numeric::IntegerPower;
 using testing_support::kInfinity;
 using testing_support::kOne;
 using testing_support::kQuietNaN;
 using testing_support::kTen;
 using testing_support::X;
+using x87::Extended80;
 
 using IntegerPowerTest = testing_support::EngineTest;
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-using x87::Extended80;
 using numeric::RoundToDecimal;
 using testing_support::kFive;
 using testing_support::kJustBelowFive;
@@ -15,6 +14,7 @@ using testing_support::kNegativeZero;
 using testing_support::kZero;
 using testing_support::Step;
 using testing_support::X;
+using x87::Extended80;
 
 using RoundToDecimalTest = testing_support::EngineTest;
 

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "numeric/ArithmeticContext.h"
-#include "x87/Engines.h"
 #include "numeric/PlatformEngine.h"
+#include "x87/Engines.h"
 #if defined(X87_HARDWARE_ENGINE)
 #include "x87/HardwareX87Engine.h"
 #endif
 #include "numeric/NumericFailure.h"
 #include "numeric/Operations.h"
-#include "x87/X87Series.h"
 #include "support/EngineFixture.h"
+#include "x87/X87Series.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 namespace {
 
-using x87::Extended80;
 using numeric::IntegralPart;
 using numeric::TruncateToInt64;
 using testing_support::kInfinity;
 using testing_support::kJustBelowFive;
 using testing_support::X;
+using x87::Extended80;
 
 using TruncationTest = testing_support::EngineTest;
 

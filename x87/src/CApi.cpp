@@ -99,7 +99,8 @@ uint16_t x87_fucom(x87_f80 a, x87_f80 b, uint16_t) {
 }
 uint16_t x87_fxam(x87_f80 a) {
   // C3 C2 C0 by class, in the order of ValueClass.
-  static constexpr unsigned kCodes[] = {0, X87_C0, X87_C2, X87_C2 | X87_C0, X87_C3, X87_C3 | X87_C2};
+  static constexpr unsigned kCodes[] = {0,      X87_C0,         X87_C2, X87_C2 | X87_C0,
+                                        X87_C3, X87_C3 | X87_C2};
   const ExamineResult r = model::Examine(In(a));
   return static_cast<std::uint16_t>(kCodes[static_cast<int>(r.kind)] | (r.negative ? X87_C1 : 0U));
 }

@@ -11,6 +11,7 @@
 // flags cleared before the saved word returns, an exception that the
 // standing word unmasks is never left pending, so it can never trap.
 #include "x87/HardwareX87Engine.h"
+
 #include "x87/x87_hardware.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
@@ -410,15 +411,15 @@ x87_result ResultOf(const Image& out, std::uint16_t status, std::uint16_t define
                : "st");                                             \
   return ResultOf(out, status, kFlagsAndC1)
 
-#define X87_ALONE_STORE(STORE)                                      \
-  Image ia = ImageOf(a);                                            \
-  std::uint64_t out = 0;                                            \
-  std::uint16_t status = 0;                                         \
-  const Alone alone(cw);                                            \
-  asm volatile("fldt %[a]\n\t" STORE " %[out]\n\tfnstsw %[status]"  \
-               : [status] "=m"(status), [out] "+m"(out)             \
-               : [a] "m"(ia)                                        \
-               : "st");                                             \
+#define X87_ALONE_STORE(STORE)                                     \
+  Image ia = ImageOf(a);                                           \
+  std::uint64_t out = 0;                                           \
+  std::uint16_t status = 0;                                        \
+  const Alone alone(cw);                                           \
+  asm volatile("fldt %[a]\n\t" STORE " %[out]\n\tfnstsw %[status]" \
+               : [status] "=m"(status), [out] "+m"(out)            \
+               : [a] "m"(ia)                                       \
+               : "st");                                            \
   return { out, static_cast<std::uint16_t>(status & kFlagsAndC1) }
 
 #define X87_ALONE_COMPARE(COMPARE)                                         \

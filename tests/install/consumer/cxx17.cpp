@@ -22,6 +22,5 @@ int ModelThird() {
   const x87::Extended80 one = x87::Extended80::FromBits(0x3FFF, 0x8000000000000000ULL);
   const x87::Extended80 three = x87::Extended80::FromBits(0x4000, 0xC000000000000000ULL);
   const x87::ExtendedResult third = model.Divide(one, three, x87::ControlWord(0x037F));
-  return third.value.significand == 0xAAAAAAAAAAAAAAABULL && third.flags != x87::X87Flags() ? 0
-                                                                                             : 1;
+  return third.value.significand == 0xAAAAAAAAAAAAAAABULL && third.flags != x87::X87Flags() ? 0 : 1;
 }

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "model/Operand.h"
 #include "x87/Extended80.h"
 #include "x87/X87Engine.h"
-#include "model/Operand.h"
 
 namespace x87::model {
 

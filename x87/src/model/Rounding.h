@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "model/Operand.h"
+#include "model/Uint128.h"
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
 #include "x87/X87Engine.h"
 #include "x87/X87Flags.h"
-#include "model/Operand.h"
-#include "model/Uint128.h"
 
 namespace x87::model {
 

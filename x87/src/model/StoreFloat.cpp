@@ -21,7 +21,6 @@ struct BinaryFormat {
   std::uint64_t QuietBit() const { return 1ULL << (fractionBits - 1); }
 };
 
-
 // Every class of operand, every exponent. Kept out of line, so that the fast
 // path below needs no frame of its own.
 [[gnu::noinline]] StoreResult StoreAnyClass(Extended80 x, BinaryFormat format,
@@ -86,9 +85,7 @@ template <int fractionBits, int exponentBits>
 
 }  // namespace
 
-StoreResult StoreFloat(Extended80 x, ControlWord word) {
-  return Store<23, 8>(x, word.Rounding());
-}
+StoreResult StoreFloat(Extended80 x, ControlWord word) { return Store<23, 8>(x, word.Rounding()); }
 
 StoreResult StoreDouble(Extended80 x, ControlWord word) {
   return Store<52, 11>(x, word.Rounding());
