@@ -29,15 +29,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       arg.resize(equals);
       valueGiven = true;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* rule = nullptr;
     for (const OptionSpec& candidate : specs)
-      if (candidate.name == arg) spec = &candidate;
-    if (spec == nullptr) throw UsageError("unknown option '" + arg + "'");
+      if (candidate.name == arg) rule = &candidate;
+    if (rule == nullptr) throw UsageError("unknown option '" + arg + "'");
     if (line.Has(arg)) throw UsageError(arg + " is given twice");
-    if (spec->takesValue && !valueGiven) {
+    if (rule->takesValue && !valueGiven) {
       if (i + 1 == args.size()) throw UsageError(arg + " needs a value");
       value = args[++i];
-    } else if (!spec->takesValue && valueGiven) {
+    } else if (!rule->takesValue && valueGiven) {
       throw UsageError(arg + " takes no value");
     }
     line.options[arg] = value;
