@@ -4,9 +4,9 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev qt6-base-dev
                 fonts-dejavu-core fonts-liberation)
 # A display where there is none, the tools the end-to-end and installation
 # tests drive the program and check its files with (the accessibility bus
-# and its Python client among them), pkg-config for the library's users, and
-# Google Benchmark.
-TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils imagemagick file pkg-config
+# and its Python client among them), pkg-config for the library's users,
+# dpkg-dev and unzip to make and open the packages, and Google Benchmark.
+TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils imagemagick file pkg-config dpkg-dev unzip
                desktop-file-utils appstream libbenchmark-dev x11-xserver-utils
                dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 # The 32-bit x86 and aarch64 builds of the numeric core: cross compilers,
