@@ -36,13 +36,6 @@ T Lookup(const std::array<std::pair<std::string_view, T>, N>& table, std::string
   throw CaseSyntaxError(std::string("unknown ") + what + " '" + std::string(word) + "'");
 }
 
-template <class T, std::size_t N>
-std::string_view NameOf(const std::array<std::pair<std::string_view, T>, N>& table, T value) {
-  for (const auto& [text, entry] : table)
-    if (entry == value) return text;
-  return "?";
-}
-
 std::uint64_t Hex(std::string_view text, std::size_t digits, const char* what) {
   // Digit by digit through a table: a case table is mostly hex, and this is
   // most of reading it. Any byte that is no hex digit sets bit 4 of `bad`.

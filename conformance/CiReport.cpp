@@ -9,13 +9,6 @@
 namespace conformance {
 namespace {
 
-template <class T, std::size_t N>
-std::string NameIn(const std::array<std::pair<std::string_view, T>, N>& table, T value) {
-  for (const auto& [name, entry] : table)
-    if (entry == value) return std::string(name);
-  return "?";
-}
-
 // Text for XML: markup escaped, control bytes (which XML 1.0 cannot hold)
 // and bytes that are no UTF-8 replaced, as JsonText decides them.
 std::string Xml(const std::string& text) {
@@ -57,14 +50,14 @@ std::vector<CaseOfRun> Cases(const TableRun& run) {
     for (const auto& [key, cell] : s.cells) {
       const auto& [op, pc, rc] = key;
       CaseOfRun c{s.engine,
-                  std::string(OperationName(op)) + " " + NameIn(kPrecisions, pc) + " " +
-                      NameIn(kRoundings, rc),
+                  std::string(OperationName(op)) + " " + std::string(NameOf(kPrecisions, pc)) +
+                      " " + std::string(NameOf(kRoundings, rc)),
                   op,
                   cell,
                   {},
                   {}};
       for (const Mismatch& m : run.records)
-        if (m.engine == s.engine && m.op == op && m.text.find(c.name) == 0)
+        if (m.engine == s.engine && m.op == op && m.precision == pc && m.rounding == rc)
           (m.got.result != m.expected.result ? c.resultExamples : c.flagExamples).push_back(&m);
       cases.push_back(std::move(c));
     }

@@ -21,10 +21,7 @@ bool Names(const std::array<std::pair<std::string_view, T>, N>& table, const std
 template <class T, std::size_t N>
 bool Fits(const std::string& pattern, const std::array<std::pair<std::string_view, T>, N>& table,
           T value) {
-  if (pattern == "*") return true;
-  for (const auto& [text, entry] : table)
-    if (entry == value) return pattern == text;
-  return false;
+  return pattern == "*" || pattern == NameOf(table, value);
 }
 
 // "missing:d" or "extra:p": exactly those letters wrong that way, none the other.

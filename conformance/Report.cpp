@@ -11,13 +11,6 @@ namespace {
 
 constexpr char kFlagLetters[] = "idzoup";
 
-template <class T, std::size_t N>
-std::string NameIn(const std::array<std::pair<std::string_view, T>, N>& table, T value) {
-  for (const auto& [name, entry] : table)
-    if (entry == value) return std::string(name);
-  return "?";
-}
-
 using conformance::JsonText;
 
 // A line or name as a text report shows it: control bytes escaped, so that
@@ -89,8 +82,9 @@ void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) 
       char row[96];
       std::snprintf(row, sizeof row, "  %-8s %-2s %-2s %10ld  %12ld  %11ld\n",
                     std::string(x87::OperationName(op)).c_str(),
-                    NameIn(x87::kPrecisions, pc).c_str(), NameIn(x87::kRoundings, rc).c_str(),
-                    cell.cases, cell.wrongResults, cell.wrongFlagsOnly);
+                    std::string(NameOf(x87::kPrecisions, pc)).c_str(),
+                    std::string(NameOf(x87::kRoundings, rc)).c_str(), cell.cases, cell.wrongResults,
+                    cell.wrongFlagsOnly);
       out << row;
     }
     out << "  flag  missing  extra\n";
@@ -121,7 +115,7 @@ void Tsv(std::ostream& out, const TableRun& run, const ReportOptions& options) {
     for (const auto& [key, cell] : s.cells) {
       const auto& [op, pc, rc] = key;
       out << "summary\t" << s.engine << '\t' << x87::OperationName(op) << '\t'
-          << NameIn(x87::kPrecisions, pc) << '\t' << NameIn(x87::kRoundings, rc) << '\t'
+          << NameOf(x87::kPrecisions, pc) << '\t' << NameOf(x87::kRoundings, rc) << '\t'
           << cell.cases << '\t' << cell.wrongResults << '\t' << cell.wrongFlagsOnly << "\t-\n";
     }
     for (int bit = 0; bit < 6; ++bit)
@@ -177,8 +171,8 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
       for (const auto& [key, cell] : s.cells) {
         const auto& [op, pc, rc] = key;
         out << (first ? "" : ", ") << "{\"op\": " << JsonText(std::string(x87::OperationName(op)))
-            << ", \"pc\": " << JsonText(NameIn(x87::kPrecisions, pc))
-            << ", \"rc\": " << JsonText(NameIn(x87::kRoundings, rc))
+            << ", \"pc\": " << JsonText(std::string(NameOf(x87::kPrecisions, pc)))
+            << ", \"rc\": " << JsonText(std::string(NameOf(x87::kRoundings, rc)))
             << ", \"cases\": " << cell.cases << ", \"wrong_results\": " << cell.wrongResults
             << ", \"wrong_flags\": " << cell.wrongFlagsOnly << "}";
         first = false;

@@ -167,8 +167,8 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
         if ((missing.Bits() >> bit) & 1U) ++summary.missing[bit];
         if ((extra.Bits() >> bit) & 1U) ++summary.extra[bit];
       }
-      Mismatch mismatch{source, number,  line,  summary.engine, expected,
-                        got,    missing, extra, c->op,          difference};
+      Mismatch mismatch{source,  number, line,  summary.engine, expected,    got,
+                        missing, extra,  c->op, c->precision,   c->rounding, difference};
       const std::string signature =
           summary.engine + " " + std::string(OperationName(c->op)) +
           (wrongResult ? " result " + difference

@@ -39,7 +39,10 @@ struct Mismatch {
   conformance::Outcome got;
   x87::X87Flags missing;  // expected but not raised
   x87::X87Flags extra;    // raised but not expected
+  // The case's operation, precision and rounding.
   x87::Op op = x87::Op::Add;
+  x87::PrecisionControl precision = x87::PrecisionControl::Extended64;
+  x87::RoundingControl rounding = x87::RoundingControl::NearestEven;
   // For a wrong result, how it differs (ResultDifference); empty otherwise.
   std::string difference;
 };
