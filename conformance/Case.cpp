@@ -70,19 +70,22 @@ Extended80 ParseExtended(std::string_view text, const char* what) {
                               Hex(text.substr(5), 16, what));
 }
 
-X87Flags ParseFlags(std::string_view text) {
-  if (text == "-") return {};
+CaseFlags ParseFlags(std::string_view text) {
+  const bool c1 = !text.empty() && text.back() == '^';
+  if (c1) text.remove_suffix(1);
+  if (text == "-" || (c1 && text.empty())) return {X87Flags(), c1};
   static constexpr std::string_view kLetters = "idzoup";
   unsigned bits = 0;
   std::size_t from = 0;
   for (const char letter : text) {
     const auto at = kLetters.find(letter, from);
     if (at == std::string_view::npos)
-      throw CaseSyntaxError("flags '" + std::string(text) + "' are not letters of idzoup in order");
+      throw CaseSyntaxError("flags '" + std::string(text) + (c1 ? "^" : "") +
+                            "' are not letters of idzoup in order, then ^ for C1");
     bits |= 1U << at;
     from = at + 1;
   }
-  return X87Flags::FromBits(bits);
+  return {X87Flags::FromBits(bits), c1};
 }
 
 std::string HexDigits(std::uint64_t value, int digits) {
@@ -176,6 +179,11 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
 
 }  // namespace
 
+std::string CaseFlags::Letters() const {
+  if (!c1) return flags.Letters();
+  return flags.None() ? "^" : flags.Letters() + '^';
+}
+
 ControlWord Case::Word() const {
   return ControlWord::Compose({X87Flags::FromBits(X87Flags::kAll), precision, rounding, true});
 }
@@ -234,17 +242,22 @@ std::optional<Case> ParseCase(std::string_view line, CaseText text) {
       ParseResult(c, fields + 6, text == CaseText::Kept ? &c.expected.result : nullptr);
   c.expected.flags = ParseFlags(fields[count - 1]);
   c.expectedBits.flags = c.expected.flags;
+  c.checksC1 = c.expected.flags.c1;
   return c;
 }
 
 Outcome Run(const Case& c, const X87Engine& engine) {
   struct InTableNotation {
     int digits;
-    Outcome operator()(const ExtendedResult& r) const { return {r.value.ToString(), r.flags}; }
-    Outcome operator()(const Int64Result& r) const {
-      return {HexDigits(static_cast<std::uint64_t>(r.value), 16), r.flags};
+    Outcome operator()(const ExtendedResult& r) const {
+      return {r.value.ToString(), {r.flags, r.roundedUp}};
     }
-    Outcome operator()(const StoreResult& r) const { return {HexDigits(r.bits, digits), r.flags}; }
+    Outcome operator()(const Int64Result& r) const {
+      return {HexDigits(static_cast<std::uint64_t>(r.value), 16), {r.flags, r.roundedUp}};
+    }
+    Outcome operator()(const StoreResult& r) const {
+      return {HexDigits(r.bits, digits), {r.flags, r.roundedUp}};
+    }
     Outcome operator()(const ComparisonResult& r) const {
       return {std::string(NameOf(kComparisons, r.outcome)), r.flags};
     }
@@ -264,12 +277,14 @@ Outcome Run(const Case& c, const X87Engine& engine) {
 OutcomeBits RunForBits(const Case& c, const X87Engine& engine) {
   struct AsBits {
     OutcomeBits operator()(const ExtendedResult& r) const {
-      return {{r.value.significand, r.value.signExponent, 0}, r.flags};
+      return {{r.value.significand, r.value.signExponent, 0}, {r.flags, r.roundedUp}};
     }
     OutcomeBits operator()(const Int64Result& r) const {
-      return {{static_cast<std::uint64_t>(r.value), 0, 0}, r.flags};
+      return {{static_cast<std::uint64_t>(r.value), 0, 0}, {r.flags, r.roundedUp}};
     }
-    OutcomeBits operator()(const StoreResult& r) const { return {{r.bits, 0, 0}, r.flags}; }
+    OutcomeBits operator()(const StoreResult& r) const {
+      return {{r.bits, 0, 0}, {r.flags, r.roundedUp}};
+    }
     OutcomeBits operator()(const ComparisonResult& r) const {
       return {{static_cast<std::uint64_t>(r.outcome), 0, 0}, r.flags};
     }

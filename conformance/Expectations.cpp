@@ -25,7 +25,7 @@ bool Fits(const std::string& pattern, const std::array<std::pair<std::string_vie
 }
 
 // "missing:d" or "extra:p": exactly those letters wrong that way, none the other.
-bool FlagsFit(const std::string& detail, X87Flags missing, X87Flags extra) {
+bool FlagsFit(const std::string& detail, CaseFlags missing, CaseFlags extra) {
   if (detail == "*") return true;
   const auto colon = detail.find(':');
   const std::string side = detail.substr(0, colon), letters = detail.substr(colon + 1);
@@ -37,7 +37,7 @@ bool ValidLetters(const std::string& letters) {
   if (letters.empty()) return false;
   std::size_t from = 0;
   for (const char letter : letters) {
-    const auto at = std::string_view("idzoup").find(letter, from);
+    const auto at = std::string_view("idzoup^").find(letter, from);
     if (at == std::string_view::npos) return false;
     from = at + 1;
   }
@@ -113,7 +113,7 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
 }
 
 const Expectation* Expectations::Match(const Case& c, const std::string& difference,
-                                       X87Flags missing, X87Flags extra, bool wrongResult) {
+                                       CaseFlags missing, CaseFlags extra, bool wrongResult) {
   for (Expectation& e : patterns_) {
     if (!Fits(e.op, x87::kOperations, c.op) || !Fits(e.pc, x87::kPrecisions, c.precision) ||
         !Fits(e.rc, x87::kRoundings, c.rounding))

@@ -32,8 +32,8 @@ class Expectations {
   static Expectations Read(std::istream& in, const std::string& source);
 
   // The first pattern the mismatch fits, counted; nullptr for none.
-  const Expectation* Match(const Case& c, const std::string& difference, X87Flags missing,
-                           X87Flags extra, bool wrongResult);
+  const Expectation* Match(const Case& c, const std::string& difference, CaseFlags missing,
+                           CaseFlags extra, bool wrongResult);
   const std::vector<Expectation>& All() const { return patterns_; }
   std::string Source() const { return source_; }
 

@@ -32,7 +32,7 @@ std::string Shown(const std::string& text) {
   return out;
 }
 
-std::string Letters(x87::X87Flags flags) { return flags.Letters(); }
+std::string Letters(const CaseFlags& flags) { return flags.Letters(); }
 
 // The case's own fields, apart: op, pc, rc, a, b, and what was expected.
 std::string CaseFields(const Mismatch& m) {

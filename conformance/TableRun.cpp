@@ -102,6 +102,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
     series.emplace_back(*engine, x87::SeriesFlags::PerOperation);
   long long number = 0, caseLines = 0;
   bool generated = false;
+  bool showsC1 = false;
   std::optional<long long> trailer;
   const auto unreadable = [&](const std::string& text, const std::string& why) {
     if (run_.unreadable.size() < TableRun::kUnreadableKept)
@@ -115,6 +116,8 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
     if (number == 1 && line.rfind(kGeneratedHeader, 0) == 0 &&
         line.find(kTrailerPromise) != std::string::npos)
       generated = true;
+    if (caseLines == 0 && line.rfind('#', 0) == 0 && line.find(kC1Promise) != std::string::npos)
+      showsC1 = true;
     if (line.rfind(kTrailer, 0) == 0) {
       const std::string count = line.substr(kTrailer.size());
       trailer = std::strtoll(count.c_str(), nullptr, 10);
@@ -135,6 +138,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
     }
     if (c) ++caseLines;
     if (!c || !filters_.Accepts(*c)) continue;
+    c->checksC1 = c->checksC1 || showsC1;
     ++run_.cases;
     for (std::size_t e = 0; e < engines_.size(); ++e) {
       EngineSummary& summary = run_.summaries[e];
@@ -142,17 +146,18 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       ++cell.cases;
       // The common case, an agreement, is told by the bits alone; the
       // table's notation is written only for a mismatch.
-      if (conformance::RunForBits(*c, *engines_[e]) == c->expectedBits) continue;
+      if (c->Expects(conformance::RunForBits(*c, *engines_[e]))) continue;
       const conformance::Case described = *conformance::ParseCase(line);
-      const conformance::Outcome computed = conformance::Run(described, *engines_[e]);
+      conformance::Outcome computed = conformance::Run(described, *engines_[e]);
+      if (!c->checksC1) computed.flags.c1 = described.expected.flags.c1;
       // With a reference, the table's results are the ones under test.
       const bool referenced = judging_.reference != nullptr;
       const conformance::Outcome& got = referenced ? described.expected : computed;
       const conformance::Outcome& expected = referenced ? computed : described.expected;
       if (got == expected) continue;
       const bool wrongResult = got.result != expected.result;
-      const x87::X87Flags missing = expected.flags & ~got.flags;
-      const x87::X87Flags extra = got.flags & ~expected.flags;
+      const conformance::CaseFlags missing = expected.flags & ~got.flags;
+      const conformance::CaseFlags extra = got.flags & ~expected.flags;
       const std::string difference =
           wrongResult ? ResultDifference(expected.result, got.result) : std::string();
       if (judging_.expectations != nullptr &&
@@ -164,8 +169,8 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       ++summary.mismatches;
       ++run_.mismatches;
       for (unsigned bit = 0; bit < 6; ++bit) {
-        if ((missing.Bits() >> bit) & 1U) ++summary.missing[bit];
-        if ((extra.Bits() >> bit) & 1U) ++summary.extra[bit];
+        if ((missing.flags.Bits() >> bit) & 1U) ++summary.missing[bit];
+        if ((extra.flags.Bits() >> bit) & 1U) ++summary.extra[bit];
       }
       Mismatch mismatch{source,  number, line,  summary.engine, expected,    got,
                         missing, extra,  c->op, c->precision,   c->rounding, difference};

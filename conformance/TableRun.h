@@ -37,8 +37,8 @@ struct Mismatch {
   std::string engine;
   conformance::Outcome expected;
   conformance::Outcome got;
-  x87::X87Flags missing;  // expected but not raised
-  x87::X87Flags extra;    // raised but not expected
+  conformance::CaseFlags missing;  // expected but not raised (C1: expected set, found clear)
+  conformance::CaseFlags extra;    // raised but not expected
   // The case's operation, precision and rounding.
   x87::Op op = x87::Op::Add;
   x87::PrecisionControl precision = x87::PrecisionControl::Extended64;

@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
   for (const std::string& arg : args) arguments += " " + arg;
   std::cout << conformance::kGeneratedHeader << arguments << "; "
             << (operandsOnly ? "operands only, for a harness to complete with ' -> RESULT FLAGS'"
-                             : "expected results from " + Source(*engine))
+                             : "expected results from " + Source(*engine) + "; " +
+                                   std::string(conformance::kC1Promise))
             << "; " << conformance::kTrailerPromise << "\n";
   const x87::X87Series series(*engine, x87::SeriesFlags::PerOperation);
   long long written = 0;

@@ -25,7 +25,8 @@ TEST(CaseTable, ReadsACaseAndWritesItBackTheSame) {
 // Each notation a result can take, read and written back unchanged.
 TEST(CaseTable, EveryResultNotationReadsAndWritesBack) {
   const char* lines[] = {
-      "tof32 64 up 3FFF:8000008000000000 - -> 3F800001 p",
+      "tof32 64 up 3FFF:8000008000000000 - -> 3F800001 p^",
+      "add 64 ne 7FFE:FFFFFFFFFFFFFFFF 7FFE:FFFFFFFFFFFFFFFF -> 7FFF:8000000000000000 op^",
       "fist16 64 ne 400D:FFFF000000000000 - -> 8000 i",
       "fromi16 64 ne 8000 - -> C00E:8000000000000000 -",
       "fromi64 24 ne 7FFFFFFFFFFFFFFF - -> 403D:FFFFFFFFFFFFFFFE -",
@@ -58,6 +59,8 @@ TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
       {"rint 64 ne 3FFF:8000000000000000 - -> 3FFF:8000000000000000 pi",
        "not letters of idzoup in order"},
       {"rint 64 ne 3FFF:8000000000000000 - => 3FFF:8000000000000000 -", "expected '->'"},
+      {"rint 64 ne 3FFF:C000000000000000 - -> 4000:8000000000000000 ^p", "then ^ for C1"},
+      {"rint 64 ne 3FFF:C000000000000000 - -> 4000:8000000000000000 p^^", "then ^ for C1"},
       {"rint 64 ne 3FFF:8000000000000000 -> 3FFF:8000000000000000 -", "expected 8 fields"},
       {"fromi32 64 ne 123 - -> 3FFF:8000000000000000 -", "is not 8 hex digits"},
       {"fromi16 64 ne 00008000 - -> C00E:8000000000000000 -", "is not 4 hex digits"},
@@ -95,6 +98,25 @@ TEST(CaseTable, LowerCaseHexReadsAsUpperCase) {
   EXPECT_EQ(lower->b, upper->b);
   EXPECT_EQ(lower->expected, upper->expected);
   EXPECT_EQ(ParseCase("fromi32 64 ne 0000ffff - -> 400E:FFFF000000000000 -")->raw, 0xFFFFU);
+}
+
+// C1 is checked where a line marks it, and on every line of a table that
+// promises the mark; an older table, which never shows it, is not judged
+// on it.
+TEST(CaseTable, CIsCheckedWhereTheTableShowsIt) {
+  const auto marked = ParseCase("tof32 64 up 3FFF:8000008000000000 - -> 3F800001 p^");
+  const auto unmarked = ParseCase("tof32 64 up 3FFF:8000008000000000 - -> 3F800001 p");
+  ASSERT_TRUE(marked && unmarked);
+  conformance::OutcomeBits roundedUp = marked->expectedBits;
+  conformance::OutcomeBits notRoundedUp = roundedUp;
+  notRoundedUp.flags.c1 = false;
+  EXPECT_TRUE(marked->Expects(roundedUp));
+  EXPECT_FALSE(marked->Expects(notRoundedUp));
+  EXPECT_TRUE(unmarked->Expects(roundedUp));  // shown nowhere, so not judged
+  conformance::Case promised = *unmarked;
+  promised.checksC1 = true;
+  EXPECT_FALSE(promised.Expects(roundedUp));
+  EXPECT_TRUE(promised.Expects(notRoundedUp));
 }
 
 }  // namespace

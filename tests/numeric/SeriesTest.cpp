@@ -41,6 +41,31 @@ TEST_P(Series, EachOperationReportsItsOwnFlags) {
   EXPECT_EQ(Engine().Divide(kOne, kThree, kWord).flags, X87Flag::Precision);
 }
 
+// C1 where flags are reported, alone and per operation: 1/3 is rounded up
+// (...AAAB), 1/7 down (...9249); the store after an operation would set C1
+// anew, so an engine that read it late would see neither. Accumulated, none.
+TEST_P(Series, ReportsC1WhereItReportsFlags) {
+  constexpr Extended80 kSeven = Extended80::FromInt32(7);
+  const auto check = [&](const char* where) {
+    EXPECT_TRUE(Engine().Divide(kOne, kThree, kWord).roundedUp) << where;
+    EXPECT_FALSE(Engine().Divide(kOne, kSeven, kWord).roundedUp) << where;
+    EXPECT_TRUE(Engine().SquareRoot(kThree, kWord).roundedUp) << where;  // ...539D.57 up
+    EXPECT_TRUE(Engine().StoreFloat(Engine().Divide(kOne, kThree, kWord).value, kWord).roundedUp)
+        << where;  // 0.333333343 up
+    EXPECT_FALSE(Engine().StoreInt32(Engine().Divide(kOne, kThree, kWord).value, kWord).roundedUp)
+        << where;  // 0, down
+  };
+  check("alone");
+  {
+    const X87Series series(Engine(), SeriesFlags::PerOperation);
+    check("per operation");
+  }
+  const X87Series series(Engine(), SeriesFlags::Accumulated);
+  EXPECT_FALSE(Engine().Divide(kOne, kThree, kWord).roundedUp);
+  EXPECT_FALSE(
+      Engine().StoreFloat(Extended80::FromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB), kWord).roundedUp);
+}
+
 // Accumulated, the operations report none; the series keeps them all, an
 // exact operation after an inexact one clearing nothing, and a new series
 // starts with none.

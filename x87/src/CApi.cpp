@@ -14,25 +14,15 @@ x87_result Out(Extended80 x, unsigned status) {
 
 // The model rounds by the word's fields and takes every exception as masked.
 ControlWord Word(std::uint16_t cw) { return ControlWord(cw); }
-ControlWord TowardZero(std::uint16_t cw) { return ControlWord(cw | 0x0C00); }
 
-// C1 on an inexact result says whether it was rounded up in magnitude: then
-// it differs from the same operation rounded toward zero, which never is.
-template <class Compute>
-x87_result Rounded(std::uint16_t cw, Compute compute) {
-  const ExtendedResult r = compute(Word(cw));
-  unsigned status = r.flags.Bits();
-  if (r.flags.Has(X87Flag::Precision) && !(compute(TowardZero(cw)).value == r.value))
-    status |= X87_C1;
-  return Out(r.value, status);
+unsigned StatusOf(X87Flags flags, bool roundedUp) {
+  return flags.Bits() | (roundedUp ? X87_C1 : 0U);
 }
 
-template <class Compute>
-x87_bits_result Stored(std::uint16_t cw, Compute compute) {
-  const StoreResult r = compute(Word(cw));
-  unsigned status = r.flags.Bits();
-  if (r.flags.Has(X87Flag::Precision) && compute(TowardZero(cw)).bits != r.bits) status |= X87_C1;
-  return {r.bits, static_cast<std::uint16_t>(status)};
+x87_result Rounded(const ExtendedResult& r) { return Out(r.value, StatusOf(r.flags, r.roundedUp)); }
+
+x87_bits_result Stored(const StoreResult& r) {
+  return {r.bits, static_cast<std::uint16_t>(StatusOf(r.flags, r.roundedUp))};
 }
 
 std::uint16_t Compared(ComparisonResult r) {
@@ -56,28 +46,26 @@ using namespace x87;
 extern "C" {
 
 x87_result x87_fadd(x87_f80 a, x87_f80 b, uint16_t cw) {
-  return Rounded(cw, [&](ControlWord w) { return model::Add(In(a), In(b), w); });
+  return Rounded(model::Add(In(a), In(b), Word(cw)));
 }
 x87_result x87_fsub(x87_f80 a, x87_f80 b, uint16_t cw) {
-  return Rounded(cw, [&](ControlWord w) { return model::Subtract(In(a), In(b), w); });
+  return Rounded(model::Subtract(In(a), In(b), Word(cw)));
 }
 x87_result x87_fmul(x87_f80 a, x87_f80 b, uint16_t cw) {
-  return Rounded(cw, [&](ControlWord w) { return model::Multiply(In(a), In(b), w); });
+  return Rounded(model::Multiply(In(a), In(b), Word(cw)));
 }
 x87_result x87_fdiv(x87_f80 a, x87_f80 b, uint16_t cw) {
-  return Rounded(cw, [&](ControlWord w) { return model::Divide(In(a), In(b), w); });
+  return Rounded(model::Divide(In(a), In(b), Word(cw)));
 }
 x87_result x87_fprem(x87_f80 a, x87_f80 b, uint16_t) { return Remainder(a, b, false); }
 x87_result x87_fprem1(x87_f80 a, x87_f80 b, uint16_t) { return Remainder(a, b, true); }
 x87_result x87_fscale(x87_f80 a, x87_f80 b, uint16_t cw) {
-  return Rounded(cw, [&](ControlWord w) { return model::Scale(In(a), In(b), w); });
+  return Rounded(model::Scale(In(a), In(b), Word(cw)));
 }
 
-x87_result x87_fsqrt(x87_f80 a, uint16_t cw) {
-  return Rounded(cw, [&](ControlWord w) { return model::SquareRoot(In(a), w); });
-}
+x87_result x87_fsqrt(x87_f80 a, uint16_t cw) { return Rounded(model::SquareRoot(In(a), Word(cw))); }
 x87_result x87_frndint(x87_f80 a, uint16_t cw) {
-  return Rounded(cw, [&](ControlWord w) { return model::RoundToIntegral(In(a), w); });
+  return Rounded(model::RoundToIntegral(In(a), Word(cw)));
 }
 x87_result x87_fabs(x87_f80 a, uint16_t) {
   const ExtendedResult r = model::Absolute(In(a));
@@ -87,7 +75,7 @@ x87_result x87_fchs(x87_f80 a, uint16_t) {
   const ExtendedResult r = model::ChangeSign(In(a));
   return Out(r.value, r.flags.Bits());
 }
-x87_result x87_fxtract(x87_f80 a, uint16_t, x87_f80 *significand) {
+x87_result x87_fxtract(x87_f80 a, uint16_t, x87_f80* significand) {
   const ExtractResult r = model::Extract(In(a));
   if (significand != nullptr) *significand = Out(r.significand);
   return Out(r.exponent, r.flags.Bits());
@@ -106,28 +94,28 @@ uint16_t x87_fxam(x87_f80 a) {
 }
 
 x87_bits_result x87_fist16(x87_f80 a, uint16_t cw) {
-  return Stored(cw, [&](ControlWord w) { return model::StoreInteger(In(a), 16, false, w); });
+  return Stored(model::StoreInteger(In(a), 16, false, Word(cw)));
 }
 x87_bits_result x87_fist32(x87_f80 a, uint16_t cw) {
-  return Stored(cw, [&](ControlWord w) { return model::StoreInteger(In(a), 32, false, w); });
+  return Stored(model::StoreInteger(In(a), 32, false, Word(cw)));
 }
 x87_bits_result x87_fist64(x87_f80 a, uint16_t cw) {
-  return Stored(cw, [&](ControlWord w) { return model::StoreInteger(In(a), 64, false, w); });
+  return Stored(model::StoreInteger(In(a), 64, false, Word(cw)));
 }
 x87_bits_result x87_fisttp16(x87_f80 a, uint16_t cw) {
-  return Stored(cw, [&](ControlWord w) { return model::StoreInteger(In(a), 16, true, w); });
+  return Stored(model::StoreInteger(In(a), 16, true, Word(cw)));
 }
 x87_bits_result x87_fisttp32(x87_f80 a, uint16_t cw) {
-  return Stored(cw, [&](ControlWord w) { return model::StoreInteger(In(a), 32, true, w); });
+  return Stored(model::StoreInteger(In(a), 32, true, Word(cw)));
 }
 x87_bits_result x87_fisttp64(x87_f80 a, uint16_t cw) {
-  return Stored(cw, [&](ControlWord w) { return model::StoreInteger(In(a), 64, true, w); });
+  return Stored(model::StoreInteger(In(a), 64, true, Word(cw)));
 }
 x87_bits_result x87_fst32(x87_f80 a, uint16_t cw) {
-  return Stored(cw, [&](ControlWord w) { return model::StoreFloat(In(a), w); });
+  return Stored(model::StoreFloat(In(a), Word(cw)));
 }
 x87_bits_result x87_fst64(x87_f80 a, uint16_t cw) {
-  return Stored(cw, [&](ControlWord w) { return model::StoreDouble(In(a), w); });
+  return Stored(model::StoreDouble(In(a), Word(cw)));
 }
 
 x87_result x87_fld32(uint32_t bits, uint16_t) {
@@ -142,7 +130,7 @@ x87_result x87_fild16(int16_t n, uint16_t) { return Out(model::LoadInt16(n).valu
 x87_result x87_fild32(int32_t n, uint16_t) { return Out(model::LoadInt32(n).value, 0); }
 x87_result x87_fild64(int64_t n, uint16_t) { return Out(model::LoadInt64(n).value, 0); }
 
-const char *x87_version(void) {
+const char* x87_version(void) {
 #define X87_TEXT(n) #n
 #define X87_VERSION_TEXT(a, b, c) X87_TEXT(a) "." X87_TEXT(b) "." X87_TEXT(c)
   return X87_VERSION_TEXT(X87_VERSION_MAJOR, X87_VERSION_MINOR, X87_VERSION_PATCH);

@@ -37,29 +37,55 @@ Extended80 FromImage(const Image& image) {
 std::uint16_t Masked(ControlWord word) { return word.Bits() | X87Flags::kAll; }
 X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
 
-// st(0) = a, st(1) = b; OP leaves its result in st(0); b is popped after.
-#define X87_BINARY(OP)                                                            \
-  Image ia = ToImage(a), ib = ToImage(b), out{};                                  \
-  Enter(word);                                                                    \
-  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP "\n\tfstpt %[out]\n\tfstp %%st(0)" \
-               : [out] "=m"(out)                                                  \
-               : [a] "m"(ia), [b] "m"(ib)                                         \
-               : "st", "st(1)");                                                  \
-  return { FromImage(out), Leave() }
+// The condition codes: C0 bit 8, C1 bit 9, C2 bit 10, C3 bit 14.
+bool C0(std::uint16_t status) { return ((status >> 8) & 1U) != 0; }
+bool C1(std::uint16_t status) { return ((status >> 9) & 1U) != 0; }
+bool C2(std::uint16_t status) { return ((status >> 10) & 1U) != 0; }
+bool C3(std::uint16_t status) { return ((status >> 14) & 1U) != 0; }
 
-// st(0) = x; OP leaves its result in st(0).
-#define X87_UNARY(OP)                                                                         \
-  Image ix = ToImage(x), out{};                                                               \
-  Enter(word);                                                                                \
-  asm volatile("fldt %[x]\n\t" OP "\n\tfstpt %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st"); \
-  return { FromImage(out), Leave() }
+// st(0) = a, st(1) = b; OP leaves its result in st(0); b is popped after.
+// Where flags are reported the status word is read straight after OP, as
+// the store that takes its result sets C1 again; where they accumulate it
+// is not read at all.
+#define X87_BINARY(OP)                                                              \
+  Image ia = ToImage(a), ib = ToImage(b), out{};                                    \
+  Enter(word);                                                                      \
+  if (series_.accumulates) [[likely]] {                                             \
+    asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP "\n\tfstpt %[out]\n\tfstp %%st(0)" \
+                 : [out] "=m"(out)                                                  \
+                 : [a] "m"(ia), [b] "m"(ib)                                         \
+                 : "st", "st(1)");                                                  \
+    return {FromImage(out), {}};                                                    \
+  }                                                                                 \
+  std::uint16_t status = 0;                                                         \
+  asm volatile("fldt %[b]\n\tfldt %[a]\n\t" OP                                      \
+               "\n\tfnstsw %[status]\n\tfstpt %[out]\n\tfstp %%st(0)"               \
+               : [status] "=m"(status), [out] "=m"(out)                             \
+               : [a] "m"(ia), [b] "m"(ib)                                           \
+               : "st", "st(1)");                                                    \
+  return { FromImage(out), Leave(status), C1(status) }
+
+// st(0) = x; OP leaves its result in st(0); the status word as above.
+#define X87_UNARY(OP)                                                                           \
+  Image ix = ToImage(x), out{};                                                                 \
+  Enter(word);                                                                                  \
+  if (series_.accumulates) [[likely]] {                                                         \
+    asm volatile("fldt %[x]\n\t" OP "\n\tfstpt %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st"); \
+    return {FromImage(out), {}};                                                                \
+  }                                                                                             \
+  std::uint16_t status = 0;                                                                     \
+  asm volatile("fldt %[x]\n\t" OP "\n\tfnstsw %[status]\n\tfstpt %[out]"                        \
+               : [status] "=m"(status), [out] "=m"(out)                                         \
+               : [x] "m"(ix)                                                                    \
+               : "st");                                                                         \
+  return { FromImage(out), Leave(status), C1(status) }
 
 // A load of VALUE from memory by LOAD, stored back as an extended value.
 #define X87_LOAD(LOAD, VALUE)                                                                   \
   Image out{};                                                                                  \
   Enter(word);                                                                                  \
   asm volatile(LOAD " %[value]\n\tfstpt %[out]" : [out] "=m"(out) : [value] "m"(VALUE) : "st"); \
-  return { FromImage(out), Leave() }
+  return { FromImage(out), FlagsOf(Leave()) }
 
 // x stored to memory by STORE, which pops it, into a slot of the width it
 // writes (WIDTH, an unsigned type): a wider slot read back after a narrower
@@ -69,13 +95,8 @@ X87Flags FlagsOf(std::uint16_t status) { return X87Flags::FromBits(status); }
   WIDTH out = 0;                                                                        \
   Enter(word);                                                                          \
   asm volatile("fldt %[x]\n\t" STORE " %[out]" : [out] "+m"(out) : [x] "m"(ix) : "st"); \
-  return { static_cast<std::uint64_t>(out), Leave() }
-
-// The condition codes: C0 bit 8, C1 bit 9, C2 bit 10, C3 bit 14.
-bool C0(std::uint16_t status) { return ((status >> 8) & 1U) != 0; }
-bool C1(std::uint16_t status) { return ((status >> 9) & 1U) != 0; }
-bool C2(std::uint16_t status) { return ((status >> 10) & 1U) != 0; }
-bool C3(std::uint16_t status) { return ((status >> 14) & 1U) != 0; }
+  const std::uint16_t status = Leave();                                                 \
+  return { static_cast<std::uint64_t>(out), FlagsOf(status), C1(status) }
 
 Comparison ComparisonOf(std::uint16_t status) {
   if (C3(status) && C2(status) && C0(status)) return Comparison::Unordered;
@@ -160,19 +181,19 @@ void HardwareX87Engine::CloseSeries() const {
   series_.work = work;
 }
 
-[[gnu::always_inline]] inline X87Flags HardwareX87Engine::Leave() const {
+[[gnu::always_inline]] inline std::uint16_t HardwareX87Engine::Leave() const {
   if (series_.accumulates) [[likely]]
-    return {};
+    return 0;
   std::uint16_t status = 0;
   if (series_.depth == 0) {
     asm volatile("fnstsw %[status]\n\tfnclex\n\tfldcw %[standing]"
                  : [status] "=m"(status)
                  : [standing] "m"(series_.standing));
-    return FlagsOf(status);
+    return status;
   }
   asm volatile("fnstsw %0" : "=m"(status));
   if ((status & X87Flags::kAll) != 0) asm volatile("fnclex");
-  return FlagsOf(status);
+  return status;
 }
 
 [[gnu::always_inline]] inline X87Flags HardwareX87Engine::Leave(std::uint16_t status) const {
@@ -242,7 +263,8 @@ Int64Result HardwareX87Engine::StoreInt64(Extended80 x, ControlWord word) const 
   std::int64_t out;  // written whole by the store
   Enter(word);
   asm volatile("fldt %[x]\n\tfistpll %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st");
-  return {out, Leave()};
+  const std::uint16_t status = Leave();
+  return {out, FlagsOf(status), C1(status)};
 }
 
 ExtendedResult HardwareX87Engine::LoadFloat(std::uint32_t bits, ControlWord word) const {
@@ -316,7 +338,7 @@ ExtractResult HardwareX87Engine::Extract(Extended80 x, ControlWord word) const {
                : [exponent] "=m"(exponent), [significand] "=m"(significand)
                : [x] "m"(ix)
                : "st", "st(1)");
-  return {FromImage(exponent), FromImage(significand), Leave()};
+  return {FromImage(exponent), FromImage(significand), FlagsOf(Leave())};
 }
 
 ExtendedResult HardwareX87Engine::Absolute(Extended80 x, ControlWord word) const {

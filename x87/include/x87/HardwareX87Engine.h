@@ -69,9 +69,9 @@ class HardwareX87Engine final : public X87Engine {
   // Before an operation: its working word loaded, the bracket opened. In a
   // series, the word is most often in the unit already.
   void Enter(ControlWord word) const;
-  // After it: its flags as the series reports them, the bracket closed.
-  // Accumulated flags stay in the unit, unread.
-  X87Flags Leave() const;
+  // After it: the status word as the series reports it (0 where flags
+  // accumulate: they stay in the unit, unread), the bracket closed.
+  std::uint16_t Leave() const;
   // The same for an operation that stored the status word for its codes.
   X87Flags Leave(std::uint16_t status) const;
 

@@ -55,17 +55,26 @@ class ModelX87Engine final : public X87Engine {
 
  private:
   // The result `compute` gives, its flags as reported: in a series that
-  // accumulates, none, its flags kept with every other raised since the
-  // series opened, as the hardware's status word keeps them. Otherwise
-  // passed on as it is, so that the call to the operation is a jump.
+  // accumulates, none (and no C1), its flags kept with every other raised
+  // since the series opened, as the hardware's status word keeps them.
+  // Otherwise passed on as it is, so that the call to the operation is a
+  // jump.
   template <class Compute>
   auto Reported(Compute compute) const {
     if (!series_.accumulates) return compute();
     auto result = compute();
     series_.accumulated = series_.accumulated | result.flags;
     result.flags = {};
+    Unreported(result, 0);
     return result;
   }
+  // C1 cleared in the results that carry it.
+  template <class Result>
+  static auto Unreported(Result& result, int) -> decltype(result.roundedUp = false, void()) {
+    result.roundedUp = false;
+  }
+  template <class Result>
+  static void Unreported(Result&, long) {}
 
   struct Series {
     int depth = 0;

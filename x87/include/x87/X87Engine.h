@@ -9,14 +9,19 @@
 
 namespace x87 {
 
+// `roundedUp` is the condition code C1 after an operation that rounds: with
+// the precision flag, whether the result is the exact one rounded up in
+// magnitude. Without it, and after the operations that never round, false.
 struct ExtendedResult {
   Extended80 value;
   X87Flags flags;
+  bool roundedUp = false;
 };
 
 struct Int64Result {
   std::int64_t value;
   X87Flags flags;
+  bool roundedUp = false;
 };
 
 enum class Comparison { Less, Equal, Greater, Unordered };
@@ -31,6 +36,7 @@ struct ComparisonResult {
 struct StoreResult {
   std::uint64_t bits;
   X87Flags flags;
+  bool roundedUp = false;
 };
 
 // The partial remainder with the low three bits of its quotient (the
@@ -60,7 +66,8 @@ struct ExamineResult {
 
 // How a series of operations reports flags: each operation its own, or
 // none, the series keeping every flag raised since it opened (as the status
-// word does), read once when asked for.
+// word does), read once when asked for. C1 (roundedUp) is reported only
+// where flags are: it is no flag that the status word keeps.
 enum class SeriesFlags { PerOperation, Accumulated };
 
 // One x87 unit: each operation runs under the control word it is given with

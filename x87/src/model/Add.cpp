@@ -10,8 +10,8 @@
 namespace x87::model {
 namespace {
 
-Extended80 RoundOperand(const Operand& x, int bits, RoundingControl rounding, X87Flags& flags) {
-  return RoundAndPack(x.sign, x.exponent, Uint128{x.significand, 0}, false, bits, rounding, flags);
+ExtendedResult RoundOperand(const Operand& x, int bits, RoundingControl rounding, X87Flags raised) {
+  return RoundAndPack(x.sign, x.exponent, Uint128{x.significand, 0}, false, bits, rounding, raised);
 }
 
 // Every class of operand. Kept out of line, so that the fast path below
@@ -37,11 +37,8 @@ template <bool negateB>
     return {Zero(negative), flags};
   }
   // One zero: the other operand, rounded to the precision.
-  if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Zero) {
-    const Extended80 value =
-        RoundOperand(ua.kind == OperandClass::Zero ? ub : ua, bits, rounding, flags);
-    return {value, flags};
-  }
+  if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Zero)
+    return RoundOperand(ua.kind == OperandClass::Zero ? ub : ua, bits, rounding, flags);
 
   // |big| >= |small| by exponent, then by significand.
   const bool aBigger =
@@ -66,9 +63,8 @@ template <bool negateB>
   // The result takes the larger magnitude's sign; sum = bits * 2^(big.exponent - 125),
   // normalised to bit 127.
   const int leading = sum.CountLeadingZeros();
-  const Extended80 value = RoundAndPack(big.sign, big.exponent + 2 - leading,
-                                        sum.ShiftLeft(leading), sticky, bits, rounding, flags);
-  return {value, flags};
+  return RoundAndPack(big.sign, big.exponent + 2 - leading, sum.ShiftLeft(leading), sticky, bits,
+                      rounding, flags);
 }
 
 // Two normals at 64 bits, the common case: the steps above without the

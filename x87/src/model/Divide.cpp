@@ -55,9 +55,8 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
   if (bInfinite || aZero) return {Zero(negative), flags};
 
   const Quotient q = DivideSignificands(ua.significand, ub.significand, ua.exponent - ub.exponent);
-  const Extended80 value = RoundAndPack(negative, q.exponent, q.significand, q.sticky,
-                                        SignificandBits(word.Precision()), word.Rounding(), flags);
-  return {value, flags};
+  return RoundAndPack(negative, q.exponent, q.significand, q.sticky,
+                      SignificandBits(word.Precision()), word.Rounding(), flags);
 }
 
 }  // namespace
@@ -67,11 +66,8 @@ ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
   if (!IsNormal(a) || !IsNormal(b)) return DivideAnyClass(a, b, word);
   const Quotient q =
       DivideSignificands(a.significand, b.significand, a.BiasedExponent() - b.BiasedExponent());
-  X87Flags flags;
-  const Extended80 value =
-      RoundAndPack(a.Negative() != b.Negative(), q.exponent, q.significand, q.sticky,
-                   SignificandBits(word.Precision()), word.Rounding(), flags);
-  return {value, flags};
+  return RoundAndPack(a.Negative() != b.Negative(), q.exponent, q.significand, q.sticky,
+                      SignificandBits(word.Precision()), word.Rounding(), {});
 }
 
 }  // namespace x87::model

@@ -40,9 +40,8 @@ Product MultiplySignificands(std::uint64_t a, std::uint64_t b, int exponent) {
   if (aZero || bZero) return {Zero(negative), flags};
 
   const Product p = MultiplySignificands(ua.significand, ub.significand, ua.exponent + ub.exponent);
-  const Extended80 value = RoundAndPack(negative, p.exponent, p.significand, false,
-                                        SignificandBits(word.Precision()), word.Rounding(), flags);
-  return {value, flags};
+  return RoundAndPack(negative, p.exponent, p.significand, false, SignificandBits(word.Precision()),
+                      word.Rounding(), flags);
 }
 
 }  // namespace
@@ -53,11 +52,8 @@ ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) {
   const Product p =
       MultiplySignificands(a.significand, b.significand,
                            a.BiasedExponent() + b.BiasedExponent() - 2 * Extended80::kBias);
-  X87Flags flags;
-  const Extended80 value =
-      RoundAndPack(a.Negative() != b.Negative(), p.exponent, p.significand, false,
-                   SignificandBits(word.Precision()), word.Rounding(), flags);
-  return {value, flags};
+  return RoundAndPack(a.Negative() != b.Negative(), p.exponent, p.significand, false,
+                      SignificandBits(word.Precision()), word.Rounding(), {});
 }
 
 }  // namespace x87::model

@@ -12,9 +12,9 @@ namespace {
 // the normal of the same value.
 RemainderResult Unchanged(Extended80 a, const Operand& ua, X87Flags flags) {
   if (!ua.IsFinite()) return {a, 0, false, flags};
-  const Extended80 value = RoundAndPack(ua.sign, ua.exponent, Uint128{ua.significand, 0}, false, 64,
+  const ExtendedResult r = RoundAndPack(ua.sign, ua.exponent, Uint128{ua.significand, 0}, false, 64,
                                         RoundingControl::NearestEven, flags);
-  return {value, 0, false, flags};
+  return {r.value, 0, false, r.flags};
 }
 
 // How many quotient bits an incomplete reduction takes, for an exponent
@@ -86,9 +86,9 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
   // Exact: the remainder lies on the grid of the smaller of the operands'
   // last places, which every smaller extended value shares.
   const int top = 127 - remainder.CountLeadingZeros();
-  const Extended80 value = RoundAndPack(negative, unit + top, remainder.ShiftLeft(127 - top), false,
+  const ExtendedResult r = RoundAndPack(negative, unit + top, remainder.ShiftLeft(127 - top), false,
                                         64, RoundingControl::NearestEven, flags);
-  return {value, low, incomplete, flags};
+  return {r.value, low, incomplete, r.flags};
 }
 
 }  // namespace x87::model

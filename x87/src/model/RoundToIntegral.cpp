@@ -21,13 +21,13 @@ namespace {
   const Shifted integer =
       ShiftAndRound(Uint128{0, ux.significand}, false, 63 - ux.exponent, ux.sign, word.Rounding());
   if (integer.inexact) flags = flags | X87Flag::Precision;
-  if (integer.kept.IsZero()) return {Zero(ux.sign), flags};  // the sign of zero is kept
+  if (integer.kept.IsZero()) return {Zero(ux.sign), flags, false};  // the sign of zero is kept
   // At most 2^63 after rounding up, so it fits 64 bits.
   const std::uint64_t magnitude = integer.kept.lo;
   const int leading = std::countl_zero(magnitude);
   const auto field = static_cast<std::uint16_t>((ux.sign ? Extended80::kSignBit : 0) |
                                                 (Extended80::kBias + 63 - leading));
-  return {Extended80::FromBits(field, magnitude << leading), flags};
+  return {Extended80::FromBits(field, magnitude << leading), flags, integer.up};
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   return {
       Extended80::FromBits(static_cast<std::uint16_t>(field ^ ((field ^ x.signExponent) & large)),
                            significand ^ ((significand ^ x.significand) & large)),
-      FlagIf(integer.inexact, X87Flag::Precision)};
+      FlagIf(integer.inexact, X87Flag::Precision), integer.up};
 }
 
 }  // namespace x87::model

@@ -31,10 +31,12 @@ constexpr int SignificandBits(PrecisionControl precision) {
 
 // A magnitude shifted right by `shift` bits and rounded by `rounding` for a
 // value of sign `negative`; `sticky` stands for non-zero bits already below
-// the given ones. The kept part may carry into one bit more.
+// the given ones. The kept part may carry into one bit more; `up` says it
+// was rounded up in magnitude.
 struct Shifted {
   Uint128 kept;
   bool inexact;
+  bool up;
 };
 Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
                       RoundingControl rounding);
@@ -67,6 +69,7 @@ constexpr bool RoundsUp(RoundingControl rounding, bool negative, bool half, bool
 struct RoundedInteger {
   std::uint64_t magnitude;
   bool inexact;
+  bool up;
 };
 inline RoundedInteger RoundToInteger(std::uint64_t significand, int exponent, bool negative,
                                      RoundingControl rounding) {
@@ -78,7 +81,7 @@ inline RoundedInteger RoundToInteger(std::uint64_t significand, int exponent, bo
   const std::uint64_t fraction = split.lo;
   const bool up = RoundsUp(rounding, negative, (fraction >> 63) != 0, (fraction << 1) != 0,
                            (split.hi & 1U) != 0);
-  return {split.hi + (up ? 1U : 0U), fraction != 0};
+  return {split.hi + (up ? 1U : 0U), fraction != 0, up};
 }
 
 // A binary format's normal exponents, from the smallest to the largest.
@@ -92,11 +95,13 @@ struct ExponentRange {
 // detected after rounding: `significand` holds the `bits` bits, its top one
 // set for a normal; a tiny value is on the fixed grid 2^(range.min + 1 - bits)
 // with `exponent` range.min. Overflow and underflow raise their flags; an
-// overflowed value is left for the caller to pack.
+// overflowed value is left for the caller to pack. `up`: rounded up in
+// magnitude (for an overflow, not yet decided).
 struct Rounded {
   int exponent;
   std::uint64_t significand;
   bool overflow;
+  bool up;
 };
 Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
                      ExponentRange range, RoundingControl rounding, X87Flags& flags);
@@ -106,9 +111,11 @@ Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool stic
 bool OverflowsToInfinity(bool negative, RoundingControl rounding);
 
 // RoundToRange in the extended exponent range, packed with its masked
-// overflow: an infinity or the largest value of `bits` significand bits.
-Extended80 RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand, bool sticky,
-                                int bits, RoundingControl rounding, X87Flags& flags);
+// overflow (an infinity or the largest value of `bits` significand bits),
+// with the flags `raised` before it and its own, and whether it was rounded
+// up in magnitude (C1).
+ExtendedResult RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand, bool sticky,
+                                    int bits, RoundingControl rounding, X87Flags raised);
 
 // Exponents whose values round at 64 bits inside the extended range, to a
 // normal, whatever the rounding: there it is an increment of the upper half.
@@ -130,7 +137,7 @@ inline ExtendedResult RoundWithinRange(bool negative, int exponent, Uint128 sign
   }
   const auto field = static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) |
                                                 (exponent + Extended80::kBias));
-  return {Extended80::FromBits(field, kept), FlagIf(below != 0, X87Flag::Precision)};
+  return {Extended80::FromBits(field, kept), FlagIf(below != 0, X87Flag::Precision), up};
 }
 
 // The same for any exponent: out of the range, the general rounding. Kept
@@ -146,15 +153,15 @@ inline ExtendedResult Round64(bool negative, int exponent, Uint128 significand,
 
 // RoundAndPackAnyRange with the common case done inline: 64 bits, within
 // the exponent range.
-inline Extended80 RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky,
-                               int bits, RoundingControl rounding, X87Flags& flags) {
+inline ExtendedResult RoundAndPack(bool negative, int exponent, Uint128 significand, bool sticky,
+                                   int bits, RoundingControl rounding, X87Flags raised) {
   if (bits != 64 || !WithinExponentRange(exponent))
-    return RoundAndPackAnyRange(negative, exponent, significand, sticky, bits, rounding, flags);
+    return RoundAndPackAnyRange(negative, exponent, significand, sticky, bits, rounding, raised);
   // Below the rounding position a sticky bit counts wherever it is.
   significand.lo |= sticky ? 1U : 0U;
-  const ExtendedResult rounded = RoundWithinRange(negative, exponent, significand, rounding);
-  flags = flags | rounded.flags;
-  return rounded.value;
+  ExtendedResult rounded = RoundWithinRange(negative, exponent, significand, rounding);
+  rounded.flags = rounded.flags | raised;
+  return rounded;
 }
 
 }  // namespace x87::model

@@ -35,10 +35,8 @@ ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) {
     return {ub.sign ? Zero(ua.sign) : Infinity(ua.sign), flags};
   }
   if (aZero || aInfinite) return {a, flags};
-  const Extended80 value =
-      RoundAndPack(ua.sign, ua.exponent + TruncatedPower(ub), Uint128{ua.significand, 0}, false, 64,
-                   word.Rounding(), flags);
-  return {value, flags};
+  return RoundAndPack(ua.sign, ua.exponent + TruncatedPower(ub), Uint128{ua.significand, 0}, false,
+                      64, word.Rounding(), flags);
 }
 
 }  // namespace x87::model

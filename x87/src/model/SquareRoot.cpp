@@ -82,10 +82,9 @@ ExtendedResult SquareRoot(Extended80 x, ControlWord word) {
   // no integer.
   const Uint128 remainder = radicand - MultiplyWide(root, root);
   const bool roundBit = Uint128{0, root} < remainder;
-  const Extended80 value =
-      RoundAndPack(false, 63 + (k - shift) / 2, Uint128{root, roundBit ? 1ULL << 63 : 0},
-                   !remainder.IsZero(), SignificandBits(word.Precision()), word.Rounding(), flags);
-  return {value, flags};
+  return RoundAndPack(false, 63 + (k - shift) / 2, Uint128{root, roundBit ? 1ULL << 63 : 0},
+                      !remainder.IsZero(), SignificandBits(word.Precision()), word.Rounding(),
+                      flags);
 }
 
 }  // namespace x87::model

@@ -52,12 +52,13 @@ struct BinaryFormat {
   const Rounded r = RoundToRange(ux.sign, ux.exponent, Uint128{ux.significand, 0}, false, bits,
                                  {1 - bias, bias}, rounding, flags);
   if (r.overflow) {
-    if (OverflowsToInfinity(ux.sign, rounding)) return {sign | infinity, flags};
-    return {sign | (infinity - format.ExponentField(1)) | (format.QuietBit() * 2 - 1), flags};
+    if (OverflowsToInfinity(ux.sign, rounding)) return {sign | infinity, flags, true};
+    return {sign | (infinity - format.ExponentField(1)) | (format.QuietBit() * 2 - 1), flags,
+            false};
   }
   const std::uint64_t hidden = 1ULL << format.fractionBits;
   const int biased = (r.significand & hidden) != 0 ? r.exponent + bias : 0;
-  return {sign | format.ExponentField(biased) | (r.significand & (hidden - 1)), flags};
+  return {sign | format.ExponentField(biased) | (r.significand & (hidden - 1)), flags, r.up};
 }
 
 // A normal whose exponent lies inside the format's normal range, one below
@@ -80,7 +81,8 @@ template <int fractionBits, int exponentBits>
   // A carry out of the fraction moves into the exponent field, as it should.
   const std::uint64_t magnitude =
       (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + kept + (up ? 1U : 0U);
-  return {(negative ? format.SignBit() : 0) | magnitude, FlagIf(below != 0, X87Flag::Precision)};
+  return {(negative ? format.SignBit() : 0) | magnitude, FlagIf(below != 0, X87Flag::Precision),
+          up};
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace {
   if (limit < integer.kept) return invalid;
   const std::uint64_t magnitude = integer.kept.lo;
   return {(ux.sign ? 0U - magnitude : magnitude) & mask,
-          integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags()};
+          integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags(), integer.up};
 }
 
 // A normal, the common case, for a store of `bits` bits. Everything from
@@ -52,7 +52,8 @@ template <int bits>
   const std::uint64_t keep = 0 - static_cast<std::uint64_t>(fits);
   const std::uint64_t stored = ((integer.magnitude ^ minus) - minus) & mask;
   return {(stored & keep) | (signBit & ~keep),
-          FlagIf(fits & integer.inexact, X87Flag::Precision) | FlagIf(!fits, X87Flag::Invalid)};
+          FlagIf(fits & integer.inexact, X87Flag::Precision) | FlagIf(!fits, X87Flag::Invalid),
+          static_cast<bool>(fits & integer.up)};
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word
 
 Int64Result StoreInt64(Extended80 x, ControlWord word) {
   const StoreResult stored = StoreFixed<64>(x, word.Rounding());
-  return {static_cast<std::int64_t>(stored.bits), stored.flags};
+  return {static_cast<std::int64_t>(stored.bits), stored.flags, stored.roundedUp};
 }
 
 }  // namespace x87::model
