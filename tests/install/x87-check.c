@@ -80,7 +80,7 @@ int main(void) {
                 X87_C0 | X87_C2 | X87_C3);
   expect_status("examine -0", x87_fxam(f80(0x8000, 0)), X87_C3 | X87_C1);
   expect("int32 -7", x87_fild32(-7, nearest), 0xC001, 0xE000000000000000ULL, 0);
-  if (strcmp(x87_version(), "1.0.0") != 0) {
+  if (strcmp(x87_version(), "1.1.0") != 0) {
     ++failures;
     printf("FAILED version: %s\n", x87_version());
   }

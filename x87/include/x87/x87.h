@@ -17,7 +17,7 @@ extern "C" {
 #endif
 
 #define X87_VERSION_MAJOR 1
-#define X87_VERSION_MINOR 0
+#define X87_VERSION_MINOR 1
 #define X87_VERSION_PATCH 0
 
 /* An extended value: the 64-bit significand with its explicit integer bit,
@@ -99,6 +99,41 @@ x87_result x87_fld64(uint64_t bits, uint16_t cw);
 x87_result x87_fild16(int16_t n, uint16_t cw);
 x87_result x87_fild32(int32_t n, uint16_t cw);
 x87_result x87_fild64(int64_t n, uint16_t cw);
+
+/* The whole unit: its registers, words and last opcode, as fnsave and
+ * frstor see them. */
+typedef struct x87_state {
+  uint16_t control, status, tag; /* tag: the full 16-bit tag word, two bits a physical register */
+  uint16_t last_opcode;          /* FOP: the low 11 bits of the last non-control instruction */
+  x87_f80 registers[8];          /* physical registers R0..R7; ST(i) is R[(TOP + i) & 7] */
+} x87_state;
+
+/* What x87_execute and x87_wait return. */
+#define X87_OK 0
+#define X87_FAULT 1       /* #MF before executing: an unmasked exception pending; state unchanged */
+#define X87_UNSUPPORTED 2 /* a transcendental instruction, or no x87 instruction; state unchanged \
+                           */
+
+/* The state after fninit. Registers keep their contents, all empty. */
+void x87_init(x87_state *s);
+/* From and to the 108-byte image of fnsave and frstor in 32-bit protected
+ * mode. Loading takes only empty or not from the image's tags, as frstor
+ * does; saving writes the tags fnsave writes, and instruction and data
+ * pointers 0. */
+void x87_state_from_fsave(x87_state *s, const uint8_t image[108]);
+void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
+
+/* Executes one instruction, given by its 11-bit opcode as FOP holds it:
+ * bits 10-8 the low three bits of its first byte (D8-DF), bits 7-0 its
+ * ModR/M byte. A memory form reads or writes its operand at `memory`, in
+ * the instruction's size (the caller has decoded the address); fnstsw ax
+ * writes the status word there too. `eflags` is read by fcmov and written
+ * (ZF, PF, CF; OF, SF, AF cleared) by fcomi, fucomi and their popping
+ * forms; NULL otherwise. The no-wait control instructions run whatever is
+ * pending; every other returns X87_FAULT while an unmasked exception is. */
+int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
+/* fwait: X87_FAULT while an unmasked exception is pending, else X87_OK. */
+int x87_wait(const x87_state *s);
 
 /* The library's version, "MAJOR.MINOR.PATCH". */
 const char *x87_version(void);

@@ -10,15 +10,17 @@
 namespace x87::model {
 namespace {
 
-ExtendedResult RoundOperand(const Operand& x, int bits, RoundingControl rounding, X87Flags raised) {
-  return RoundAndPack(x.sign, x.exponent, Uint128{x.significand, 0}, false, bits, rounding, raised);
+ExtendedResult RoundOperand(const Operand& x, int bits, RoundingControl rounding, X87Flags raised,
+                            int bias) {
+  return RoundAndPack(x.sign, x.exponent + bias, Uint128{x.significand, 0}, false, bits, rounding,
+                      raised);
 }
 
 // Every class of operand. Kept out of line, so that the fast path below
 // needs no frame of its own (and the sign as a template argument, so that
 // the call to it is a jump).
 template <bool negateB>
-[[gnu::noinline]] ExtendedResult AddSigned(Extended80 a, Extended80 b, ControlWord word) {
+[[gnu::noinline]] ExtendedResult AddSigned(Extended80 a, Extended80 b, ControlWord word, int bias) {
   Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   ub.sign = ub.sign != negateB;
@@ -38,7 +40,7 @@ template <bool negateB>
   }
   // One zero: the other operand, rounded to the precision.
   if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Zero)
-    return RoundOperand(ua.kind == OperandClass::Zero ? ub : ua, bits, rounding, flags);
+    return RoundOperand(ua.kind == OperandClass::Zero ? ub : ua, bits, rounding, flags, bias);
 
   // |big| >= |small| by exponent, then by significand.
   const bool aBigger =
@@ -63,8 +65,8 @@ template <bool negateB>
   // The result takes the larger magnitude's sign; sum = bits * 2^(big.exponent - 125),
   // normalised to bit 127.
   const int leading = sum.CountLeadingZeros();
-  return RoundAndPack(big.sign, big.exponent + 2 - leading, sum.ShiftLeft(leading), sticky, bits,
-                      rounding, flags);
+  return RoundAndPack(big.sign, big.exponent + 2 - leading + bias, sum.ShiftLeft(leading), sticky,
+                      bits, rounding, flags);
 }
 
 // Two normals at 64 bits, the common case: the steps above without the
@@ -150,7 +152,7 @@ template <bool negateB>
                                                            ControlWord word) {
   if (IsNormal(a) && IsNormal(b) && word.Precision() == PrecisionControl::Extended64)
     return AddNormals(a, b, negateB, word.Rounding());
-  return AddSigned<negateB>(a, b, word);
+  return AddSigned<negateB>(a, b, word, 0);
 }
 
 }  // namespace
@@ -161,6 +163,14 @@ ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) {
 
 ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) {
   return AddOrSubtract<true>(a, b, word);
+}
+
+ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word, int bias) {
+  return AddSigned<false>(a, b, word, bias);
+}
+
+ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word, int bias) {
+  return AddSigned<true>(a, b, word, bias);
 }
 
 }  // namespace x87::model

@@ -39,4 +39,13 @@ ExtendedResult Absolute(Extended80 x);
 ExtendedResult ChangeSign(Extended80 x);
 ExamineResult Examine(Extended80 x);
 
+// The same operations with the exact result multiplied by 2^bias before
+// its one rounding: what the unit delivers on an unmasked overflow (bias
+// -24576) or underflow (+24576).
+ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word, int bias);
+ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word, int bias);
+ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word, int bias);
+ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word, int bias);
+ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word, int bias);
+
 }  // namespace x87::model

@@ -37,7 +37,8 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
 }
 
 // Every class of operand, out of line as for the multiply.
-[[gnu::noinline]] ExtendedResult DivideAnyClass(Extended80 a, Extended80 b, ControlWord word) {
+[[gnu::noinline]] ExtendedResult DivideAnyClass(Extended80 a, Extended80 b, ControlWord word,
+                                                int bias) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   const bool negative = ua.sign != ub.sign;
@@ -55,7 +56,7 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
   if (bInfinite || aZero) return {Zero(negative), flags};
 
   const Quotient q = DivideSignificands(ua.significand, ub.significand, ua.exponent - ub.exponent);
-  return RoundAndPack(negative, q.exponent, q.significand, q.sticky,
+  return RoundAndPack(negative, q.exponent + bias, q.significand, q.sticky,
                       SignificandBits(word.Precision()), word.Rounding(), flags);
 }
 
@@ -63,11 +64,15 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
 
 ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
   // Two normals, the common case, without the class tests.
-  if (!IsNormal(a) || !IsNormal(b)) return DivideAnyClass(a, b, word);
+  if (!IsNormal(a) || !IsNormal(b)) return DivideAnyClass(a, b, word, 0);
   const Quotient q =
       DivideSignificands(a.significand, b.significand, a.BiasedExponent() - b.BiasedExponent());
   return RoundAndPack(a.Negative() != b.Negative(), q.exponent, q.significand, q.sticky,
                       SignificandBits(word.Precision()), word.Rounding(), {});
+}
+
+ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word, int bias) {
+  return DivideAnyClass(a, b, word, bias);
 }
 
 }  // namespace x87::model

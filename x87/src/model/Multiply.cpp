@@ -25,7 +25,8 @@ Product MultiplySignificands(std::uint64_t a, std::uint64_t b, int exponent) {
 
 // Every class of operand. Kept out of line, so that the fast path below
 // needs no frame of its own.
-[[gnu::noinline]] ExtendedResult MultiplyAnyClass(Extended80 a, Extended80 b, ControlWord word) {
+[[gnu::noinline]] ExtendedResult MultiplyAnyClass(Extended80 a, Extended80 b, ControlWord word,
+                                                  int bias) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   X87Flags flags;
@@ -40,20 +41,24 @@ Product MultiplySignificands(std::uint64_t a, std::uint64_t b, int exponent) {
   if (aZero || bZero) return {Zero(negative), flags};
 
   const Product p = MultiplySignificands(ua.significand, ub.significand, ua.exponent + ub.exponent);
-  return RoundAndPack(negative, p.exponent, p.significand, false, SignificandBits(word.Precision()),
-                      word.Rounding(), flags);
+  return RoundAndPack(negative, p.exponent + bias, p.significand, false,
+                      SignificandBits(word.Precision()), word.Rounding(), flags);
 }
 
 }  // namespace
 
 ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) {
   // Two normals, the common case, without the class tests.
-  if (!IsNormal(a) || !IsNormal(b)) return MultiplyAnyClass(a, b, word);
+  if (!IsNormal(a) || !IsNormal(b)) return MultiplyAnyClass(a, b, word, 0);
   const Product p =
       MultiplySignificands(a.significand, b.significand,
                            a.BiasedExponent() + b.BiasedExponent() - 2 * Extended80::kBias);
   return RoundAndPack(a.Negative() != b.Negative(), p.exponent, p.significand, false,
                       SignificandBits(word.Precision()), word.Rounding(), {});
+}
+
+ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word, int bias) {
+  return MultiplyAnyClass(a, b, word, bias);
 }
 
 }  // namespace x87::model

@@ -19,7 +19,9 @@ int TruncatedPower(const Operand& ub) {
 
 }  // namespace
 
-ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) {
+ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) { return Scale(a, b, word, 0); }
+
+ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word, int bias) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
   X87Flags flags;
@@ -35,8 +37,8 @@ ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) {
     return {ub.sign ? Zero(ua.sign) : Infinity(ua.sign), flags};
   }
   if (aZero || aInfinite) return {a, flags};
-  return RoundAndPack(ua.sign, ua.exponent + TruncatedPower(ub), Uint128{ua.significand, 0}, false,
-                      64, word.Rounding(), flags);
+  return RoundAndPack(ua.sign, ua.exponent + TruncatedPower(ub) + bias, Uint128{ua.significand, 0},
+                      false, 64, word.Rounding(), flags);
 }
 
 }  // namespace x87::model

@@ -1,0 +1,106 @@
+// The compares, into the condition codes or into EFLAGS, and the tests of
+// ST(0) alone.
+#include "model/Arithmetic.h"
+#include "unit/Instructions.h"
+
+namespace x87::unit {
+namespace {
+
+constexpr std::uint16_t kCompareCodes = X87_C0 | X87_C2 | X87_C3;
+
+// C3 C2 C0: less 001, equal 100, greater 000, unordered 111.
+std::uint16_t CodesOf(Comparison outcome) {
+  switch (outcome) {
+    case Comparison::Less:
+      return X87_C0;
+    case Comparison::Equal:
+      return X87_C3;
+    case Comparison::Greater:
+      return 0;
+    case Comparison::Unordered:
+      break;
+  }
+  return kCompareCodes;
+}
+
+// EFLAGS: ZF, PF, CF as C3, C2, C0; OF, SF and AF cleared.
+constexpr std::uint32_t kZf = 0x40, kPf = 0x04, kCf = 0x01, kCleared = 0x800 | 0x80 | 0x10;
+std::uint32_t EflagsOf(std::uint16_t codes) {
+  return ((codes & X87_C3) != 0 ? kZf : 0U) | ((codes & X87_C2) != 0 ? kPf : 0U) |
+         ((codes & X87_C0) != 0 ? kCf : 0U);
+}
+
+void Pop(Unit& u, int pops) {
+  for (int i = 0; i < pops; ++i) u.Pop();
+}
+
+ComparisonResult Compare(Extended80 a, Extended80 b, Ordering ordering) {
+  return ordering == Ordering::Ordered ? model::Compare(a, b) : model::UnorderedCompare(a, b);
+}
+
+// The codes of `r` set (C1 cleared), even when an unmasked exception stops
+// the compare; then nothing is popped.
+void Compared(Unit& u, const ComparisonResult& r, int pops) {
+  u.SetCodes(kCompareCodes | X87_C1, CodesOf(r.outcome));
+  if (!u.Word().Unmasked(r.flags).None()) return u.Raise(r.flags);
+  u.Raise(r.flags);
+  Pop(u, pops);
+}
+
+// An empty operand: unordered, masked or not.
+void Unordered(Unit& u, int pops) {
+  u.SetCodes(kCompareCodes, kCompareCodes);
+  if (u.Underflow()) Pop(u, pops);
+}
+
+}  // namespace
+
+void CompareWithRegister(Unit& u, int other, Ordering ordering, int pops) {
+  if (u.Empty(0) || u.Empty(other)) return Unordered(u, pops);
+  Compared(u, Compare(u.St(0), u.St(other), ordering), pops);
+}
+
+void CompareWithMemory(Unit& u, Format format, const Memory& m, int pops) {
+  if (u.Empty(0)) return Unordered(u, pops);
+  const ExtendedResult source = ReadOperand(format, m);
+  ComparisonResult r = model::Compare(u.St(0), source.value);
+  r.flags = WithSourceFlags(r.flags, source.flags, u.St(0), source.value);
+  Compared(u, r, pops);
+}
+
+void CompareToEflags(Unit& u, int other, Ordering ordering, bool pop, std::uint32_t* eflags) {
+  std::uint32_t unused = 0;
+  std::uint32_t& flags = eflags != nullptr ? *eflags : unused;
+  const auto set = [&](std::uint16_t codes) {
+    flags = (flags & ~(kZf | kPf | kCf | kCleared)) | EflagsOf(codes);
+  };
+  if (u.Empty(0) || u.Empty(other)) {
+    set(kCompareCodes);
+    if (u.Underflow() && pop) u.Pop();
+    return;
+  }
+  // C1 stays as it was: only a stack fault clears it.
+  const ComparisonResult r = Compare(u.St(0), u.St(other), ordering);
+  set(CodesOf(r.outcome));
+  if (!u.Word().Unmasked(r.flags).None()) return u.Raise(r.flags);
+  u.Raise(r.flags);
+  if (pop) u.Pop();
+}
+
+void Test(Unit& u) {
+  if (u.Empty(0)) return Unordered(u, 0);
+  Compared(u, model::Compare(u.St(0), Extended80{}), 0);
+}
+
+void Examine(Unit& u) {
+  // C3 C2 C0 by class, in the order of ValueClass; empty is 101.
+  static constexpr std::uint16_t kCodes[] = {0,      X87_C0,         X87_C2, X87_C2 | X87_C0,
+                                             X87_C3, X87_C3 | X87_C2};
+  const Extended80 x = u.St(0);
+  const std::uint16_t codes =
+      u.Empty(0) ? X87_C3 | X87_C0 : kCodes[static_cast<int>(model::Examine(x).kind)];
+  u.SetCodes(X87_C0 | X87_C1 | X87_C2 | X87_C3,
+             static_cast<std::uint16_t>(codes | (x.Negative() ? X87_C1 : 0U)));
+}
+
+}  // namespace x87::unit

@@ -1,0 +1,114 @@
+// The control instructions, and the environment and state images of
+// fnstenv/fldenv and fnsave/frstor in their 32-bit protected-mode layout:
+// control, status and tag words (each in four bytes, the upper two all
+// ones), the instruction pointer and selector with FOP, the data pointer
+// and selector; then the registers, ST(0) first, ten bytes each.
+#include "unit/Instructions.h"
+
+namespace x87::unit {
+namespace {
+
+constexpr int kRegisters = 28;
+constexpr std::uint16_t kReservedOnes = 0xFFFF;
+
+// Read back as the unit keeps it: reserved bit 6 set, bits 13-15 clear.
+std::uint16_t Kept(std::uint16_t control) {
+  return static_cast<std::uint16_t>((control & ControlWord::kDefinedFields) |
+                                    ControlWord::kReservedReadsSet);
+}
+
+// ES and B as the flags and masks say.
+void Summarise(x87_state& s) {
+  const bool pending = !ControlWord(s.control).Unmasked(X87Flags::FromBits(s.status)).None();
+  s.status = static_cast<std::uint16_t>(pending ? s.status | kErrorSummary | kBusy
+                                                : s.status & ~(kErrorSummary | kBusy));
+}
+
+// The tags of a saved image: empty as kept, the others by each register's
+// class.
+std::uint16_t FullTags(const x87_state& s) {
+  unsigned tags = 0;
+  for (int r = 0; r < 8; ++r) {
+    const bool empty = ((s.tag >> (2 * r)) & 3U) == static_cast<unsigned>(Tag::Empty);
+    const Extended80 x =
+        Extended80::FromBits(s.registers[r].sign_exponent, s.registers[r].significand);
+    tags |= static_cast<unsigned>(empty ? Tag::Empty : TagOf(x)) << (2 * r);
+  }
+  return static_cast<std::uint16_t>(tags);
+}
+
+}  // namespace
+
+void Initialise(x87_state& s) {
+  s.control = ControlWord::kPowerOn;
+  s.status = 0;
+  s.tag = 0xFFFF;
+  s.last_opcode = 0;
+}
+
+void ClearExceptions(x87_state& s) {
+  s.status = static_cast<std::uint16_t>(s.status &
+                                        ~(X87Flags::kAll | kStackFault | kErrorSummary | kBusy));
+}
+
+void LoadControl(x87_state& s, std::uint16_t word) {
+  s.control = Kept(word);
+  Summarise(s);
+}
+
+void StoreEnvironment(const x87_state& s, std::uint8_t* image) {
+  const std::uint16_t words[] = {s.control,     kReservedOnes, s.status,
+                                 kReservedOnes, FullTags(s),   kReservedOnes};
+  for (int i = 0; i < 6; ++i) Memory(image + 2 * i).Write(words[i], 2);
+  Memory(image + 12).Write(0, 6);  // instruction pointer and selector
+  Memory(image + 18).Write(s.last_opcode & 0x7FFU, 2);
+  Memory(image + 20).Write(0, 6);  // data pointer and selector
+  Memory(image + 26).Write(kReservedOnes, 2);
+}
+
+// Only empty or not is taken from the image's tags; the unit tells the
+// rest from the registers.
+void LoadEnvironment(x87_state& s, const std::uint8_t* image) {
+  const Memory m(const_cast<std::uint8_t*>(image));
+  s.control = Kept(static_cast<std::uint16_t>(m.Read(2)));
+  s.status = static_cast<std::uint16_t>(Memory(m.Bytes() + 4).Read(2));
+  s.last_opcode = static_cast<std::uint16_t>(Memory(m.Bytes() + 18).Read(2) & 0x7FFU);
+  const auto tags = static_cast<unsigned>(Memory(m.Bytes() + 8).Read(2));
+  unsigned empty = 0;
+  for (int r = 0; r < 8; ++r)
+    if (((tags >> (2 * r)) & 3U) == static_cast<unsigned>(Tag::Empty)) empty |= 3U << (2 * r);
+  s.tag = static_cast<std::uint16_t>(empty);
+  s.tag = static_cast<std::uint16_t>(FullTags(s) | empty);
+  s.status = static_cast<std::uint16_t>((s.status & kErrorSummary) != 0 ? s.status | kBusy
+                                                                        : s.status & ~kBusy);
+}
+
+}  // namespace x87::unit
+
+using namespace x87::unit;
+
+extern "C" {
+
+void x87_init(x87_state* s) { Initialise(*s); }
+
+void x87_state_from_fsave(x87_state* s, const uint8_t image[108]) {
+  const int top = (Memory(const_cast<std::uint8_t*>(image) + 4).Read(2) >> 11) & 7;
+  for (int i = 0; i < 8; ++i) {
+    const x87::Extended80 x =
+        Memory(const_cast<std::uint8_t*>(image)).ReadExtended(kRegisters + 10 * i);
+    s->registers[(top + i) & 7] = {x.significand, x.signExponent};
+  }
+  LoadEnvironment(*s, image);
+}
+
+void x87_state_to_fsave(const x87_state* s, uint8_t image[108]) {
+  StoreEnvironment(*s, image);
+  const int top = (s->status >> 11) & 7;
+  for (int i = 0; i < 8; ++i) {
+    const x87_f80& r = s->registers[(top + i) & 7];
+    Memory(image).WriteExtended(x87::Extended80::FromBits(r.sign_exponent, r.significand),
+                                kRegisters + 10 * i);
+  }
+}
+
+}  // extern "C"

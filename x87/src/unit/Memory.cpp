@@ -1,0 +1,71 @@
+#include "model/Arithmetic.h"
+#include "unit/Instructions.h"
+
+namespace x87::unit {
+
+std::uint64_t Memory::Read(int bytes) const {
+  std::uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at_[i];
+  return value;
+}
+
+void Memory::Write(std::uint64_t value, int bytes) const {
+  for (int i = 0; i < bytes; ++i, value >>= 8) at_[i] = static_cast<std::uint8_t>(value);
+}
+
+Extended80 Memory::ReadExtended(int offset) const {
+  const Memory at(at_ + offset);
+  return Extended80::FromBits(static_cast<std::uint16_t>(Memory(at_ + offset + 8).Read(2)),
+                              at.Read(8));
+}
+
+void Memory::WriteExtended(Extended80 x, int offset) const {
+  Memory(at_ + offset).Write(x.significand, 8);
+  Memory(at_ + offset + 8).Write(x.signExponent, 2);
+}
+
+int SizeOf(Format format) {
+  switch (format) {
+    case Format::Int16:
+      return 2;
+    case Format::Float32:
+    case Format::Int32:
+      return 4;
+    case Format::Float64:
+    case Format::Int64:
+      break;
+  }
+  return 8;
+}
+
+ExtendedResult ReadOperand(Format format, const Memory& m) {
+  const std::uint64_t bits = m.Read(SizeOf(format));
+  const auto signalling = [](ExtendedResult r) {
+    if (r.flags.Has(X87Flag::Invalid))
+      r = {Extended80::FromBits(r.value.signExponent, r.value.significand & ~Extended80::kQuietBit),
+           {}};
+    return r;
+  };
+  switch (format) {
+    case Format::Float32:
+      return signalling(model::LoadFloat(static_cast<std::uint32_t>(bits)));
+    case Format::Float64:
+      return signalling(model::LoadDouble(bits));
+    case Format::Int16:
+      return model::LoadInt16(static_cast<std::int16_t>(bits));
+    case Format::Int32:
+      return model::LoadInt32(static_cast<std::int32_t>(bits));
+    case Format::Int64:
+      break;
+  }
+  return model::LoadInt64(static_cast<std::int64_t>(bits));
+}
+
+X87Flags WithSourceFlags(X87Flags raised, X87Flags source, Extended80 a, Extended80 b) {
+  const bool nan = model::Classify(a).IsNaN() || model::Classify(b).IsNaN();
+  if (nan || (raised | source).Has(X87Flag::Invalid) || raised.Has(X87Flag::ZeroDivide))
+    source = source & ~X87Flags(X87Flag::Denormal);
+  return raised | source;
+}
+
+}  // namespace x87::unit

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/Operand.h"
+#include "x87/ControlWord.h"
+#include "x87/Extended80.h"
+#include "x87/X87Engine.h"
+#include "x87/X87Flags.h"
+#include "x87/x87.h"
+
+namespace x87::unit {
+
+// The status word's fields beside the six flags.
+inline constexpr std::uint16_t kStackFault = 0x0040;
+inline constexpr std::uint16_t kErrorSummary = 0x0080;
+inline constexpr std::uint16_t kBusy = 0x8000;
+inline constexpr std::uint16_t kTopField = 0x3800;
+inline constexpr std::uint16_t kConditionCodes = X87_C0 | X87_C1 | X87_C2 | X87_C3;
+
+// The two bits of the tag word for one register.
+enum class Tag : unsigned { Valid = 0, Zero = 1, Special = 2, Empty = 3 };
+Tag TagOf(Extended80 x);
+
+// The bias of an exponent delivered on an unmasked overflow (down) or
+// underflow (up).
+inline constexpr int kWrapBias = 24576;
+
+// One instruction's view of the state: the stack by ST(i), the words, and
+// the responses to exceptions that every instruction shares.
+class Unit {
+ public:
+  explicit Unit(x87_state& s) : s_(s) {}
+
+  int Top() const { return (s_.status >> 11) & 7; }
+  int Physical(int i) const { return (Top() + i) & 7; }
+  bool Empty(int i) const { return TagAt(Physical(i)) == Tag::Empty; }
+  Extended80 St(int i) const;
+  // ST(i) = x, its tag as its class is.
+  void SetSt(int i, Extended80 x);
+  // TOP down by one, ST(0) = x; TOP up by one, the old ST(0) empty.
+  void Push(Extended80 x);
+  void Pop();
+  void SetTop(int top);
+  void Free(int i);
+
+  ControlWord Word() const { return ControlWord(s_.control); }
+  bool Masked(X87Flag flag) const { return Word().Masked().Has(flag); }
+
+  // Sets `flags` in the status word, and with them ES and B when any is
+  // unmasked (an exception now pending).
+  void Raise(X87Flags flags);
+  // The condition codes in `which` set to `codes`.
+  void SetCodes(std::uint16_t which, std::uint16_t codes);
+  void SetC1(bool set) { SetCodes(X87_C1, set ? X87_C1 : 0); }
+
+  // A read of an empty register: invalid with SF, C1 clear. True when
+  // masked, the caller then writing the indefinite where it writes.
+  bool Underflow();
+  // A push onto a full register: invalid with SF and C1 set. Masked, the
+  // indefinite is pushed.
+  void Overflow();
+  // Whether a push has room; raises the overflow when it has not.
+  bool RoomToPush();
+
+  // The response to an operation's masked result `r` for ST(dest):
+  // invalid, denormal and zero-divide unmasked keep the destination (false);
+  // overflow and underflow unmasked deliver `rebiased(bias)`, the result
+  // with its exponent biased into range; otherwise `r`. C1 as rounded.
+  template <class Rebiased>
+  bool Deliver(int dest, ExtendedResult r, Rebiased rebiased);
+  bool Deliver(int dest, const ExtendedResult& r) {
+    return Deliver(dest, r, [&](int) { return r; });
+  }
+  // The same for a store to memory: false (nothing written) when any
+  // exception but precision is unmasked.
+  bool Stores(X87Flags raised, bool tiny, bool roundedUp);
+
+  x87_state& State() { return s_; }
+
+ private:
+  Tag TagAt(int physical) const { return static_cast<Tag>((s_.tag >> (2 * physical)) & 3U); }
+  void SetTag(int physical, Tag tag);
+
+  x87_state& s_;
+};
+
+// Whether a delivered result is tiny, as an unmasked underflow sees it: an
+// inexact tiny result the masked rounding flagged, or an exact denormal.
+inline bool Tiny(const ExtendedResult& r) {
+  return r.flags.Has(X87Flag::Underflow) ||
+         ((r.value.signExponent & Extended80::kMaxExponentField) == 0 && r.value.significand != 0);
+}
+
+template <class Rebiased>
+bool Unit::Deliver(int dest, ExtendedResult r, Rebiased rebiased) {
+  const X87Flags raised = r.flags;
+  SetC1(false);
+  for (const X87Flag kept : {X87Flag::Invalid, X87Flag::Denormal, X87Flag::ZeroDivide})
+    if (raised.Has(kept) && !Masked(kept)) {
+      Raise(kept);
+      return false;
+    }
+  if (raised.Has(X87Flag::Overflow) && !Masked(X87Flag::Overflow)) {
+    r = rebiased(-kWrapBias);
+    // Out of range even so: an infinity, rounded up.
+    if (r.flags.Has(X87Flag::Overflow)) r = {model::Infinity(r.value.Negative()), r.flags, true};
+    r.flags = r.flags | X87Flag::Overflow | (raised & X87Flag::Denormal);
+  } else if (!Masked(X87Flag::Underflow) && Tiny(r)) {
+    r = rebiased(kWrapBias);
+    // Out of range even so: a zero.
+    if (Tiny(r)) r = {model::Zero(r.value.Negative()), r.flags, false};
+    r.flags = r.flags | X87Flag::Underflow | (raised & X87Flag::Denormal);
+  }
+  SetSt(dest, r.value);
+  Raise(r.flags);
+  SetC1(r.roundedUp);
+  return true;
+}
+
+}  // namespace x87::unit
