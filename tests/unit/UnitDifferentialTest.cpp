@@ -20,6 +20,7 @@
 #include "conformance/OperandMix.h"
 #include "unit/HardwareSequence.h"
 #include "x87/x87.h"
+#include "x87/x87_hardware.h"
 
 namespace {
 
@@ -422,6 +423,46 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
   for (const auto& [opcode, count] : byLastOpcode)
     std::printf("  last instruction %X:%02X: %ld\n", 0xD8 | (opcode >> 8), opcode & 0xFF, count);
   EXPECT_EQ(mismatches, 0);
+}
+
+// The tools' hardware unit, x87_hw_execute, against the model instruction
+// by instruction: the state and the memory operand after each.
+TEST(UnitDifferential, HardwareUnitCallMatchesTheModel) {
+  const long sequences = Setting("X87_UNIT_SEQUENCES", 200000) / 4;
+  const std::vector<Form> forms = AllForms();
+  Random random(0x0587CA11ULL);
+  long mismatches = 0;
+  for (long n = 0; n < sequences; ++n) {
+    std::uint8_t before[108];
+    RandomImage(random, before);
+    x87_state model, hardware;
+    x87_state_from_fsave(&model, before);
+    hardware = model;
+    for (int k = 0; k < 4; ++k) {
+      const Form& form = forms[random.Below(static_cast<unsigned>(forms.size()))];
+      std::uint8_t modelMemory[kSlotBytes], hardwareMemory[kSlotBytes];
+      Fill(random, form.operand, modelMemory);
+      std::memcpy(hardwareMemory, modelMemory, kSlotBytes);
+      std::uint32_t modelEflags =
+          static_cast<std::uint32_t>(random.Bits()) & unit_testing::kArithmeticFlags;
+      std::uint32_t hardwareEflags = modelEflags;
+      const int m = x87_execute(&model, form.opcode, modelMemory, &modelEflags);
+      const int h = x87_hw_execute(&hardware, form.opcode, hardwareMemory, &hardwareEflags);
+      std::uint8_t modelImage[108], hardwareImage[108];
+      x87_state_to_fsave(&model, modelImage);
+      x87_state_to_fsave(&hardware, hardwareImage);
+      const bool same = m == h && std::memcmp(modelImage, hardwareImage, 108) == 0 &&
+                        std::memcmp(modelMemory, hardwareMemory, kSlotBytes) == 0 &&
+                        modelEflags == hardwareEflags;
+      if (!same && ++mismatches <= 10)
+        ADD_FAILURE() << "after " << std::hex << (0xD8 | (form.opcode >> 8)) << ':'
+                      << (form.opcode & 0xFF) << "\n  model    " << DescribeLittle(modelImage)
+                      << "\n  hardware " << DescribeLittle(hardwareImage) << "\n  memory "
+                      << Hex(modelMemory, 0, 16) << " / " << Hex(hardwareMemory, 0, 16);
+      if (!same || m != X87_OK) break;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << sequences << " sequences";
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 // standing word unmasks is never left pending, so it can never trap.
 #include "x87/HardwareX87Engine.h"
 
+#include <array>
+#include <utility>
+
+#include "unit/Decode.h"
 #include "x87/x87_hardware.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
@@ -521,6 +525,84 @@ x87_result x87_hw_fild32(int32_t n, uint16_t cw) { X87_ALONE_LOAD("fildl", n); }
 x87_result x87_hw_fild64(int64_t n, uint16_t cw) { X87_ALONE_LOAD("fildll", n); }
 
 }  // extern "C"
+
+// The whole unit: one instruction on the host's own, from a state loaded
+// by frstor to the state fnsave takes, the caller's own state saved around
+// it. Each opcode is its bytes, a memory form addressing [esi] or [rsi];
+// EFLAGS is loaded before it and stored after it (below the red zone on
+// x86-64, which the pushes would overwrite).
+namespace {
+
+#if defined(__x86_64__)
+#define X87_STACK_DOWN "lea -128(%%rsp), %%rsp\n\t"
+#define X87_STACK_UP "lea 128(%%rsp), %%rsp\n\t"
+#else
+#define X87_STACK_DOWN
+#define X87_STACK_UP
+#endif
+
+using UnitStep = void (*)(std::uint8_t* image, void* memory, std::uintptr_t& flags,
+                          std::uint16_t& ax);
+
+template <std::size_t op>
+void UnitStepOf(std::uint8_t* image, void* memory, std::uintptr_t& flags, std::uint16_t& ax) {
+  constexpr unsigned modrm = op & 0xFFU;
+  constexpr unsigned encoded = modrm >= 0xC0 ? modrm : (modrm & 0x38U) | 0x06U;
+  std::uint8_t saved[108];
+  asm volatile(X87_STACK_DOWN
+               "fnsave (%[saved])\n\t"
+               "push %[flags]\n\tpopf\n\t"
+               "frstor (%[image])\n\t"
+               ".byte %c[first], %c[modrm]\n\t"
+               "fnsave (%[image])\n\t"
+               "pushf\n\tpop %[flags]\n\t"
+               "frstor (%[saved])\n\t" X87_STACK_UP
+               : [flags] "+r"(flags), "=&a"(ax)
+               : [image] "r"(image), [saved] "r"(saved),
+                 "S"(memory), [first] "i"(0xD8U | (op >> 8)), [modrm] "i"(encoded)
+               : "memory", "cc");
+}
+
+template <std::size_t... ops>
+constexpr std::array<UnitStep, sizeof...(ops)> UnitSteps(std::index_sequence<ops...>) {
+  return {&UnitStepOf<ops>...};
+}
+constexpr auto kUnitSteps = UnitSteps(std::make_index_sequence<2048>());
+
+// EFLAGS' CF, PF, AF, ZF, SF and OF; interrupts stay enabled.
+constexpr std::uint32_t kArithmeticFlags = 0x8D5;
+
+}  // namespace
+
+extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
+  opcode &= 0x7FF;
+  const unit::Opcode op = unit::Opcode::Of(opcode);
+  const unit::Kind kind = unit::KindOf(op);
+  if (kind == unit::Kind::Unsupported) return X87_UNSUPPORTED;
+  if (kind != unit::Kind::NoWait && x87_wait(s) == X87_FAULT) return X87_FAULT;
+  std::uint8_t image[108];
+  x87_state_to_fsave(s, image);
+  std::uintptr_t flags = 0x202U | (eflags != nullptr ? *eflags & kArithmeticFlags : 0U);
+  std::uint16_t ax = 0;
+  kUnitSteps[opcode](image, memory, flags, ax);
+  if (eflags != nullptr)
+    *eflags =
+        (*eflags & ~kArithmeticFlags) | (static_cast<std::uint32_t>(flags) & kArithmeticFlags);
+  auto* bytes = static_cast<std::uint8_t*>(memory);
+  if (opcode == 0x7E0) {  // fnstsw ax: ax where the model writes it
+    bytes[0] = static_cast<std::uint8_t>(ax);
+    bytes[1] = static_cast<std::uint8_t>(ax >> 8);
+  }
+  // A stored environment's pointers are this process's addresses: 0, as
+  // the model writes them.
+  if (!op.OnRegister() && op.Reg() == 6 && (op.group == 1 || op.group == 5))
+    for (int i = 12; i < 26; ++i)
+      if (i < 18 || i >= 20) bytes[i] = 0;
+  x87_state_from_fsave(s, image);
+  // FOP as the caller's instruction, whose addressing was its own.
+  if (kind == unit::Kind::Ordinary) s->last_opcode = opcode;
+  return X87_OK;
+}
 
 namespace {
 

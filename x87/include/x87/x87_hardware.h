@@ -41,6 +41,14 @@ x87_result x87_hw_fild16(int16_t n, uint16_t cw);
 x87_result x87_hw_fild32(int32_t n, uint16_t cw);
 x87_result x87_hw_fild64(int64_t n, uint16_t cw);
 
+/* x87_execute on the host's unit: the state loaded by frstor, the
+ * instruction, the state saved by fnsave; the caller's own x87 state is
+ * saved and restored around it. A waiting instruction is not run while an
+ * exception is pending (X87_FAULT, as the processor would fault); the
+ * transcendentals and non-instructions are X87_UNSUPPORTED, as in the
+ * model. The pointers fnstenv and fnsave store are written as 0. */
+int x87_hw_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
+
 #ifdef __cplusplus
 }
 #endif

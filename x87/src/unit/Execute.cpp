@@ -1,69 +1,11 @@
 // One instruction from its opcode: what kind it is (no x87 instruction, a
 // control instruction that runs whatever is pending, or one that waits),
 // then the instruction itself.
+#include "unit/Decode.h"
 #include "unit/Instructions.h"
 
 namespace x87::unit {
 namespace {
-
-enum class Kind { Unsupported, NoWait, Control, Ordinary };
-
-// The opcode as FOP holds it: the group (the first byte's low three bits)
-// and the ModR/M byte.
-struct Opcode {
-  unsigned group;
-  unsigned modrm;
-  bool OnRegister() const { return modrm >= 0xC0; }
-  unsigned Reg() const { return (modrm >> 3) & 7U; }
-  int Rm() const { return static_cast<int>(modrm & 7U); }
-};
-
-Kind KindOf(Opcode op) {
-  const unsigned reg = op.Reg();
-  if (!op.OnRegister()) {
-    switch (op.group) {
-      case 1:  // D9: reg 1 is none; fldenv, fldcw; fnstenv, fnstcw
-        if (reg == 1) return Kind::Unsupported;
-        if (reg == 4 || reg == 5) return Kind::Control;
-        return reg >= 6 ? Kind::NoWait : Kind::Ordinary;
-      case 3:  // DB: reg 4 and 6 are none
-        return reg == 4 || reg == 6 ? Kind::Unsupported : Kind::Ordinary;
-      case 5:  // DD: frstor; reg 5 none; fnsave, fnstsw
-        if (reg == 5) return Kind::Unsupported;
-        if (reg == 4) return Kind::Control;
-        return reg >= 6 ? Kind::NoWait : Kind::Ordinary;
-      default:
-        return Kind::Ordinary;
-    }
-  }
-  const unsigned m = op.modrm;
-  switch (op.group) {
-    case 1:
-      if (m <= 0xD0 || (m >= 0xD8 && m <= 0xE1)) return Kind::Ordinary;
-      if (m == 0xE4 || m == 0xE5 || (m >= 0xE8 && m <= 0xEE)) return Kind::Ordinary;
-      if (m == 0xF4 || m == 0xF5 || m == 0xF6 || m == 0xF7 || m == 0xF8 || m == 0xFA || m == 0xFC ||
-          m == 0xFD)
-        return Kind::Ordinary;
-      return Kind::Unsupported;  // the transcendentals and the undefined
-    case 2:
-      return m <= 0xDF || m == 0xE9 ? Kind::Ordinary : Kind::Unsupported;
-    case 3:
-      if (m <= 0xDF || (m >= 0xE8 && m <= 0xF7)) return Kind::Ordinary;
-      if (m == 0xE2 || m == 0xE3) return Kind::NoWait;  // fnclex, fninit
-      if (m == 0xE0 || m == 0xE1 || m == 0xE4)
-        return Kind::NoWait;  // the 8087's and 287's, now none
-      return Kind::Unsupported;
-    case 5:
-      return m <= 0xEF ? Kind::Ordinary : Kind::Unsupported;
-    case 6:
-      return reg != 3 || m == 0xD9 ? Kind::Ordinary : Kind::Unsupported;
-    case 7:
-      if (m == 0xE0) return Kind::NoWait;  // fnstsw ax
-      return m <= 0xDF || (m >= 0xE8 && m <= 0xF7) ? Kind::Ordinary : Kind::Unsupported;
-    default:
-      return Kind::Ordinary;
-  }
-}
 
 // fcmov's conditions from EFLAGS' CF (bit 0), PF (bit 2) and ZF (bit 6),
 // by the ModR/M reg field: below, equal, below or equal, unordered.
@@ -236,7 +178,7 @@ extern "C" {
 int x87_wait(const x87_state* s) { return (s->status & kErrorSummary) != 0 ? X87_FAULT : X87_OK; }
 
 int x87_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
-  const Opcode op{(opcode >> 8) & 7U, opcode & 0xFFU};
+  const Opcode op = Opcode::Of(opcode);
   const Kind kind = KindOf(op);
   if (kind == Kind::Unsupported) return X87_UNSUPPORTED;
   if (kind != Kind::NoWait && x87_wait(s) == X87_FAULT) return X87_FAULT;
