@@ -57,14 +57,25 @@ std::vector<CaseOfRun> Cases(const TableRun& run) {
                   {},
                   {}};
       for (const Mismatch& m : run.records)
-        if (m.engine == s.engine && m.op == op && m.precision == pc && m.rounding == rc)
+        if (!m.unit && m.engine == s.engine && m.op == op && m.precision == pc && m.rounding == rc)
           (m.got.result != m.expected.result ? c.resultExamples : c.flagExamples).push_back(&m);
       cases.push_back(std::move(c));
     }
+  // The whole-unit cases, one test an engine.
+  for (const EngineSummary& s : run.summaries) {
+    if (s.unit.cases == 0) continue;
+    CaseOfRun c{s.engine, "unit", Op::Add, s.unit, {}, {}};
+    for (const Mismatch& m : run.records)
+      if (m.unit && m.engine == s.engine) c.resultExamples.push_back(&m);
+    cases.push_back(std::move(c));
+  }
   return cases;
 }
 
 std::string Example(const Mismatch& m, const std::string& expectedFrom) {
+  if (m.unit)
+    return m.source + " line " + std::to_string(m.line) + ": " + m.text + "\n  " + m.engine +
+           " differs from " + expectedFrom + " in " + m.difference;
   return m.source + " line " + std::to_string(m.line) + ": " + m.text + "\n  " + m.engine +
          " gives " + m.got.result + " " + m.got.flags.Letters() + ", " + expectedFrom + " gives " +
          m.expected.result + " " + m.expected.flags.Letters();

@@ -58,11 +58,17 @@ void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) 
   if (run.unreadableLines > static_cast<long long>(run.unreadable.size()))
     out << "(" << run.unreadableLines - static_cast<long long>(run.unreadable.size())
         << " more unreadable line(s) not shown)\n";
-  for (const Mismatch& m : options.group || options.quiet ? std::vector<Mismatch>() : run.records)
-    out << Shown(m.source) << " line " << m.line << ": " << Shown(m.text) << "\n  " << m.engine
-        << " gives " << m.got.result << ' ' << Letters(m.got.flags) << ", " << run.expectedFrom
+  for (const Mismatch& m : options.group || options.quiet ? std::vector<Mismatch>() : run.records) {
+    out << Shown(m.source) << " line " << m.line << ": " << Shown(m.text) << "\n  " << m.engine;
+    if (m.unit) {
+      out << " differs from " << run.expectedFrom << " in " << m.difference << "\n  " << m.engine
+          << " gives " << m.got.result << "\n";
+      continue;
+    }
+    out << " gives " << m.got.result << ' ' << Letters(m.got.flags) << ", " << run.expectedFrom
         << " gives " << m.expected.result << ' ' << Letters(m.expected.flags) << ": missing "
         << Letters(m.missing) << ", extra " << Letters(m.extra) << "\n";
+  }
   if (!options.group && !options.quiet &&
       run.mismatches > static_cast<long long>(run.records.size()))
     out << "(" << run.mismatches - static_cast<long long>(run.records.size())
@@ -85,6 +91,12 @@ void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) 
                     std::string(NameOf(x87::kPrecisions, pc)).c_str(),
                     std::string(NameOf(x87::kRoundings, rc)).c_str(), cell.cases, cell.wrongResults,
                     cell.wrongFlagsOnly);
+      out << row;
+    }
+    if (s.unit.cases != 0) {
+      char row[96];
+      std::snprintf(row, sizeof row, "  %-14s %10ld  %12ld\n", "unit", s.unit.cases,
+                    s.unit.wrongResults);
       out << row;
     }
     out << "  flag  missing  extra\n";
@@ -158,7 +170,9 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
         << CaseFields(m) << ", \"result\": " << JsonText(m.got.result)
         << ", \"flags\": " << JsonText(Letters(m.got.flags))
         << ", \"missing\": " << JsonText(Letters(m.missing))
-        << ", \"extra\": " << JsonText(Letters(m.extra)) << "}";
+        << ", \"extra\": " << JsonText(Letters(m.extra))
+        << (m.unit ? ", \"unit\": true, \"differs\": " + JsonText(m.difference) : std::string())
+        << "}";
   }
   out << "]";
   if (summary) {

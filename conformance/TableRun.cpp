@@ -96,6 +96,44 @@ Cell& TableRunner::CellOf(std::size_t engine, const Case& c) {
   return *cells[at];
 }
 
+// On each engine's unit; with a reference, the table's after-states are the
+// ones under test.
+void TableRunner::RunStateCase(const StateCase& c, const std::string& source, long long number,
+                               const std::string& line) {
+  ++run_.cases;
+  for (std::size_t e = 0; e < engines_.size(); ++e) {
+    EngineSummary& summary = run_.summaries[e];
+    ++summary.unit.cases;
+    const UnitExecute unit = UnitOf(*engines_[e]);
+    const StateCase computed = unit != nullptr ? Run(c, unit) : StateCase{};
+    const bool referenced = judging_.reference != nullptr;
+    const StateCase& got = referenced ? c : computed;
+    const StateCase& expected = referenced ? computed : c;
+    const std::string difference =
+        unit == nullptr ? std::string("no unit to run it on") : StateDifference(expected, got);
+    if (difference.empty()) continue;
+    ++summary.unit.wrongResults;
+    ++summary.mismatches;
+    ++run_.mismatches;
+    Mismatch mismatch;
+    mismatch.source = source;
+    mismatch.line = number;
+    mismatch.text = line;
+    mismatch.engine = summary.engine;
+    mismatch.expected.result = FormatStateCase(expected);
+    mismatch.got.result = FormatStateCase(got);
+    mismatch.difference = difference;
+    mismatch.unit = true;
+    const std::string signature =
+        summary.engine + " unit " + difference.substr(0, difference.find(' '));
+    const auto [at, added] = groupIndex_.emplace(signature, run_.groups.size());
+    if (added) run_.groups.push_back({signature, 0, mismatch});
+    ++run_.groups[at->second].count;
+    if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
+      run_.records.push_back(std::move(mismatch));
+  }
+}
+
 bool TableRunner::Read(std::istream& in, const std::string& source) {
   std::deque<x87::X87Series> series;
   for (const x87::X87Engine* engine : engines_)
@@ -127,6 +165,21 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
     }
     if (trailer) {
       unreadable(line, "a line after the table's trailer: two tables in one file?");
+      continue;
+    }
+    if (IsStateCase(line)) {
+      try {
+        const StateCase c = ParseStateCase(line);
+        if (!c.expected)
+          throw CaseSyntaxError(
+              "a unit case without its state after ('-> ...'); "
+              "numeric-cases-generate --complete writes it");
+        ++caseLines;
+        // An --op filter selects value cases alone.
+        if (filters_.ops.empty()) RunStateCase(c, source, number, line);
+      } catch (const conformance::CaseSyntaxError& error) {
+        unreadable(line, error.what());
+      }
       continue;
     }
     std::optional<conformance::Case> c;

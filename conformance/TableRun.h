@@ -10,6 +10,7 @@
 
 #include "conformance/Case.h"
 #include "conformance/Expectations.h"
+#include "conformance/StateCase.h"
 #include "x87/X87Engine.h"
 
 namespace conformance {
@@ -45,6 +46,9 @@ struct Mismatch {
   x87::RoundingControl rounding = x87::RoundingControl::NearestEven;
   // For a wrong result, how it differs (ResultDifference); empty otherwise.
   std::string difference;
+  // A whole-unit case: `expected` and `got` hold the state after it,
+  // `difference` the fields that differ.
+  bool unit = false;
 };
 
 // Mismatches alike: the same engine, operation and kind of fault (for a
@@ -74,6 +78,7 @@ struct EngineSummary {
   std::map<std::tuple<Op, PrecisionControl, RoundingControl>, Cell> cells;
   std::array<long, 6> missing{};  // by flag bit, i d z o u p
   std::array<long, 6> extra{};
+  Cell unit;  // the whole-unit cases: their wrong results
   long mismatches = 0;
 };
 
@@ -131,6 +136,8 @@ class TableRunner {
   // Per engine, each cell's place in the summary's map, by operation x PC x RC.
   std::map<std::size_t, std::vector<Cell*>> cellIndex_;
   Cell& CellOf(std::size_t engine, const Case& c);
+  void RunStateCase(const StateCase& c, const std::string& source, long long number,
+                    const std::string& line);
 };
 
 }  // namespace conformance

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,8 @@
 #include "conformance/Case.h"
 #include "conformance/CommandLine.h"
 #include "conformance/OperandMix.h"
+#include "conformance/StateCase.h"
+#include "conformance/StateMix.h"
 #include "conformance/Systematic.h"
 #include "conformance/TableRun.h"
 #include "x87/ControlLists.h"
@@ -27,6 +30,9 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: numeric-cases-generate [OPTIONS] SEED COUNT
        numeric-cases-generate [OPTIONS] systematic
+       numeric-cases-generate [OPTIONS] unit SEED COUNT
+       numeric-cases-generate [OPTIONS] unit systematic
+       numeric-cases-generate [OPTIONS] --complete FILE
        numeric-cases-generate --list
 
 Writes a case table to standard output: COUNT seeded random cases for every
@@ -35,6 +41,13 @@ combination of chosen exponents and significand patterns), each with the
 result and flags the engine gives. SEED is a whole number below 2^64, COUNT
 one from 1 to 10000000. The header names the engine (and on the hardware the
 processor) the expected results came from; the trailer counts the cases.
+
+With "unit", whole-unit cases: COUNT random instructions from random whole
+states, or every instruction from edge states, each with the state, memory
+operand and EFLAGS the engine's unit leaves. --complete FILE writes FILE
+with each unit case's state after it (after "->") from the engine, its
+before-part and comments as they are, every other line unchanged: a way to
+write a table of one's own.
 
 options:
   --engine hardware|model  the engine that computes the results (default: the
@@ -107,6 +120,77 @@ std::string Source(const x87::X87Engine& engine) {
   return "the " + std::string(engine.Name()) + " engine";
 }
 
+int Failed() {
+  std::cerr << "numeric-cases-generate: cannot write the table: "
+            << (errno != 0 ? std::strerror(errno) : "a write error") << "\n";
+  return 2;
+}
+
+// A table of unit cases, random or systematic, from the engine's unit.
+int UnitTable(const std::vector<std::string>& words, const std::vector<std::string>& args,
+              const x87::X87Engine& engine) {
+  const bool systematic = words.size() == 1 && words[0] == "systematic";
+  if (!systematic && words.size() != 2) Usage("unit: SEED COUNT or systematic");
+  const conformance::UnitExecute unit = conformance::UnitOf(engine);
+  if (unit == nullptr) Usage("the " + std::string(engine.Name()) + " engine has no unit");
+  std::string arguments;
+  for (const std::string& arg : args) arguments += " " + arg;
+  std::cout << conformance::kGeneratedHeader << arguments << "; expected states from "
+            << Source(engine) << "; " << conformance::kTrailerPromise << "\n";
+  long long written = 0;
+  errno = 0;
+  const auto write = [&](const conformance::StateCase& c) {
+    std::cout << conformance::FormatStateCase(conformance::Run(c, unit)) << "\n";
+    if (!std::cout) std::exit(Failed());
+    ++written;
+  };
+  if (systematic) {
+    conformance::SystematicStateCases(write);
+  } else {
+    const std::uint64_t seed = WholeNumber(words[0], "SEED", 0, UINT64_MAX);
+    const std::uint64_t count = WholeNumber(words[1], "COUNT", 1, 10000000);
+    conformance::StateMix mix(seed);
+    for (std::uint64_t i = 0; i < count; ++i) write(mix.NextCase());
+  }
+  std::cout << conformance::kTrailer << written << "\n";
+  return std::cout.flush() ? 0 : Failed();
+}
+
+// FILE with each unit case's state after it from the engine.
+int Complete(const std::string& path, const x87::X87Engine& engine) {
+  const conformance::UnitExecute unit = conformance::UnitOf(engine);
+  if (unit == nullptr) Usage("the " + std::string(engine.Name()) + " engine has no unit");
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "numeric-cases-generate: cannot read " << path << ": " << std::strerror(errno)
+              << "\n";
+    return 2;
+  }
+  long long number = 0;
+  for (std::string text; std::getline(in, text);) {
+    ++number;
+    if (!conformance::IsStateCase(text)) {
+      std::cout << text << "\n";
+      continue;
+    }
+    try {
+      const auto hash = text.find('#');
+      const std::string comment = hash == std::string::npos ? "" : "  " + text.substr(hash);
+      const conformance::StateCase c = conformance::ParseStateCase(text);
+      std::cout << conformance::FormatStateCase(conformance::Run(c, unit)) << comment << "\n";
+    } catch (const conformance::CaseSyntaxError& error) {
+      std::cerr << "numeric-cases-generate: " << path << " line " << number << ": " << error.what()
+                << "\n";
+      return 2;
+    }
+  }
+  if (in.bad()) {
+    std::cerr << "numeric-cases-generate: cannot read " << path << "\n";
+    return 2;
+  }
+  return std::cout.flush() ? 0 : Failed();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +202,7 @@ int main(int argc, char** argv) {
                                                 {"--version"},
                                                 {"--list"},
                                                 {"--operands-only"},
+                                                {"--complete", true},
                                                 {"--engine", true},
                                                 {"--op", true},
                                                 {"--pc", true},
@@ -140,7 +225,10 @@ int main(int argc, char** argv) {
     return std::cout.flush() ? 0 : 2;
   }
   const bool operandsOnly = line.Has("--operands-only");
+  if (line.Has("--complete")) return Complete(line.Value("--complete"), *engine);
   const std::vector<std::string>& words = line.operands;
+  if (!words.empty() && words[0] == "unit")
+    return UnitTable(std::vector<std::string>(words.begin() + 1, words.end()), args, *engine);
   const bool systematic = words.size() == 1 && words[0] == "systematic";
   if (!systematic && words.size() != 2)
     Usage(words.size() == 1 ? "'" + words[0] + "': SEED COUNT or systematic"

@@ -1,0 +1,268 @@
+#include "conformance/StateCase.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "conformance/Case.h"
+#if defined(X87_HARDWARE_ENGINE)
+#include "x87/x87_hardware.h"
+#endif
+
+namespace conformance {
+namespace {
+
+constexpr std::string_view kKeyword = "unit";
+constexpr std::size_t kBeforeFields = 16, kAfterFields = 15;
+constexpr std::uint32_t kArithmeticFlags = 0x8D5;  // CF PF AF ZF SF OF
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  const auto comment = line.find('#');
+  if (comment != std::string_view::npos) line = line.substr(0, comment);
+  std::vector<std::string_view> fields;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+    if (end > at) fields.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return fields;
+}
+
+unsigned HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return static_cast<unsigned>(ch - '0');
+  if (ch >= 'A' && ch <= 'F') return static_cast<unsigned>(ch - 'A' + 10);
+  if (ch >= 'a' && ch <= 'f') return static_cast<unsigned>(ch - 'a' + 10);
+  return 16;
+}
+
+std::uint64_t Hex(std::string_view text, std::size_t digits, const std::string& what) {
+  std::uint64_t value = 0;
+  bool bad = text.size() != digits;
+  for (const char ch : text) {
+    const unsigned d = HexDigit(ch);
+    bad = bad || d > 15;
+    value = value << 4 | (d & 15U);
+  }
+  if (bad)
+    throw CaseSyntaxError(what + " '" + std::string(text) + "' is not " + std::to_string(digits) +
+                          " hex digits");
+  return value;
+}
+
+std::uint16_t Word(std::string_view text, const std::string& what) {
+  return static_cast<std::uint16_t>(Hex(text, 4, what));
+}
+
+x87_f80 Register(std::string_view text, const std::string& what) {
+  if (text.size() != 21 || text[4] != ':')
+    throw CaseSyntaxError(what + " '" + std::string(text) + "' is not SSSS:MMMMMMMMMMMMMMMM");
+  return {Hex(text.substr(5), 16, what),
+          static_cast<std::uint16_t>(Hex(text.substr(0, 4), 4, what))};
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view text, int count, const std::string& what) {
+  if (count == 0) {
+    if (text != "-")
+      throw CaseSyntaxError(what + " '" + std::string(text) + "': the instruction has none, '-'");
+    return {};
+  }
+  if (text.size() != static_cast<std::size_t>(2 * count))
+    throw CaseSyntaxError(what + " has " + std::to_string(text.size() / 2) +
+                          " bytes, the operand " + std::to_string(count));
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < count; ++i)
+    bytes.push_back(
+        static_cast<std::uint8_t>(Hex(text.substr(2 * static_cast<std::size_t>(i), 2), 2, what)));
+  return bytes;
+}
+
+// One side's fields from `fields`: MEM EFLAGS CW SW TW FOP R0..R7, each
+// "=" taken from `same` where it is given.
+UnitSide Side(const std::string_view* fields, int memoryBytes, const UnitSide* same,
+              const char* side) {
+  UnitSide s = same != nullptr ? *same : UnitSide{};
+  const auto given = [&](std::string_view f) { return same == nullptr || f != "="; };
+  const std::string where = std::string(" ") + side;
+  if (given(fields[0])) s.memory = Bytes(fields[0], memoryBytes, "memory" + where);
+  if (given(fields[1])) s.eflags = static_cast<std::uint32_t>(Hex(fields[1], 4, "EFLAGS" + where));
+  if (given(fields[2])) s.state.control = Word(fields[2], "CW" + where);
+  if (given(fields[3])) s.state.status = Word(fields[3], "SW" + where);
+  if (given(fields[4])) s.state.tag = Word(fields[4], "TW" + where);
+  if (given(fields[5])) {
+    s.state.last_opcode = Word(fields[5], "FOP" + where);
+    if (s.state.last_opcode > 0x7FF)
+      throw CaseSyntaxError("FOP" + where + " '" + std::string(fields[5]) +
+                            "' is more than 11 bits");
+  }
+  for (int r = 0; r < 8; ++r)
+    if (given(fields[6 + r]))
+      s.state.registers[r] = Register(fields[6 + r], "R" + std::to_string(r) + where);
+  return s;
+}
+
+std::string HexText(std::uint64_t value, int digits) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string RegisterText(const x87_f80& r) {
+  return HexText(r.sign_exponent, 4) + ":" + HexText(r.significand, 16);
+}
+
+std::string MemoryText(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty()) return "-";
+  std::string text;
+  for (const std::uint8_t b : bytes) text += HexText(b, 2);
+  return text;
+}
+
+bool SameRegister(const x87_f80& a, const x87_f80& b) {
+  return a.significand == b.significand && a.sign_exponent == b.sign_exponent;
+}
+
+// The fields of a side in order, as text; "=" where `same` has them alike.
+std::vector<std::string> SideText(const UnitSide& s, const UnitSide* same) {
+  const auto text = [&](bool alike, std::string value) { return alike ? std::string("=") : value; };
+  std::vector<std::string> out;
+  out.push_back(text(same != nullptr && same->memory == s.memory, MemoryText(s.memory)));
+  out.push_back(text(same != nullptr && same->eflags == s.eflags, HexText(s.eflags, 4)));
+  out.push_back(
+      text(same != nullptr && same->state.control == s.state.control, HexText(s.state.control, 4)));
+  out.push_back(
+      text(same != nullptr && same->state.status == s.state.status, HexText(s.state.status, 4)));
+  out.push_back(text(same != nullptr && same->state.tag == s.state.tag, HexText(s.state.tag, 4)));
+  out.push_back(text(same != nullptr && same->state.last_opcode == s.state.last_opcode,
+                     HexText(s.state.last_opcode, 4)));
+  for (int r = 0; r < 8; ++r)
+    out.push_back(
+        text(same != nullptr && SameRegister(same->state.registers[r], s.state.registers[r]),
+             RegisterText(s.state.registers[r])));
+  return out;
+}
+
+constexpr const char* kResults[] = {"ok", "fault", "unsupported"};
+
+}  // namespace
+
+bool IsStateCase(std::string_view line) {
+  const auto start = line.find_first_not_of(" \t");
+  return start != std::string_view::npos && line.substr(start, kKeyword.size()) == kKeyword &&
+         (line.size() == start + kKeyword.size() || line[start + kKeyword.size()] == ' ' ||
+          line[start + kKeyword.size()] == '\t');
+}
+
+int OperandBytes(std::uint16_t opcode) {
+  const unsigned group = (opcode >> 8) & 7U, modrm = opcode & 0xFFU, reg = (modrm >> 3) & 7U;
+  if (modrm >= 0xC0) return (opcode & 0x7FF) == 0x7E0 ? 2 : 0;  // fnstsw ax
+  static constexpr int kArithmetic[] = {4, 4, 8, 2};
+  if (group % 2 == 0) return kArithmetic[group / 2];
+  switch (group) {
+    case 1: {  // D9: m32, -, m32, m32, env, cw, env, cw
+      static constexpr int kSizes[] = {4, 0, 4, 4, 28, 2, 28, 2};
+      return kSizes[reg];
+    }
+    case 3: {  // DB: m32 int, fisttp, fist, fistp, -, m80, -, m80
+      static constexpr int kSizes[] = {4, 4, 4, 4, 0, 10, 0, 10};
+      return kSizes[reg];
+    }
+    case 5: {  // DD: m64, fisttp m64, m64, m64, state, -, state, sw
+      static constexpr int kSizes[] = {8, 8, 8, 8, 108, 0, 108, 2};
+      return kSizes[reg];
+    }
+    default: {  // DF: m16 int x4, bcd, m64 int, bcd, m64 int
+      static constexpr int kSizes[] = {2, 2, 2, 2, 10, 8, 10, 8};
+      return kSizes[reg];
+    }
+  }
+}
+
+StateCase ParseStateCase(std::string_view line) {
+  const std::vector<std::string_view> f = Fields(line);
+  if (f.size() != kBeforeFields + 1 + kAfterFields && f.size() != kBeforeFields)
+    throw CaseSyntaxError(
+        "expected " + std::to_string(kBeforeFields + 1 + kAfterFields) +
+        " fields for unit (unit INSN MEM EFLAGS CW SW TW FOP R0..R7 -> RESULT MEM "
+        "EFLAGS CW SW TW FOP R0..R7), found " +
+        std::to_string(f.size()));
+  if (f[kBeforeFields] != "->")
+    throw CaseSyntaxError("expected '->' after R7, found '" + std::string(f[kBeforeFields]) + "'");
+  StateCase c;
+  const auto insn = static_cast<unsigned>(Hex(f[1], 4, "instruction"));
+  if ((insn >> 8) < 0xD8 || (insn >> 8) > 0xDF)
+    throw CaseSyntaxError("instruction '" + std::string(f[1]) + "' does not start D8 to DF");
+  c.opcode = static_cast<std::uint16_t>(((insn >> 8) & 7U) << 8 | (insn & 0xFFU));
+  const int bytes = OperandBytes(c.opcode);
+  c.before = Side(f.data() + 2, bytes, nullptr, "before");
+  if (f.size() == kBeforeFields) {
+    c.after = c.before;
+    c.expected = false;
+    return c;
+  }
+  const std::string_view result = f[kBeforeFields + 1];
+  c.result = -1;
+  for (int i = 0; i < 3; ++i)
+    if (result == kResults[i]) c.result = i;
+  if (c.result < 0)
+    throw CaseSyntaxError("result '" + std::string(result) + "' is not ok, fault or unsupported");
+  c.after = Side(f.data() + kBeforeFields + 2, bytes, &c.before, "after");
+  return c;
+}
+
+std::string FormatStateCase(const StateCase& c) {
+  std::string line(kKeyword);
+  line += ' ' + HexText(0xD8U | (c.opcode >> 8), 2) + HexText(c.opcode & 0xFFU, 2);
+  for (const std::string& field : SideText(c.before, nullptr)) line += ' ' + field;
+  line += " -> ";
+  line += kResults[c.result];
+  for (const std::string& field : SideText(c.after, &c.before)) line += ' ' + field;
+  return line;
+}
+
+UnitExecute UnitOf(const x87::X87Engine& engine) {
+  if (engine.Name() == "model")
+    return [](x87_state* s, std::uint16_t op, void* m, std::uint32_t* f) {
+      return x87_execute(s, op, m, f);
+    };
+#if defined(X87_HARDWARE_ENGINE)
+  if (engine.Name() == "hardware")
+    return [](x87_state* s, std::uint16_t op, void* m, std::uint32_t* f) {
+      return x87_hw_execute(s, op, m, f);
+    };
+#endif
+  return nullptr;
+}
+
+StateCase Run(const StateCase& c, UnitExecute unit) {
+  StateCase got = c;
+  got.after = c.before;
+  std::uint8_t memory[128] = {};
+  std::memcpy(memory, c.before.memory.data(), c.before.memory.size());
+  std::uint32_t eflags = c.before.eflags;
+  got.result = unit(&got.after.state, c.opcode, memory, &eflags);
+  got.after.eflags = eflags & 0xFFFF;
+  got.after.memory.assign(memory, memory + c.before.memory.size());
+  return got;
+}
+
+std::string StateDifference(const StateCase& expected, const StateCase& got) {
+  static constexpr const char* kNames[] = {"MEM", "EFLAGS", "CW", "SW", "TW", "FOP", "R0",
+                                           "R1",  "R2",     "R3", "R4", "R5", "R6",  "R7"};
+  std::string differs;
+  if (expected.result != got.result) differs = std::string("result ") + kResults[got.result];
+  const std::vector<std::string> a = SideText(expected.after, nullptr),
+                                 b = SideText(got.after, nullptr);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const bool flags = i == 1;
+    const bool same =
+        flags ? ((expected.after.eflags ^ got.after.eflags) & kArithmeticFlags) == 0 : a[i] == b[i];
+    if (same) continue;
+    if (!differs.empty()) differs += ", ";
+    differs += std::string(kNames[i]) + " " + b[i];
+  }
+  return differs;
+}
+
+}  // namespace conformance
