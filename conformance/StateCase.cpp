@@ -187,7 +187,7 @@ StateCase ParseStateCase(std::string_view line) {
         " fields for unit (unit INSN MEM EFLAGS CW SW TW FOP R0..R7 -> RESULT MEM "
         "EFLAGS CW SW TW FOP R0..R7), found " +
         std::to_string(f.size()));
-  if (f[kBeforeFields] != "->")
+  if (f.size() > kBeforeFields && f[kBeforeFields] != "->")
     throw CaseSyntaxError("expected '->' after R7, found '" + std::string(f[kBeforeFields]) + "'");
   StateCase c;
   const auto insn = static_cast<unsigned>(Hex(f[1], 4, "instruction"));
@@ -238,6 +238,11 @@ UnitExecute UnitOf(const x87::X87Engine& engine) {
 StateCase Run(const StateCase& c, UnitExecute unit) {
   StateCase got = c;
   got.after = c.before;
+  // The state as frstor makes it: tags from the registers where not empty,
+  // B as ES.
+  std::uint8_t image[108];
+  x87_state_to_fsave(&got.after.state, image);
+  x87_state_from_fsave(&got.after.state, image);
   std::uint8_t memory[128] = {};
   std::memcpy(memory, c.before.memory.data(), c.before.memory.size());
   std::uint32_t eflags = c.before.eflags;

@@ -51,8 +51,9 @@ using UnitExecute = int (*)(x87_state*, std::uint16_t, void*, std::uint32_t*);
 // The unit an engine stands for; nullptr where it has none.
 UnitExecute UnitOf(const x87::X87Engine& engine);
 
-// The case's instruction run on `unit` from its state before; `result`
-// and `after` as the unit leaves them.
+// The case's instruction run on `unit` from its state before, as frstor
+// would load it (only empty or not taken from its tags; B as ES);
+// `result` and `after` as the unit leaves them.
 StateCase Run(const StateCase& c, UnitExecute unit);
 // Which fields of `got` differ from `expected` ("SW 3800, R3"); empty when
 // none does.

@@ -59,6 +59,11 @@ if [ -z "$engine" ]; then
 fi
 table=$out/table.cases
 "$generate" --engine "$engine" "$seed" "$count" >"$table"
+# The whole unit: random instructions from random states, and every
+# instruction from edge states.
+units=$out/unit.cases
+"$generate" --engine "$engine" unit "$seed" "$count" >"$units"
+"$generate" --engine "$engine" unit systematic >"$out/unit-systematic.cases"
 
 for i in "${!names[@]}"; do
   # shellcheck disable=SC2086
@@ -67,6 +72,9 @@ for i in "${!names[@]}"; do
     "$table" >"$out/${names[$i]}.json" || true
   "${command[@]}" --engine hardware --label "${names[$i]}" --summary --max-report 20 "$table" \
     >"$out/${names[$i]}.txt" || true
+  "${command[@]}" --engine hardware --label "${names[$i]}" --format json --max-report 0 \
+    "$units" "$out/unit-systematic.cases" >"$out/${names[$i]}-unit.json" \
+    2>"$out/${names[$i]}-unit.err" || true
 done
 
 /usr/bin/python3 - "$out" "${names[@]}" <<'PY'
@@ -87,4 +95,21 @@ for name in names:
     missing = " ".join(f"{k} {v['missing']}" for k, v in summary["flags"].items() if v["missing"]) or "-"
     extra = " ".join(f"{k} {v['extra']}" for k, v in summary["flags"].items() if v["extra"]) or "-"
     print(f"| {name} | {report['cases']} | {report['mismatches']} | {wrong} | {flags} | {missing} | {extra} |")
+print()
+print("| emulator | unit cases | mismatches | fields wrong (cases) |")
+print("|---|---|---|---|")
+for name in names:
+    try:
+        with open(f"{out}/{name}-unit.json") as f:
+            report = json.load(f)
+    except (OSError, ValueError):
+        print(f"| {name} | the runner did not report (see {out}/{name}-unit.err) | | |")
+        continue
+    fields = {}
+    for record in report["records"]:
+        for part in record.get("differs", "").split(", "):
+            field = part.split(" ")[0]
+            fields[field] = fields.get(field, 0) + 1
+    shown = " ".join(f"{k} {v}" for k, v in sorted(fields.items(), key=lambda kv: -kv[1])) or "-"
+    print(f"| {name} | {report['cases']} | {report['mismatches']} | {shown} |")
 PY

@@ -1,6 +1,7 @@
 // The case-table parser on arbitrary lines, and every case it accepts run on
-// both engines: the model must agree with the machine's x87 on each, results
-// and flags alike, or the fuzzer stops with the case.
+// both engines (a unit case on both units): the model must agree with the
+// machine's x87 on each, results and flags (the whole state) alike, or the
+// fuzzer stops with the case.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "conformance/Case.h"
+#include "conformance/StateCase.h"
 #include "x87/HardwareX87Engine.h"
 #include "x87/ModelX87Engine.h"
 
@@ -16,6 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const x87::ModelX87Engine model;
   std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
   for (std::string line; std::getline(lines, line);) {
+    if (conformance::IsStateCase(line)) {
+      conformance::StateCase c;
+      try {
+        c = conformance::ParseStateCase(line);
+      } catch (const conformance::CaseSyntaxError&) {
+        continue;
+      }
+      const conformance::StateCase expected = conformance::Run(c, conformance::UnitOf(hardware));
+      const conformance::StateCase got = conformance::Run(c, conformance::UnitOf(model));
+      const std::string difference = conformance::StateDifference(expected, got);
+      if (!difference.empty()) {
+        std::fprintf(stderr, "units disagree: %s\n  model differs in %s\n",
+                     conformance::FormatStateCase(expected).c_str(), difference.c_str());
+        std::abort();
+      }
+      continue;
+    }
     std::optional<conformance::Case> c;
     try {
       c = conformance::ParseCase(line);

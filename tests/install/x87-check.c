@@ -80,6 +80,34 @@ int main(void) {
                 X87_C0 | X87_C2 | X87_C3);
   expect_status("examine -0", x87_fxam(f80(0x8000, 0)), X87_C3 | X87_C1);
   expect("int32 -7", x87_fild32(-7, nearest), 0xC001, 0xE000000000000000ULL, 0);
+  {
+    /* The whole unit: fld1, fadd m64 2.0, fnstsw m16, as the README shows. */
+    x87_state s;
+    double two = 2.0;
+    uint16_t sw = 0;
+    x87_init(&s);
+    if (x87_execute(&s, 0x1E8, NULL, NULL) != X87_OK || x87_execute(&s, 0x406, &two, NULL) != X87_OK ||
+        x87_execute(&s, 0x53E, &sw, NULL) != X87_OK) {
+      ++failures;
+      printf("FAILED the unit: an instruction was refused\n");
+    } else {
+      const x87_f80 top = s.registers[(s.status >> 11) & 7];
+      x87_result as_result;
+      as_result.significand = top.significand;
+      as_result.sign_exponent = top.sign_exponent;
+      as_result.status = sw;
+      expect("the unit: 1 + 2, fnstsw", as_result, 0x4000, 0xC000000000000000ULL, 0x3800);
+    }
+    /* An unmasked invalid pending: the next waiting instruction faults. */
+    s.control = 0x037E;
+    s.status |= 0x0081;
+    if (x87_execute(&s, 0x1E8, NULL, NULL) != X87_FAULT || x87_execute(&s, 0x3E2, NULL, NULL) != X87_OK) {
+      ++failures;
+      printf("FAILED the unit: pending invalid not faulting, or fnclex refused\n");
+    } else {
+      ++passes;
+    }
+  }
   if (strcmp(x87_version(), "1.1.0") != 0) {
     ++failures;
     printf("FAILED version: %s\n", x87_version());

@@ -1,0 +1,81 @@
+// Whole-unit cases: their line read and written back, "=" for what is
+// unchanged, and each malformed line named for what is wrong.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "conformance/Case.h"
+#include "conformance/StateCase.h"
+#include "conformance/TableRun.h"
+#include "x87/ModelX87Engine.h"
+
+namespace {
+
+using conformance::ParseStateCase;
+
+const std::string kEmpty =
+    " 0000:0000000000000000 0000:0000000000000000 0000:0000000000000000 0000:0000000000000000 "
+    "0000:0000000000000000 0000:0000000000000000 0000:0000000000000000 0000:0000000000000000";
+// fld1 from fninit's state: one register, TOP 7, FOP set.
+const std::string kFld1 = "unit D9E8 - 0000 037F 0000 FFFF 0000" + kEmpty +
+                          " -> ok = = = 3800 3FFF 01E8 = = = = = = = 3FFF:8000000000000000";
+
+TEST(StateCase, ReadsWritesBackAndRunsOnTheModel) {
+  const conformance::StateCase c = ParseStateCase(kFld1 + "  # a reason");
+  EXPECT_EQ(c.opcode, 0x1E8);
+  EXPECT_EQ(c.after.state.status, 0x3800);
+  EXPECT_EQ(c.after.state.control, 0x037F);  // "=": as before
+  EXPECT_EQ(c.after.state.registers[7].sign_exponent, 0x3FFF);
+  EXPECT_EQ(conformance::FormatStateCase(c), kFld1);
+  const x87::ModelX87Engine model;
+  const conformance::StateCase got = conformance::Run(c, conformance::UnitOf(model));
+  EXPECT_EQ(conformance::StateDifference(c, got), "");
+  conformance::StateCase wrong = c;
+  wrong.after.state.status = 0x3000;
+  EXPECT_EQ(conformance::StateDifference(wrong, got), "SW 3800");
+}
+
+TEST(StateCase, MalformedLinesSayWhatIsWrong) {
+  const std::string state = " 0000 037F 0000 FFFF 0000" + kEmpty;
+  const std::string after = " -> ok = = = = = = = = = = = = = =";
+  const struct {
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {"unit D9E8 - 0000", "expected 32 fields for unit"},
+      {"unit C9E8 -" + state + after, "does not start D8 to DF"},
+      {"unit D9E8 00" + state + after, "the instruction has none"},
+      {"unit D906 0000" + state + after, "memory before has 2 bytes, the operand 4"},
+      {"unit D9E8 -" + state + " => ok = = = = = = = = = = = = = =", "expected '->' after R7"},
+      {"unit D9E8 -" + state + " -> done = = = = = = = = = = = = = =", "is not ok, fault or unsupported"},
+      {"unit D9E8 - 0000 037F 0000 FFFF 0800" + kEmpty + after, "FOP before '0800' is more than 11 bits"},
+      {"unit D9E8 - 0000 037F 0000 FFFF 0000 00003FFF:8000000000000000" + kEmpty.substr(22) + after,
+       "R0 before"},
+      {"unit D9E8 -" + state + " -> ok = = = 38G0 = = = = = = = = = =", "SW after '38G0' is not 4 hex digits"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseStateCase(c.line);
+      ADD_FAILURE() << "accepted: " << c.line;
+    } catch (const conformance::CaseSyntaxError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(c.message)) << c.line;
+    }
+  }
+}
+
+// A table's unit case without its state after is unreadable, named as such.
+TEST(StateCase, ALineWithoutItsStateAfterIsUnreadable) {
+  const x87::ModelX87Engine model;
+  conformance::TableRunner runner({&model}, {}, 0);
+  std::istringstream in(kFld1.substr(0, kFld1.find(" ->")) + "\n" + kFld1 + "\n");
+  runner.Read(in, "table");
+  const conformance::TableRun& run = runner.Result();
+  ASSERT_EQ(run.unreadable.size(), 1U);
+  EXPECT_THAT(run.unreadable[0].why, testing::HasSubstr("without its state after"));
+  EXPECT_EQ(run.cases, 1);
+  EXPECT_EQ(run.mismatches, 0);
+}
+
+}  // namespace
