@@ -239,7 +239,7 @@ StateCase Run(const StateCase& c, UnitExecute unit) {
   StateCase got = c;
   got.after = c.before;
   // The state as frstor makes it: tags from the registers where not empty,
-  // B as ES.
+  // ES and B from the flags and masks.
   std::uint8_t image[108];
   x87_state_to_fsave(&got.after.state, image);
   x87_state_from_fsave(&got.after.state, image);

@@ -52,7 +52,8 @@ using UnitExecute = int (*)(x87_state*, std::uint16_t, void*, std::uint32_t*);
 UnitExecute UnitOf(const x87::X87Engine& engine);
 
 // The case's instruction run on `unit` from its state before, as frstor
-// would load it (only empty or not taken from its tags; B as ES);
+// would load it (only empty or not taken from its tags; ES and B from the
+// flags and masks);
 // `result` and `after` as the unit leaves them.
 StateCase Run(const StateCase& c, UnitExecute unit);
 // Which fields of `got` differ from `expected` ("SW 3800, R3"); empty when

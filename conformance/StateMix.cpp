@@ -130,6 +130,8 @@ void StateMix::State(std::uint8_t image[108]) {
   unsigned status = flags | (static_cast<unsigned>(r.Bits()) & 0x4700) | r.Below(8) << 11;
   if ((flags & 1U) != 0 && r.Below(2) != 0) status |= 0x40;  // a stack fault
   if (pending) status |= 0x8080;
+  // Now and then ES and B as they need not be: frstor sets them itself.
+  if (r.Below(8) == 0) status ^= (r.Bits() & 0x8080U);
   unsigned tag = 0;
   for (int reg = 0; reg < 8; ++reg) tag |= (r.Below(4) == 0 ? 3U : r.Below(3)) << (2 * reg);
   Put(image, control, 2);

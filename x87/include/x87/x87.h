@@ -117,9 +117,9 @@ typedef struct x87_state {
 /* The state after fninit. Registers keep their contents, all empty. */
 void x87_init(x87_state *s);
 /* From and to the 108-byte image of fnsave and frstor in 32-bit protected
- * mode. Loading takes only empty or not from the image's tags, as frstor
- * does; saving writes the tags fnsave writes, and instruction and data
- * pointers 0. */
+ * mode. Loading takes only empty or not from the image's tags, and sets ES
+ * and B from its flags and masks, as frstor does; saving writes the tags
+ * fnsave writes, and instruction and data pointers 0. */
 void x87_state_from_fsave(x87_state *s, const uint8_t image[108]);
 void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
 

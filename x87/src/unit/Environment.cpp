@@ -67,7 +67,8 @@ void StoreEnvironment(const x87_state& s, std::uint8_t* image) {
 }
 
 // Only empty or not is taken from the image's tags; the unit tells the
-// rest from the registers.
+// rest from the registers. ES and B are not taken either: the processor
+// sets them from the flags and masks it loads.
 void LoadEnvironment(x87_state& s, const std::uint8_t* image) {
   const Memory m(const_cast<std::uint8_t*>(image));
   s.control = Kept(static_cast<std::uint16_t>(m.Read(2)));
@@ -79,8 +80,7 @@ void LoadEnvironment(x87_state& s, const std::uint8_t* image) {
     if (((tags >> (2 * r)) & 3U) == static_cast<unsigned>(Tag::Empty)) empty |= 3U << (2 * r);
   s.tag = static_cast<std::uint16_t>(empty);
   s.tag = static_cast<std::uint16_t>(FullTags(s) | empty);
-  s.status = static_cast<std::uint16_t>((s.status & kErrorSummary) != 0 ? s.status | kBusy
-                                                                        : s.status & ~kBusy);
+  Summarise(s);
 }
 
 }  // namespace x87::unit
