@@ -101,8 +101,6 @@ void Put(std::uint8_t* at, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// A control word of every mask combination, precision and rounding; the
-// reserved precision 01 is left out.
 
 }  // namespace
 
@@ -111,12 +109,9 @@ const std::vector<UnitForm>& UnitForms() {
   return forms;
 }
 
-std::uint16_t StateMix::Control() {
-  StateMix& r = *this;
-  static constexpr unsigned kPrecisions[] = {0, 2, 3};
-  return static_cast<std::uint16_t>((r.Bits() & 0xF0FF) | kPrecisions[r.Below(3)] << 8 |
-                                    r.Below(4) << 10);
-}
+// Any control word: every mask combination, precision (the reserved 01
+// too) and rounding, reserved bits set or not.
+std::uint16_t StateMix::Control() { return static_cast<std::uint16_t>(Bits()); }
 
 // A whole random state as fnsave writes it, its status word consistent:
 // flags raised mostly under their masks, now and then one pending.
@@ -202,7 +197,9 @@ void StateMix::Fill(UnitOperand operand, std::uint8_t* slot, std::size_t size) {
       return Put(slot + 8, x.signExponent, 2);
     }
     case UnitOperand::Bcd: {
-      // Valid digits only: what other nibbles give is the processor's own.
+      // Mostly valid digits; now and then any bytes, whose nibbles above 9
+      // the processor reads by a rule of its own.
+      if (r.Below(4) == 0) return;
       const int digits = 1 + static_cast<int>(r.Below(18));
       std::memset(slot, 0, 10);
       for (int d = 0; d < digits; ++d)

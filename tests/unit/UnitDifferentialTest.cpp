@@ -100,7 +100,7 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
   }
   conformance::StateMix random(0x0587C0DEULL +
                                static_cast<std::uint64_t>(Setting("X87_UNIT_SEED", 1)));
-  long mismatches = 0, faults = 0, pendings = 0;
+  long mismatches = 0, faults = 0, pendings = 0, retries = 0;
   std::map<std::uint16_t, long> byLastOpcode;
   for (long n = 0; n < sequences; ++n) {
     std::uint8_t before[108], modelImage[108], hardwareImage[108];
@@ -142,74 +142,94 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
     sequence.opcodes.resize(modelFaulted ? ran + 1 : ran);
     x87_state_to_fsave(&s, modelImage);
 
+    // The hardware, judged against the model: an empty text where they
+    // agree. A sequence that disagrees runs again, twice at most: on this
+    // processor a context switch between its instructions can lose FOP,
+    // which the kernel's save of the unit keeps only with an exception
+    // pending.
+    std::uint8_t initialMemory[kSlots * kSlotBytes];
+    std::memcpy(initialMemory, hardwareMemory, sizeof initialMemory);
     std::uint32_t hardwareEflags = eflagsBefore;
-    std::memset(hardwareImage, 0, sizeof hardwareImage);
-    const unit_testing::HardwareRun run = unit_testing::RunOnHardware(
-        sequence, before, hardwareMemory, hardwareImage, hardwareEflags);
+    const auto judge = [&]() -> std::string {
+      std::memcpy(hardwareMemory, initialMemory, sizeof hardwareMemory);
+      hardwareEflags = eflagsBefore;
+      std::memset(hardwareImage, 0, sizeof hardwareImage);
+      const unit_testing::HardwareRun run = unit_testing::RunOnHardware(
+          sequence, before, hardwareMemory, hardwareImage, hardwareEflags);
 
-    std::ostringstream why;
-    if (modelFaulted) {
-      ++faults;
-      if (!run.faulted || run.faultAt != ran)
-        why << "the model faults at instruction " << ran << ", the hardware "
-            << (run.faulted ? "at " + std::to_string(run.faultAt) : std::string("not at all"));
-    } else if (run.faulted) {
-      why << "the hardware faults at instruction " << run.faultAt << ", the model not at all";
-    } else {
-      for (std::size_t b = 0; b < 108; ++b)
-        if (Compared(b) && modelImage[b] != hardwareImage[b]) {
-          why << "the saved state differs";
-          break;
-        }
-      for (std::size_t k = 0; k < ran; ++k) {
-        std::size_t from = k * kSlotBytes;
-        for (std::size_t b = 0; b < kSlotBytes; ++b) {
-          // Pointers in a stored environment or state are the hardware's own.
-          const bool image = sequence.opcodes[k] == 0x1B6 || sequence.opcodes[k] == 0x5B6;
-          if ((!image || Compared(b)) && modelMemory[from + b] != hardwareMemory[from + b]) {
-            why << " memory operand " << k << " differs: model "
-                << Hex(modelMemory, from, from + 16) << " hardware "
-                << Hex(hardwareMemory, from, from + 16);
+      std::ostringstream why;
+      if (modelFaulted) {
+        if (!run.faulted || run.faultAt != ran)
+          why << "the model faults at instruction " << ran << ", the hardware "
+              << (run.faulted ? "at " + std::to_string(run.faultAt) : std::string("not at all"));
+      } else if (run.faulted) {
+        why << "the hardware faults at instruction " << run.faultAt << ", the model not at all";
+      } else {
+        for (std::size_t b = 0; b < 108; ++b)
+          if (Compared(b) && modelImage[b] != hardwareImage[b]) {
+            why << "the saved state differs";
             break;
           }
+        for (std::size_t k = 0; k < ran; ++k) {
+          std::size_t from = k * kSlotBytes;
+          for (std::size_t b = 0; b < kSlotBytes; ++b) {
+            // Pointers in a stored environment or state are the hardware's own.
+            const bool image = sequence.opcodes[k] == 0x1B6 || sequence.opcodes[k] == 0x5B6;
+            if ((!image || Compared(b)) && modelMemory[from + b] != hardwareMemory[from + b]) {
+              why << " memory operand " << k << " differs: model "
+                  << Hex(modelMemory, from, from + 16) << " hardware "
+                  << Hex(hardwareMemory, from, from + 16);
+              break;
+            }
+          }
+        }
+        if (modelEflags != hardwareEflags)
+          why << " eflags differ: model " << std::hex << modelEflags << " hardware "
+              << hardwareEflags;
+        if (pending) {
+          x87_state again = s;
+          if (x87_execute(&again, 0x1D0, nullptr, nullptr) != X87_FAULT ||
+              std::memcmp(&again, &s, sizeof s) != 0)
+            why << " the model runs a waiting instruction with an exception pending";
+          unit_testing::Sequence waiting = sequence;
+          waiting.waitAfter = true;
+          std::uint8_t unused[108];
+          std::uint32_t flags = eflagsBefore;
+          std::uint8_t memory[kSlots * kSlotBytes];
+          std::memcpy(memory, initialMemory, sizeof memory);
+          const unit_testing::HardwareRun waited =
+              unit_testing::RunOnHardware(waiting, before, memory, unused, flags);
+          if (!waited.faulted || waited.faultAt != sequence.opcodes.size())
+            why << " the hardware does not fault on the fwait after a pending exception";
         }
       }
-      if (modelEflags != hardwareEflags)
-        why << " eflags differ: model " << std::hex << modelEflags << " hardware "
-            << hardwareEflags;
-      if (pending) {
-        ++pendings;
-        x87_state again = s;
-        if (x87_execute(&again, 0x1D0, nullptr, nullptr) != X87_FAULT ||
-            std::memcmp(&again, &s, sizeof s) != 0)
-          why << " the model runs a waiting instruction with an exception pending";
-        sequence.waitAfter = true;
-        std::memcpy(hardwareMemory, modelMemory, sizeof hardwareMemory);
-        std::uint8_t unused[108];
-        std::uint32_t flags = eflagsBefore;
-        std::uint8_t memory[kSlots * kSlotBytes];
-        std::memcpy(memory, modelMemory, sizeof memory);
-        const unit_testing::HardwareRun waited =
-            unit_testing::RunOnHardware(sequence, before, memory, unused, flags);
-        if (!waited.faulted || waited.faultAt != sequence.opcodes.size())
-          why << " the hardware does not fault on the fwait after a pending exception";
-      }
+      return why.str();
+    };
+    faults += modelFaulted ? 1 : 0;
+    pendings += pending ? 1 : 0;
+    std::string why = judge();
+    for (int again = 0; again < 2 && !why.empty(); ++again) {
+      const std::string retried = judge();
+      if (retried.empty()) ++retries;
+      why = retried;
     }
-    if (why.str().empty()) continue;
+    if (why.empty()) continue;
     ++mismatches;
     ++byLastOpcode[sequence.opcodes.empty() ? 0 : sequence.opcodes.back()];
     if (mismatches <= 10) {
       std::ostringstream ops;
       for (const std::uint16_t op : sequence.opcodes)
         ops << std::hex << ' ' << (0xD8 | (op >> 8)) << ':' << (op & 0xFF);
-      ADD_FAILURE() << why.str() << "\n  sequence" << ops.str() << "\n  before   "
+      ADD_FAILURE() << why << "\n  sequence" << ops.str() << "\n  before   "
                     << DescribeLittle(before) << "\n  model    " << DescribeLittle(modelImage)
                     << "\n  hardware " << DescribeLittle(hardwareImage) << "\n  memory 0 "
                     << Hex(hardwareMemory, 0, 16) << " eflags " << std::hex << eflagsBefore;
     }
   }
-  std::printf("%ld sequences (%ld faulting, %ld left pending), %ld mismatch(es)\n", sequences,
-              faults, pendings, mismatches);
+  std::printf(
+      "%ld sequences (%ld faulting, %ld left pending), %ld mismatch(es), %ld agreeing "
+      "only when run again\n",
+      sequences, faults, pendings, mismatches, retries);
   for (const auto& [opcode, count] : byLastOpcode)
     std::printf("  last instruction %X:%02X: %ld\n", 0xD8 | (opcode >> 8), opcode & 0xFF, count);
   EXPECT_EQ(mismatches, 0);

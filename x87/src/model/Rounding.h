@@ -17,6 +17,8 @@ constexpr X87Flags FlagIf(bool raised, X87Flag flag) {
   return X87Flags::FromBits(static_cast<unsigned>(flag) & (0U - static_cast<unsigned>(raised)));
 }
 
+// The reserved precision 01 rounds as 64 bits, as the processor this model
+// was checked on does.
 constexpr int SignificandBits(PrecisionControl precision) {
   switch (precision) {
     case PrecisionControl::Single24:

@@ -2,6 +2,7 @@
 // sign in the top bit of the tenth byte.
 #include "model/Arithmetic.h"
 #include "unit/Instructions.h"
+#include "unit/ProcessorRules.h"
 
 namespace x87::unit {
 namespace {
@@ -21,7 +22,7 @@ void LoadBcd(Unit& u, const Memory& m) {
   std::uint64_t n = 0;
   for (int byte = 8; byte >= 0; --byte) {
     const unsigned pair = m.Bytes()[byte];
-    n = n * 100 + (pair >> 4) * 10 + (pair & 15U);
+    n = n * 100 + BcdDigit(pair >> 4) * 10 + BcdDigit(pair & 15U);
   }
   const bool negative = (m.Bytes()[9] & 0x80U) != 0;
   Extended80 x = model::LoadInt64(static_cast<std::int64_t>(n)).value;

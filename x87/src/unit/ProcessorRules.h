@@ -27,6 +27,10 @@ inline std::uint16_t RemainderCodes(const RemainderResult& r) {
       ((r.quotient & 1U) != 0 ? X87_C1 : 0U) | (r.incomplete ? X87_C2 : 0U));
 }
 
+// fbld's digits: a nibble above 9, which packed BCD never holds, counts
+// with its own value (A as ten), every digit still weighing a power of ten.
+constexpr std::uint64_t BcdDigit(unsigned nibble) { return nibble; }
+
 // The undocumented aliases of fstp ST(i): with ST(0) empty, whether the
 // alias raises no stack fault, writes nothing and only pops.
 enum class StoreAlias { D9D8, DFD0, DFD8 };
