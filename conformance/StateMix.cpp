@@ -5,22 +5,6 @@
 namespace conformance {
 namespace {
 
-// What an instruction's memory operand holds before it runs.
-enum class Operand {
-  None,
-  Float32,
-  Float64,
-  Int16,
-  Int32,
-  Int64,
-  Extended,
-  Bcd,
-  Control,
-  Environment,
-  State,
-  Output
-};
-
 UnitOperand MemoryOperand(unsigned group, unsigned reg) {
   static constexpr UnitOperand kArithmetic[] = {UnitOperand::Float32, UnitOperand::Int32,
                                                 UnitOperand::Float64, UnitOperand::Int16};
