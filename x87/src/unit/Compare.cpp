@@ -2,6 +2,7 @@
 // ST(0) alone.
 #include "model/Arithmetic.h"
 #include "unit/Instructions.h"
+#include "unit/ProcessorRules.h"
 
 namespace x87::unit {
 namespace {
@@ -79,9 +80,9 @@ void CompareToEflags(Unit& u, int other, Ordering ordering, bool pop, std::uint3
     if (u.Underflow() && pop) u.Pop();
     return;
   }
-  // C1 stays as it was: only a stack fault clears it.
   const ComparisonResult r = Compare(u.St(0), u.St(other), ordering);
   set(CodesOf(r.outcome));
+  if (!kCompareToEflagsKeepsC1) u.SetC1(false);
   if (!u.Word().Unmasked(r.flags).None()) return u.Raise(r.flags);
   u.Raise(r.flags);
   if (pop) u.Pop();

@@ -3,6 +3,7 @@
 // then the instruction itself.
 #include "unit/Decode.h"
 #include "unit/Instructions.h"
+#include "unit/ProcessorRules.h"
 
 namespace x87::unit {
 namespace {
@@ -135,7 +136,8 @@ void OnRegisters(Unit& u, Opcode op, const Memory& m, std::uint32_t* eflags) {
       switch (reg) {
         case 0:  // ffree
           u.Free(i);
-          return u.SetC1(false);
+          if (kFreeClearsC1) u.SetC1(false);
+          return;
         case 1:
           return Exchange(u, i);
         case 2:
@@ -152,7 +154,7 @@ void OnRegisters(Unit& u, Opcode op, const Memory& m, std::uint32_t* eflags) {
       switch (reg) {
         case 0:  // ffreep
           u.Free(i);
-          u.SetC1(false);
+          if (kFreeClearsC1) u.SetC1(false);
           return u.Pop();
         case 1:
           return Exchange(u, i);

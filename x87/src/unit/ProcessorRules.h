@@ -27,6 +27,20 @@ inline std::uint16_t RemainderCodes(const RemainderResult& r) {
       ((r.quotient & 1U) != 0 ? X87_C1 : 0U) | (r.incomplete ? X87_C2 : 0U));
 }
 
+// C1, which the documentation leaves undefined after these: ffree and
+// ffreep clear it; fcomi, fucomi and their popping forms keep it (a stack
+// fault still clears it).
+inline constexpr bool kFreeClearsC1 = true;
+inline constexpr bool kCompareToEflagsKeepsC1 = true;
+
+// A denormal float or double loaded while the denormal exception is
+// unmasked: loaded all the same (the flag raised, the exception pending).
+inline constexpr bool kDenormalLoadsWhenUnmasked = true;
+
+// fcmov with an empty operand, invalid masked: ST(0) is the indefinite
+// whether the condition holds or not.
+inline constexpr bool kEmptyConditionalMoveWritesAlways = true;
+
 // fbld's digits: a nibble above 9, which packed BCD never holds, counts
 // with its own value (A as ten), every digit still weighing a power of ten.
 constexpr std::uint64_t BcdDigit(unsigned nibble) { return nibble; }

@@ -50,14 +50,16 @@ StoreResult Stored(Extended80 x, Format format, bool truncate, ControlWord word)
 
 void LoadFromMemory(Unit& u, Format format, const Memory& m) {
   if (!u.RoomToPush()) return;
-  // A denormal loads whether its flag is masked or not.
   const std::uint64_t bits = m.Read(SizeOf(format));
   const ExtendedResult r = format == Format::Float32
                                ? model::LoadFloat(static_cast<std::uint32_t>(bits))
                            : format == Format::Float64 ? model::LoadDouble(bits)
                                                        : ReadOperand(format, m);
   u.SetC1(false);
-  if (r.flags.Has(X87Flag::Invalid) && !u.Masked(X87Flag::Invalid)) return u.Raise(r.flags);
+  const bool stops = (r.flags.Has(X87Flag::Invalid) && !u.Masked(X87Flag::Invalid)) ||
+                     (!kDenormalLoadsWhenUnmasked && r.flags.Has(X87Flag::Denormal) &&
+                      !u.Masked(X87Flag::Denormal));
+  if (stops) return u.Raise(r.flags);
   u.Push(r.value);
   u.Raise(r.flags);
 }
@@ -139,11 +141,10 @@ void Exchange(Unit& u, int i) {
   u.SetSt(i, a);
 }
 
-// An empty operand is a fault whatever the condition; masked, ST(0) is
-// the indefinite.
+// An empty operand is a fault whatever the condition.
 void ConditionalMove(Unit& u, int i, bool condition) {
   if (u.Empty(0) || u.Empty(i)) {
-    if (u.Underflow()) u.SetSt(0, kIndefinite);
+    if (u.Underflow() && (condition || kEmptyConditionalMoveWritesAlways)) u.SetSt(0, kIndefinite);
     return;
   }
   if (condition) u.SetSt(0, u.St(i));
