@@ -244,7 +244,7 @@ StateCase Run(const StateCase& c, UnitExecute unit) {
   x87_state_to_fsave(&got.after.state, image);
   x87_state_from_fsave(&got.after.state, image);
   std::uint8_t memory[128] = {};
-  std::memcpy(memory, c.before.memory.data(), c.before.memory.size());
+  if (!c.before.memory.empty()) std::memcpy(memory, c.before.memory.data(), c.before.memory.size());
   std::uint32_t eflags = c.before.eflags;
   got.result = unit(&got.after.state, c.opcode, memory, &eflags);
   got.after.eflags = eflags & 0xFFFF;

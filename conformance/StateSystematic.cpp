@@ -82,8 +82,9 @@ void EdgeOperand(UnitOperand operand, std::size_t n, std::uint8_t* at) {
       return Put(at, kWords[n % 4], 2);
     case UnitOperand::Environment:
     case UnitOperand::State: {
-      // The state of 1.5 alone on the stack, round up, invalid raised.
-      x87_state s;
+      // The state of 1.5 alone on the stack, round up, invalid raised; the
+      // other registers zero (fninit leaves them as they were).
+      x87_state s{};
       x87_init(&s);
       s.control = 0x0B7F;
       s.status = 0x3801;
