@@ -148,48 +148,48 @@ void ArithmeticWithMemory(Unit& u, unsigned reg, Format format, const Memory& m)
   Deliver(u, 0, reg, u.St(0), source.value, source.flags);
 }
 
-bool StackTopInstruction(Unit& u, unsigned modrm) {
+void StackTopInstruction(Unit& u, unsigned modrm) {
   switch (modrm) {
     case 0xE0:
       SignOfTop(u, model::ChangeSign);
-      return true;
+      return;
     case 0xE1:
       SignOfTop(u, model::Absolute);
-      return true;
+      return;
     case 0xE4:
       Test(u);
-      return true;
+      return;
     case 0xE5:
       Examine(u);
-      return true;
+      return;
     case 0xF4:
       Extract(u);
-      return true;
+      return;
     case 0xF5:
       Remainder(u, true);
-      return true;
+      return;
     case 0xF6:
       u.SetTop(u.Top() - 1);
       u.SetC1(false);
-      return true;
+      return;
     case 0xF7:
       u.SetTop(u.Top() + 1);
       u.SetC1(false);
-      return true;
+      return;
     case 0xF8:
       Remainder(u, false);
-      return true;
+      return;
     case 0xFA:
       OnTop(u, model::SquareRoot);
-      return true;
+      return;
     case 0xFC:
       OnTop(u, model::RoundToIntegral);
-      return true;
+      return;
     case 0xFD:
       Scale(u);
-      return true;
-    default:
-      return false;
+      return;
+    default:  // the decoder lets no other through
+      return;
   }
 }
 

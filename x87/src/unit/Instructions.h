@@ -38,8 +38,8 @@ X87Flags WithSourceFlags(X87Flags raised, X87Flags source, Extended80 a, Extende
 // the reversed ones), the result in ST(dest).
 void ArithmeticWithRegister(Unit& u, unsigned reg, int dest, int other, bool pop);
 void ArithmeticWithMemory(Unit& u, unsigned reg, Format format, const Memory& m);
-// D9 E0-FF: the instructions on ST(0) (and ST(1)) alone; false for none.
-bool StackTopInstruction(Unit& u, unsigned modrm);
+// D9 E0-FF but the constants: the instructions on ST(0) (and ST(1)) alone.
+void StackTopInstruction(Unit& u, unsigned modrm);
 
 // Compares; `pops` is how many registers a form pops.
 enum class Ordering { Ordered, Unordered };
