@@ -16,6 +16,11 @@ bool Filters::Accepts(const conformance::Case& c) const {
          (roundings.empty() || roundings.count(c.rounding) != 0);
 }
 
+bool Filters::AcceptsUnit(x87::ControlWord word) const {
+  return ops.empty() && (precisions.empty() || precisions.count(word.Precision()) != 0) &&
+         (roundings.empty() || roundings.count(word.Rounding()) != 0);
+}
+
 namespace {
 
 template <class T, std::size_t N>
@@ -175,8 +180,8 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
               "a unit case without its state after ('-> ...'); "
               "numeric-cases-generate --complete writes it");
         ++caseLines;
-        // An --op filter selects value cases alone.
-        if (filters_.ops.empty()) RunStateCase(c, source, number, line);
+        if (filters_.AcceptsUnit(x87::ControlWord(c.before.state.control)))
+          RunStateCase(c, source, number, line);
       } catch (const conformance::CaseSyntaxError& error) {
         unreadable(line, error.what());
       }

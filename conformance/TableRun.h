@@ -23,6 +23,8 @@ struct Filters {
   std::set<PrecisionControl> precisions;
   std::set<RoundingControl> roundings;
   bool Accepts(const conformance::Case& c) const;
+  // A unit case, by its control word before: none with an --op filter.
+  bool AcceptsUnit(x87::ControlWord word) const;
   // Sets the filter an option names (--op, --pc, --rc) from a comma list of
   // the tables' names; throws std::invalid_argument naming what is wrong.
   void Select(std::string_view option, std::string_view list);

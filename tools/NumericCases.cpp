@@ -25,7 +25,11 @@ namespace {
 constexpr const char* kUsage = R"(usage: numeric-cases [OPTIONS] [FILE...]
 
 Runs every case of the case tables (the FILEs, or standard input) on the
-engines of this build and reports each case an engine gets wrong.
+engines of this build and reports each case an engine gets wrong. A line
+"unit INSN MEM EFLAGS CW SW TW FOP R0..R7 -> ..." is a whole-unit case: one
+instruction from a whole state, run on each engine's unit (the model's, the
+host's x87 by frstor, the instruction, fnsave) and judged on the state, memory
+operand and EFLAGS after it.
 
 options:
   --engine hardware|model|all  the engines to run (default all that the build has)
@@ -37,7 +41,8 @@ options:
                                engine (an emulator's x87, say)
   --op LIST, --pc LIST, --rc LIST
                                only these operations, precisions (64,53,24) and
-                               roundings (ne,dn,up,tz), each a comma list
+                               roundings (ne,dn,up,tz), each a comma list (a unit
+                               case by its control word before; with --op, none)
   --expect FILE                known failures, one a line: OP PC RC KIND DETAIL,
                                '*' for any field; KIND result (DETAIL *, sign,
                                exponent, last-place or more) or flags (DETAIL *,

@@ -49,11 +49,14 @@ TEST(StateCase, MalformedLinesSayWhatIsWrong) {
       {"unit D9E8 00" + state + after, "the instruction has none"},
       {"unit D906 0000" + state + after, "memory before has 2 bytes, the operand 4"},
       {"unit D9E8 -" + state + " => ok = = = = = = = = = = = = = =", "expected '->' after R7"},
-      {"unit D9E8 -" + state + " -> done = = = = = = = = = = = = = =", "is not ok, fault or unsupported"},
-      {"unit D9E8 - 0000 037F 0000 FFFF 0800" + kEmpty + after, "FOP before '0800' is more than 11 bits"},
+      {"unit D9E8 -" + state + " -> done = = = = = = = = = = = = = =",
+       "is not ok, fault or unsupported"},
+      {"unit D9E8 - 0000 037F 0000 FFFF 0800" + kEmpty + after,
+       "FOP before '0800' is more than 11 bits"},
       {"unit D9E8 - 0000 037F 0000 FFFF 0000 00003FFF:8000000000000000" + kEmpty.substr(22) + after,
        "R0 before"},
-      {"unit D9E8 -" + state + " -> ok = = = 38G0 = = = = = = = = = =", "SW after '38G0' is not 4 hex digits"},
+      {"unit D9E8 -" + state + " -> ok = = = 38G0 = = = = = = = = = =",
+       "SW after '38G0' is not 4 hex digits"},
   };
   for (const auto& c : cases) {
     try {
@@ -76,6 +79,25 @@ TEST(StateCase, ALineWithoutItsStateAfterIsUnreadable) {
   EXPECT_THAT(run.unreadable[0].why, testing::HasSubstr("without its state after"));
   EXPECT_EQ(run.cases, 1);
   EXPECT_EQ(run.mismatches, 0);
+}
+
+// The filters take a unit case by its control word before; --op, which
+// names value operations, lets none through.
+TEST(StateCase, FiltersTakeItByItsControlWord) {
+  const x87::ModelX87Engine model;
+  const auto cases = [&](const char* option, const char* list) {
+    conformance::Filters filters;
+    filters.Select(option, list);
+    conformance::TableRunner runner({&model}, filters, 0);
+    std::istringstream in(kFld1 + "\n");
+    runner.Read(in, "table");
+    return runner.Result().cases;
+  };
+  EXPECT_EQ(cases("--rc", "ne"), 1);  // 037F: to nearest, 64 bits
+  EXPECT_EQ(cases("--rc", "up"), 0);
+  EXPECT_EQ(cases("--pc", "64"), 1);
+  EXPECT_EQ(cases("--pc", "24,53"), 0);
+  EXPECT_EQ(cases("--op", "add"), 0);
 }
 
 }  // namespace
