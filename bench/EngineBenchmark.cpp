@@ -1,7 +1,6 @@
 // Each x87 operation over the same seeded operands, measured side by side in
 // one process: the bare x87 instruction with the word loaded once (the limit
-// on this machine), the same with the status store and flag clear that exact
-// per-operation flags cost, the same inside a function called through a
+// on this machine), the same inside a function called through a
 // pointer (the least any engine called per operation costs), the hardware
 // engine alone and in a series (each operation's own flags, or accumulated),
 // and the model. Prints nanoseconds
@@ -22,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "BareInstructions.h"
 #include "conformance/Case.h"
 #include "conformance/OperandMix.h"
 #include "x87/Engines.h"
-#include "x87/HardwareX87Engine.h"
 #include "x87/X87Series.h"
 
 namespace {
@@ -59,18 +58,13 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
 }
 
 // The ways an operation is run, by the names the table prints.
-enum class Way { Bare, BareExactFlags, BareCalled, Lone, Series, SeriesAccumulated, Model, Loop };
+enum class Way { Bare, BareCalled, Lone, Series, SeriesAccumulated, Model, Loop };
 constexpr std::pair<const char*, Way> kWays[] = {
-    {"bare", Way::Bare},
-    {"bare+flags", Way::BareExactFlags},
-    {"bare+call", Way::BareCalled},
-    {"hardware", Way::Lone},
-    {"series", Way::Series},
-    {"series-acc", Way::SeriesAccumulated},
-    {"model", Way::Model},
+    {"bare", Way::Bare},     {"bare+call", Way::BareCalled},         {"hardware", Way::Lone},
+    {"series", Way::Series}, {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
 };
 
-using Bare = x87::HardwareX87Engine::Bare;
+using bench::Bare;
 // The operations the bare instruction is measured for.
 std::optional<Bare> BareOf(Op op) {
   switch (op) {
@@ -91,13 +85,11 @@ std::optional<Bare> BareOf(Op op) {
   }
 }
 
-using BareForm = x87::HardwareX87Engine::BareForm;
+using bench::BareForm;
 std::optional<BareForm> BareFormOf(Way way) {
   switch (way) {
     case Way::Bare:
       return BareForm::Alone;
-    case Way::BareExactFlags:
-      return BareForm::ExactFlags;
     case Way::BareCalled:
       return BareForm::Called;
     default:
@@ -141,8 +133,8 @@ class Batch {
   void Run(std::size_t count) const {
     if (const auto form = BareFormOf(way_)) {
       for (std::size_t done = 0; done < count; done += kBatch)
-        x87::HardwareX87Engine::RunBare(*bare_, a_.data(), b_.data(),
-                                        std::min(kBatch, count - done), cases_[0].Word(), *form);
+        bench::RunBare(*bare_, a_.data(), b_.data(), std::min(kBatch, count - done),
+                       cases_[0].Word(), *form);
       return;
     }
     if (way_ == Way::Loop) {

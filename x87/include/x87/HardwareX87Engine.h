@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "x87/X87Engine.h"
@@ -51,19 +50,6 @@ class HardwareX87Engine final : public X87Engine {
   ExtendedResult Absolute(Extended80 x, ControlWord word) const override;
   ExtendedResult ChangeSign(Extended80 x, ControlWord word) const override;
   ExamineResult Examine(Extended80 x, ControlWord word) const override;
-
-  // The limit the engine is measured against: the bare instruction over
-  // `count` operands (and second operands for the binary ones), with one
-  // working word loaded for the whole batch. Results and flags are
-  // discarded.
-  enum class Bare { Add, Subtract, Multiply, Divide, RoundToIntegral, StoreInt64 };
-  enum class BareForm {
-    Alone,       // the instruction alone
-    ExactFlags,  // followed by the status store and flag clear of per-operation flags
-    Called,      // in a function called through a pointer for each operation
-  };
-  static void RunBare(Bare op, const Extended80* a, const Extended80* b, std::size_t count,
-                      ControlWord word, BareForm form);
 
  private:
   // Before an operation: its working word loaded, the bracket opened. In a
