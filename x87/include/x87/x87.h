@@ -1,12 +1,15 @@
 /* The x87 floating-point unit's arithmetic, exact to the bit, from C99 and
  * any C++: an integer-only model of what each instruction computes on
- * 80-bit extended values, its flags and condition codes included.
+ * 80-bit extended values, its flags and condition codes included, and of
+ * the whole unit (x87_state, x87_execute) with its stack, tags and
+ * responses to unmasked exceptions.
  *
- * Every call takes the control word (its precision and rounding fields;
- * the exception masks are ignored, every exception is taken as masked) and
- * returns the bits of the status word the instruction produces from a
- * cleared status word. No globals, no allocation: every call is thread-safe.
- * The ABI changes only with the major version. */
+ * Each value call takes the control word (its precision and rounding
+ * fields; the exception masks are ignored, every exception is taken as
+ * masked) and returns the bits of the status word the instruction produces
+ * from a cleared status word; the unit's calls act on the state they are
+ * given, its own control word included. No globals, no allocation: every
+ * call is thread-safe. The ABI changes only with the major version. */
 #ifndef X87_X87_H
 #define X87_X87_H
 
