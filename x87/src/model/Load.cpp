@@ -53,6 +53,13 @@ ExtendedResult LoadDouble(std::uint64_t bits) {
 // The same rules as for a double: a denormal float is flagged, a
 // signalling NaN is invalid and arrives quieted.
 ExtendedResult LoadFloat(std::uint32_t bits) {
+  // A normal, the common case: rebiased, its integer bit made explicit.
+  const std::uint32_t field = (bits >> 23) & 0xFF;
+  if (field - 1U < 0xFEU) [[likely]]
+    return {Extended80::FromBits(
+                static_cast<std::uint16_t>((bits >> 31) << 15 | (field - 127 + Extended80::kBias)),
+                Extended80::kIntegerBit | static_cast<std::uint64_t>(bits & 0x7FFFFF) << 40),
+            {}};
   const ExtendedResult widened = LoadDouble(DoubleBitsOfFloat(bits));
   const bool denormal = ((bits >> 23) & 0xFF) == 0 && (bits & 0x7FFFFF) != 0;
   return {widened.value, denormal ? X87Flags(X87Flag::Denormal) : widened.flags};
