@@ -50,6 +50,8 @@ StoreResult Stored(Extended80 x, Format format, bool truncate, ControlWord word)
 
 void LoadFromMemory(Unit& u, Format format, const Memory& m) {
   if (!u.RoomToPush()) return;
+  // A float through the model's own load, which quiets a signalling NaN
+  // (ReadOperand keeps it signalling, for the arithmetic to decide).
   const std::uint64_t bits = m.Read(SizeOf(format));
   const ExtendedResult r = format == Format::Float32
                                ? model::LoadFloat(static_cast<std::uint32_t>(bits))
