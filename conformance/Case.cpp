@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "conformance/HexText.h"
+#include "conformance/HexText.h"
 #include "x87/ControlLists.h"
 
 namespace conformance {
@@ -36,40 +38,6 @@ T Lookup(const std::array<std::pair<std::string_view, T>, N>& table, std::string
   throw CaseSyntaxError(std::string("unknown ") + what + " '" + std::string(word) + "'");
 }
 
-std::uint64_t Hex(std::string_view text, std::size_t digits, const char* what) {
-  // Digit by digit through a table: a case table is mostly hex, and this is
-  // most of reading it. Any byte that is no hex digit sets bit 4 of `bad`.
-  static constexpr auto kDigits = [] {
-    std::array<std::uint8_t, 256> digitOf{};
-    for (auto& d : digitOf) d = 16;
-    for (int i = 0; i < 10; ++i) digitOf['0' + i] = static_cast<std::uint8_t>(i);
-    for (int i = 0; i < 6; ++i) {
-      digitOf['A' + i] = static_cast<std::uint8_t>(10 + i);
-      digitOf['a' + i] = static_cast<std::uint8_t>(10 + i);
-    }
-    return digitOf;
-  }();
-  std::uint64_t value = 0;
-  unsigned bad = text.size() == digits ? 0 : 16;
-  for (const char ch : text) {
-    const unsigned digit = kDigits[static_cast<unsigned char>(ch)];
-    bad |= digit;
-    value = value << 4 | (digit & 15);
-  }
-  if ((bad & 16) != 0)
-    throw CaseSyntaxError(std::string(what) + " '" + std::string(text) + "' is not " +
-                          std::to_string(digits) + " hex digits");
-  return value;
-}
-
-Extended80 ParseExtended(std::string_view text, const char* what) {
-  if (text.size() != 21 || text[4] != ':')
-    throw CaseSyntaxError(std::string(what) + " '" + std::string(text) +
-                          "' is not SSSS:MMMMMMMMMMMMMMMM");
-  return Extended80::FromBits(static_cast<std::uint16_t>(Hex(text.substr(0, 4), 4, what)),
-                              Hex(text.substr(5), 16, what));
-}
-
 CaseFlags ParseFlags(std::string_view text) {
   const bool c1 = !text.empty() && text.back() == '^';
   if (c1) text.remove_suffix(1);
@@ -86,12 +54,6 @@ CaseFlags ParseFlags(std::string_view text) {
     from = at + 1;
   }
   return {X87Flags::FromBits(bits), c1};
-}
-
-std::string HexDigits(std::uint64_t value, int digits) {
-  char text[20];
-  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
-  return text;
 }
 
 // "q=N c2=B" after the remainder itself.
@@ -128,7 +90,7 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
       return bits;
     }
     case ResultForm::Memory: {
-      bits.words[0] = Hex(words[0], static_cast<std::size_t>(form.memoryDigits), "result");
+      bits.words[0] = ParseHex(words[0], static_cast<std::size_t>(form.memoryDigits), "result");
       if (text != nullptr) *text = HexDigits(bits.words[0], form.memoryDigits);
       return bits;
     }
@@ -229,7 +191,7 @@ std::optional<Case> ParseCase(std::string_view line, CaseText text) {
   c.precision = Lookup(kPrecisions, fields[1], "precision");
   c.rounding = Lookup(kRoundings, fields[2], "rounding");
   if (form.operands == 0) {
-    c.raw = Hex(fields[3], static_cast<std::size_t>(form.memoryDigits), "operand");
+    c.raw = ParseHex(fields[3], static_cast<std::size_t>(form.memoryDigits), "operand");
   } else {
     c.a = ParseExtended(fields[3], "operand A");
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "conformance/Case.h"
+#include "conformance/HexText.h"
 #if defined(X87_HARDWARE_ENGINE)
 #include "x87/x87_hardware.h"
 #endif
@@ -30,36 +31,13 @@ std::vector<std::string_view> Fields(std::string_view line) {
   return fields;
 }
 
-unsigned HexDigit(char ch) {
-  if (ch >= '0' && ch <= '9') return static_cast<unsigned>(ch - '0');
-  if (ch >= 'A' && ch <= 'F') return static_cast<unsigned>(ch - 'A' + 10);
-  if (ch >= 'a' && ch <= 'f') return static_cast<unsigned>(ch - 'a' + 10);
-  return 16;
-}
-
-std::uint64_t Hex(std::string_view text, std::size_t digits, const std::string& what) {
-  std::uint64_t value = 0;
-  bool bad = text.size() != digits;
-  for (const char ch : text) {
-    const unsigned d = HexDigit(ch);
-    bad = bad || d > 15;
-    value = value << 4 | (d & 15U);
-  }
-  if (bad)
-    throw CaseSyntaxError(what + " '" + std::string(text) + "' is not " + std::to_string(digits) +
-                          " hex digits");
-  return value;
-}
-
 std::uint16_t Word(std::string_view text, const std::string& what) {
-  return static_cast<std::uint16_t>(Hex(text, 4, what));
+  return static_cast<std::uint16_t>(ParseHex(text, 4, what));
 }
 
 x87_f80 Register(std::string_view text, const std::string& what) {
-  if (text.size() != 21 || text[4] != ':')
-    throw CaseSyntaxError(what + " '" + std::string(text) + "' is not SSSS:MMMMMMMMMMMMMMMM");
-  return {Hex(text.substr(5), 16, what),
-          static_cast<std::uint16_t>(Hex(text.substr(0, 4), 4, what))};
+  const x87::Extended80 x = ParseExtended(text, what);
+  return {x.significand, x.signExponent};
 }
 
 std::vector<std::uint8_t> Bytes(std::string_view text, int count, const std::string& what) {
@@ -73,8 +51,8 @@ std::vector<std::uint8_t> Bytes(std::string_view text, int count, const std::str
                           " bytes, the operand " + std::to_string(count));
   std::vector<std::uint8_t> bytes;
   for (int i = 0; i < count; ++i)
-    bytes.push_back(
-        static_cast<std::uint8_t>(Hex(text.substr(2 * static_cast<std::size_t>(i), 2), 2, what)));
+    bytes.push_back(static_cast<std::uint8_t>(
+        ParseHex(text.substr(2 * static_cast<std::size_t>(i), 2), 2, what)));
   return bytes;
 }
 
@@ -86,7 +64,8 @@ UnitSide Side(const std::string_view* fields, int memoryBytes, const UnitSide* s
   const auto given = [&](std::string_view f) { return same == nullptr || f != "="; };
   const std::string where = std::string(" ") + side;
   if (given(fields[0])) s.memory = Bytes(fields[0], memoryBytes, "memory" + where);
-  if (given(fields[1])) s.eflags = static_cast<std::uint32_t>(Hex(fields[1], 4, "EFLAGS" + where));
+  if (given(fields[1]))
+    s.eflags = static_cast<std::uint32_t>(ParseHex(fields[1], 4, "EFLAGS" + where));
   if (given(fields[2])) s.state.control = Word(fields[2], "CW" + where);
   if (given(fields[3])) s.state.status = Word(fields[3], "SW" + where);
   if (given(fields[4])) s.state.tag = Word(fields[4], "TW" + where);
@@ -102,20 +81,14 @@ UnitSide Side(const std::string_view* fields, int memoryBytes, const UnitSide* s
   return s;
 }
 
-std::string HexText(std::uint64_t value, int digits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
-  return text;
-}
-
 std::string RegisterText(const x87_f80& r) {
-  return HexText(r.sign_exponent, 4) + ":" + HexText(r.significand, 16);
+  return x87::Extended80::FromBits(r.sign_exponent, r.significand).ToString();
 }
 
 std::string MemoryText(const std::vector<std::uint8_t>& bytes) {
   if (bytes.empty()) return "-";
   std::string text;
-  for (const std::uint8_t b : bytes) text += HexText(b, 2);
+  for (const std::uint8_t b : bytes) text += HexDigits(b, 2);
   return text;
 }
 
@@ -128,14 +101,14 @@ std::vector<std::string> SideText(const UnitSide& s, const UnitSide* same) {
   const auto text = [&](bool alike, std::string value) { return alike ? std::string("=") : value; };
   std::vector<std::string> out;
   out.push_back(text(same != nullptr && same->memory == s.memory, MemoryText(s.memory)));
-  out.push_back(text(same != nullptr && same->eflags == s.eflags, HexText(s.eflags, 4)));
+  out.push_back(text(same != nullptr && same->eflags == s.eflags, HexDigits(s.eflags, 4)));
+  out.push_back(text(same != nullptr && same->state.control == s.state.control,
+                     HexDigits(s.state.control, 4)));
   out.push_back(
-      text(same != nullptr && same->state.control == s.state.control, HexText(s.state.control, 4)));
-  out.push_back(
-      text(same != nullptr && same->state.status == s.state.status, HexText(s.state.status, 4)));
-  out.push_back(text(same != nullptr && same->state.tag == s.state.tag, HexText(s.state.tag, 4)));
+      text(same != nullptr && same->state.status == s.state.status, HexDigits(s.state.status, 4)));
+  out.push_back(text(same != nullptr && same->state.tag == s.state.tag, HexDigits(s.state.tag, 4)));
   out.push_back(text(same != nullptr && same->state.last_opcode == s.state.last_opcode,
-                     HexText(s.state.last_opcode, 4)));
+                     HexDigits(s.state.last_opcode, 4)));
   for (int r = 0; r < 8; ++r)
     out.push_back(
         text(same != nullptr && SameRegister(same->state.registers[r], s.state.registers[r]),
@@ -190,7 +163,7 @@ StateCase ParseStateCase(std::string_view line) {
   if (f.size() > kBeforeFields && f[kBeforeFields] != "->")
     throw CaseSyntaxError("expected '->' after R7, found '" + std::string(f[kBeforeFields]) + "'");
   StateCase c;
-  const auto insn = static_cast<unsigned>(Hex(f[1], 4, "instruction"));
+  const auto insn = static_cast<unsigned>(ParseHex(f[1], 4, "instruction"));
   if ((insn >> 8) < 0xD8 || (insn >> 8) > 0xDF)
     throw CaseSyntaxError("instruction '" + std::string(f[1]) + "' does not start D8 to DF");
   c.opcode = static_cast<std::uint16_t>(((insn >> 8) & 7U) << 8 | (insn & 0xFFU));
@@ -213,7 +186,7 @@ StateCase ParseStateCase(std::string_view line) {
 
 std::string FormatStateCase(const StateCase& c) {
   std::string line(kKeyword);
-  line += ' ' + HexText(0xD8U | (c.opcode >> 8), 2) + HexText(c.opcode & 0xFFU, 2);
+  line += ' ' + HexDigits(0xD8U | (c.opcode >> 8), 2) + HexDigits(c.opcode & 0xFFU, 2);
   for (const std::string& field : SideText(c.before, nullptr)) line += ' ' + field;
   line += " -> ";
   line += kResults[c.result];

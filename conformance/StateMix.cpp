@@ -85,7 +85,6 @@ void Put(std::uint8_t* at, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-
 }  // namespace
 
 const std::vector<UnitForm>& UnitForms() {
