@@ -212,7 +212,7 @@ Outcome Run(const Case& c, const X87Engine& engine) {
   struct InTableNotation {
     int digits;
     Outcome operator()(const ExtendedResult& r) const {
-      return {r.value.ToString(), {r.flags, r.roundedUp}};
+      return {r.value().ToString(), {r.flags, r.roundedUp}};
     }
     Outcome operator()(const Int64Result& r) const {
       return {HexDigits(static_cast<std::uint64_t>(r.value), 16), {r.flags, r.roundedUp}};
@@ -224,7 +224,7 @@ Outcome Run(const Case& c, const X87Engine& engine) {
       return {std::string(NameOf(kComparisons, r.outcome)), r.flags};
     }
     Outcome operator()(const RemainderResult& r) const {
-      return {RemainderText(r.value, r.quotient, r.incomplete), r.flags};
+      return {RemainderText(r.value(), r.quotient, r.incomplete), r.flags};
     }
     Outcome operator()(const ExtractResult& r) const {
       return {r.exponent.ToString() + ' ' + r.significand.ToString(), r.flags};
@@ -239,7 +239,7 @@ Outcome Run(const Case& c, const X87Engine& engine) {
 OutcomeBits RunForBits(const Case& c, const X87Engine& engine) {
   struct AsBits {
     OutcomeBits operator()(const ExtendedResult& r) const {
-      return {{r.value.significand, r.value.signExponent, 0}, {r.flags, r.roundedUp}};
+      return {{r.value().significand, r.value().signExponent, 0}, {r.flags, r.roundedUp}};
     }
     OutcomeBits operator()(const Int64Result& r) const {
       return {{static_cast<std::uint64_t>(r.value), 0, 0}, {r.flags, r.roundedUp}};
@@ -251,7 +251,7 @@ OutcomeBits RunForBits(const Case& c, const X87Engine& engine) {
       return {{static_cast<std::uint64_t>(r.outcome), 0, 0}, r.flags};
     }
     OutcomeBits operator()(const RemainderResult& r) const {
-      return {{r.value.significand, r.value.signExponent, r.quotient | (r.incomplete ? 8U : 0U)},
+      return {{r.value().significand, r.value().signExponent, r.quotient | (r.incomplete ? 8U : 0U)},
               r.flags};
     }
     OutcomeBits operator()(const ExtractResult& r) const {

@@ -15,7 +15,7 @@ ExtendedResult RecordingEngine::Record(Op op, ControlWord word, Extended80 a, Ex
                                        std::uint64_t raw, ExtendedResult result) const {
   EngineStep step = Asked(op, word, a, b);
   step.raw = raw;
-  step.value = result.value;
+  step.value = result.value();
   step.flags = result.flags;
   steps_.push_back(step);
   return result;
@@ -83,7 +83,7 @@ ComparisonResult RecordingEngine::RecordComparison(Op op, ControlWord word, Exte
 RemainderResult RecordingEngine::RecordRemainder(Op op, ControlWord word, Extended80 a,
                                                  Extended80 b, RemainderResult result) const {
   EngineStep step = Asked(op, word, a, b);
-  step.value = result.value;
+  step.value = result.value();
   step.quotient = result.quotient;
   step.incomplete = result.incomplete;
   step.flags = result.flags;

@@ -14,11 +14,11 @@ source "$source/tests/e2e/checks.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-for file in lib/libx87.a lib/libx87.so lib/libx87.so.1 include/x87/x87.h \
+for file in lib/libx87.a lib/libx87.so lib/libx87.so.2 include/x87/x87.h \
             lib/cmake/x87/x87Config.cmake lib/cmake/x87/x87ConfigVersion.cmake lib/pkgconfig/x87.pc; do
   check "installed $file" yes "$([ -e "$prefix/$file" ] && echo yes || echo no)"
 done
-check "SONAME" libx87.so.1 "$(objdump -p "$prefix/lib/libx87.so" | sed -n 's/ *SONAME *//p')"
+check "SONAME" libx87.so.2 "$(objdump -p "$prefix/lib/libx87.so" | sed -n 's/ *SONAME *//p')"
 
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 run() {  # run WHAT PROGRAM: its closing line
@@ -28,7 +28,7 @@ run() {  # run WHAT PROGRAM: its closing line
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/x87-check.c" $(pkg-config --cflags --libs x87) \
   -Wl,-rpath,"$prefix/lib" -o "$work/shared"
 run "C with pkg-config, shared" "$work/shared"
-check "linked to the shared library" 1 "$(ldd "$work/shared" | grep -c 'libx87\.so\.1')"
+check "linked to the shared library" 1 "$(ldd "$work/shared" | grep -c 'libx87\.so\.2')"
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/x87-check.c" $(pkg-config --cflags x87) \
   -Wl,-Bstatic $(pkg-config --libs x87) -Wl,-Bdynamic $(pkg-config --libs-only-l --static x87 | sed 's/-lx87//') \

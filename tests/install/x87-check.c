@@ -108,7 +108,7 @@ int main(void) {
       ++passes;
     }
   }
-  if (strcmp(x87_version(), "1.1.0") != 0) {
+  if (strcmp(x87_version(), "2.0.0") != 0) {
     ++failures;
     printf("FAILED version: %s\n", x87_version());
   }

@@ -71,12 +71,12 @@ using EngineWidening = testing_support::EngineTest;
 TEST_P(EngineWidening, LoadsAgreeWithExactWidening) {
   for (const auto& c : kInt32Cases) {
     const auto r = Engine().LoadInt32(c.n, numeric::ArithmeticContext);
-    EXPECT_EQ(r.value, c.expected) << c.n;
+    EXPECT_EQ(r.value(), c.expected) << c.n;
     EXPECT_TRUE(r.flags.None()) << c.n;
   }
   for (const auto& c : kDoubleCases) {
     const auto r = Engine().LoadDouble(c.bits, numeric::ArithmeticContext);
-    EXPECT_EQ(r.value, c.expected) << std::hex << c.bits;
+    EXPECT_EQ(r.value(), c.expected) << std::hex << c.bits;
     const bool denormal = (c.bits & 0x7FF0000000000000) == 0 && (c.bits << 1) != 0;
     EXPECT_EQ(r.flags, denormal ? x87::X87Flags(x87::X87Flag::Denormal) : x87::X87Flags())
         << std::hex << c.bits;

@@ -50,9 +50,9 @@ TEST_P(Series, ReportsC1WhereItReportsFlags) {
     EXPECT_TRUE(Engine().Divide(kOne, kThree, kWord).roundedUp) << where;
     EXPECT_FALSE(Engine().Divide(kOne, kSeven, kWord).roundedUp) << where;
     EXPECT_TRUE(Engine().SquareRoot(kThree, kWord).roundedUp) << where;  // ...539D.57 up
-    EXPECT_TRUE(Engine().StoreFloat(Engine().Divide(kOne, kThree, kWord).value, kWord).roundedUp)
+    EXPECT_TRUE(Engine().StoreFloat(Engine().Divide(kOne, kThree, kWord).value(), kWord).roundedUp)
         << where;  // 0.333333343 up
-    EXPECT_FALSE(Engine().StoreInt32(Engine().Divide(kOne, kThree, kWord).value, kWord).roundedUp)
+    EXPECT_FALSE(Engine().StoreInt32(Engine().Divide(kOne, kThree, kWord).value(), kWord).roundedUp)
         << where;  // 0, down
   };
   check("alone");
@@ -75,8 +75,8 @@ TEST_P(Series, AccumulatedFlagsAreTheSeriesOwn) {
     EXPECT_EQ(series.Flags(), X87Flags());
     const auto quotient = Engine().Divide(kOne, kThree, kWord);
     EXPECT_EQ(quotient.flags, X87Flags());
-    EXPECT_EQ(quotient.value, Extended80::FromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB));
-    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).value, Extended80::FromInt32(2));
+    EXPECT_EQ(quotient.value(), Extended80::FromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB));
+    EXPECT_EQ(Engine().Add(kOne, kOne, kWord).value(), Extended80::FromInt32(2));
     EXPECT_EQ(series.Flags(), X87Flag::Precision);
     EXPECT_EQ(Engine().Compare(kOne, kThree, kWord).outcome, x87::Comparison::Less);
     EXPECT_EQ(
@@ -158,9 +158,9 @@ TEST(HardwareUnit, IsOneStateForTheThreadWhateverTheEngineObject) {
   const ControlWord nearest(0x037F);
   {
     const X87Series series(first, SeriesFlags::Accumulated);
-    EXPECT_EQ(first.Divide(kOne, kThree, nearest).value.ToString(), "3FFD:AAAAAAAAAAAAAAAB");
+    EXPECT_EQ(first.Divide(kOne, kThree, nearest).value().ToString(), "3FFD:AAAAAAAAAAAAAAAB");
     second.LoadControlWord(ControlWord(0x0F7F));  // toward zero, through the other object
-    EXPECT_EQ(first.Divide(kOne, kThree, nearest).value.ToString(), "3FFD:AAAAAAAAAAAAAAAB");
+    EXPECT_EQ(first.Divide(kOne, kThree, nearest).value().ToString(), "3FFD:AAAAAAAAAAAAAAAB");
     EXPECT_EQ(first.CurrentControlWord().Bits(), 0x0F7F);
   }
   EXPECT_EQ(second.CurrentControlWord().Bits() & 0x0F3F, 0x0F3F);

@@ -19,7 +19,7 @@ unsigned StatusOf(X87Flags flags, bool roundedUp) {
   return flags.Bits() | (roundedUp ? X87_C1 : 0U);
 }
 
-x87_result Rounded(const ExtendedResult& r) { return Out(r.value, StatusOf(r.flags, r.roundedUp)); }
+x87_result Rounded(const ExtendedResult& r) { return Out(r.value(), StatusOf(r.flags, r.roundedUp)); }
 
 x87_bits_result Stored(const StoreResult& r) {
   return {r.bits, static_cast<std::uint16_t>(StatusOf(r.flags, r.roundedUp))};
@@ -35,7 +35,7 @@ x87_result Remainder(x87_f80 a, x87_f80 b, bool nearest) {
   const unsigned codes = ((r.quotient & 4U) != 0 ? X87_C0 : 0U) |
                          ((r.quotient & 2U) != 0 ? X87_C3 : 0U) |
                          ((r.quotient & 1U) != 0 ? X87_C1 : 0U) | (r.incomplete ? X87_C2 : 0U);
-  return Out(r.value, r.flags.Bits() | codes);
+  return Out(r.value(), r.flags.Bits() | codes);
 }
 
 }  // namespace
@@ -69,11 +69,11 @@ x87_result x87_frndint(x87_f80 a, uint16_t cw) {
 }
 x87_result x87_fabs(x87_f80 a, uint16_t) {
   const ExtendedResult r = model::Absolute(In(a));
-  return Out(r.value, r.flags.Bits());
+  return Out(r.value(), r.flags.Bits());
 }
 x87_result x87_fchs(x87_f80 a, uint16_t) {
   const ExtendedResult r = model::ChangeSign(In(a));
-  return Out(r.value, r.flags.Bits());
+  return Out(r.value(), r.flags.Bits());
 }
 x87_result x87_fxtract(x87_f80 a, uint16_t, x87_f80* significand) {
   const ExtractResult r = model::Extract(In(a));
@@ -120,15 +120,15 @@ x87_bits_result x87_fst64(x87_f80 a, uint16_t cw) {
 
 x87_result x87_fld32(uint32_t bits, uint16_t) {
   const ExtendedResult r = model::LoadFloat(bits);
-  return Out(r.value, r.flags.Bits());
+  return Out(r.value(), r.flags.Bits());
 }
 x87_result x87_fld64(uint64_t bits, uint16_t) {
   const ExtendedResult r = model::LoadDouble(bits);
-  return Out(r.value, r.flags.Bits());
+  return Out(r.value(), r.flags.Bits());
 }
-x87_result x87_fild16(int16_t n, uint16_t) { return Out(model::LoadInt16(n).value, 0); }
-x87_result x87_fild32(int32_t n, uint16_t) { return Out(model::LoadInt32(n).value, 0); }
-x87_result x87_fild64(int64_t n, uint16_t) { return Out(model::LoadInt64(n).value, 0); }
+x87_result x87_fild16(int16_t n, uint16_t) { return Out(model::LoadInt16(n).value(), 0); }
+x87_result x87_fild32(int32_t n, uint16_t) { return Out(model::LoadInt32(n).value(), 0); }
+x87_result x87_fild64(int64_t n, uint16_t) { return Out(model::LoadInt64(n).value(), 0); }
 
 const char* x87_version(void) {
 #define X87_TEXT(n) #n

@@ -16,11 +16,12 @@
 
 static_assert(__cplusplus == 201703L, "built as C++17");
 
-// The engines' interface in C++17: 1/3 on the model.
+// The engines' interface in C++17: 1/3 on the model, its result 16 bytes.
+static_assert(sizeof(x87::ExtendedResult) == 16, "a result in two registers");
 int ModelThird() {
   const x87::ModelX87Engine model;
   const x87::Extended80 one = x87::Extended80::FromBits(0x3FFF, 0x8000000000000000ULL);
   const x87::Extended80 three = x87::Extended80::FromBits(0x4000, 0xC000000000000000ULL);
   const x87::ExtendedResult third = model.Divide(one, three, x87::ControlWord(0x037F));
-  return third.value.significand == 0xAAAAAAAAAAAAAAABULL && third.flags != x87::X87Flags() ? 0 : 1;
+  return third.value().significand == 0xAAAAAAAAAAAAAAABULL && third.flags != x87::X87Flags() ? 0 : 1;
 }

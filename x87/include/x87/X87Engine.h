@@ -12,10 +12,21 @@ namespace x87 {
 // `roundedUp` is the condition code C1 after an operation that rounds: with
 // the precision flag, whether the result is the exact one rounded up in
 // magnitude. Without it, and after the operations that never round, false.
+// The value's fields lie flat, as in the C interface's x87_result: 16 bytes,
+// which come back in two registers on x86-64 rather than through memory.
 struct ExtendedResult {
-  Extended80 value;
+  std::uint64_t significand = 0;
+  std::uint16_t signExponent = 0;
   X87Flags flags;
   bool roundedUp = false;
+
+  ExtendedResult() = default;
+  constexpr ExtendedResult(Extended80 result, X87Flags raised = {}, bool up = false)
+      : significand(result.significand),
+        signExponent(result.signExponent),
+        flags(raised),
+        roundedUp(up) {}
+  constexpr Extended80 value() const { return Extended80::FromBits(signExponent, significand); }
 };
 
 struct Int64Result {
@@ -40,12 +51,24 @@ struct StoreResult {
 };
 
 // The partial remainder with the low three bits of its quotient (the
-// condition codes C0, C3, C1) and whether the reduction is incomplete (C2).
+// condition codes C0, C3, C1) and whether the reduction is incomplete (C2);
+// flat in 16 bytes, as ExtendedResult.
 struct RemainderResult {
-  Extended80 value;
-  unsigned quotient;
-  bool incomplete;
+  std::uint64_t significand = 0;
+  std::uint16_t signExponent = 0;
+  std::uint8_t quotient = 0;
+  bool incomplete = false;
   X87Flags flags;
+
+  RemainderResult() = default;
+  constexpr RemainderResult(Extended80 result, unsigned quotientBits, bool partial,
+                            X87Flags raised)
+      : significand(result.significand),
+        signExponent(result.signExponent),
+        quotient(static_cast<std::uint8_t>(quotientBits)),
+        incomplete(partial),
+        flags(raised) {}
+  constexpr Extended80 value() const { return Extended80::FromBits(signExponent, significand); }
 };
 
 // The two results of splitting a value into its exponent and significand.

@@ -19,8 +19,8 @@
 extern "C" {
 #endif
 
-#define X87_VERSION_MAJOR 1
-#define X87_VERSION_MINOR 1
+#define X87_VERSION_MAJOR 2
+#define X87_VERSION_MINOR 0
 #define X87_VERSION_PATCH 0
 
 /* An extended value: the 64-bit significand with its explicit integer bit,

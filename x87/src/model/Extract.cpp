@@ -25,7 +25,7 @@ ExtractResult Extract(Extended80 x) {
   }
   const std::uint16_t sign = ux.sign ? Extended80::kSignBit : 0;
   return {
-      LoadInt32(ux.exponent).value,
+      LoadInt32(ux.exponent).value(),
       Extended80::FromBits(static_cast<std::uint16_t>(sign | Extended80::kBias), ux.significand),
       ux.kind == OperandClass::Denormal ? X87Flags(X87Flag::Denormal) : X87Flags()};
 }

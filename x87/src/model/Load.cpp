@@ -62,7 +62,7 @@ ExtendedResult LoadFloat(std::uint32_t bits) {
             {}};
   const ExtendedResult widened = LoadDouble(DoubleBitsOfFloat(bits));
   const bool denormal = ((bits >> 23) & 0xFF) == 0 && (bits & 0x7FFFFF) != 0;
-  return {widened.value, denormal ? X87Flags(X87Flag::Denormal) : widened.flags};
+  return {widened.value(), denormal ? X87Flags(X87Flag::Denormal) : widened.flags};
 }
 
 }  // namespace x87::model

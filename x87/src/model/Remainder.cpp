@@ -14,7 +14,7 @@ RemainderResult Unchanged(Extended80 a, const Operand& ua, X87Flags flags) {
   if (!ua.IsFinite()) return {a, 0, false, flags};
   const ExtendedResult r = RoundAndPack(ua.sign, ua.exponent, Uint128{ua.significand, 0}, false, 64,
                                         RoundingControl::NearestEven, flags);
-  return {r.value, 0, false, r.flags};
+  return {r.value(), 0, false, r.flags};
 }
 
 // How many quotient bits an incomplete reduction takes, for an exponent
@@ -29,7 +29,7 @@ int PartialShift(int difference) { return 32 + difference % 32; }
 RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub))
-    return {rejected->value, 0, false, rejected->flags};
+    return {rejected->value(), 0, false, rejected->flags};
   // No denormal flag beside invalid.
   if (ua.kind == OperandClass::Infinity || ub.kind == OperandClass::Zero)
     return {kIndefinite, 0, false, X87Flag::Invalid};
@@ -88,7 +88,7 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
   const int top = 127 - remainder.CountLeadingZeros();
   const ExtendedResult r = RoundAndPack(negative, unit + top, remainder.ShiftLeft(127 - top), false,
                                         64, RoundingControl::NearestEven, flags);
-  return {r.value, low, incomplete, r.flags};
+  return {r.value(), low, incomplete, r.flags};
 }
 
 }  // namespace x87::model

@@ -66,7 +66,7 @@ void SignOfTop(Unit& u, ExtendedResult (*sign)(Extended80)) {
     if (u.Underflow()) u.SetSt(0, kIndefinite);
     return;
   }
-  u.SetSt(0, sign(u.St(0)).value);
+  u.SetSt(0, sign(u.St(0)).value());
   u.SetC1(false);
 }
 
@@ -117,11 +117,12 @@ void Remainder(Unit& u, bool nearest) {
     return u.Raise(r.flags);
   }
   // Exact, but tiny: an unmasked underflow delivers it biased up.
-  if (!u.Masked(X87Flag::Underflow) && Tiny({r.value, r.flags})) {
-    r.value = model::Scale(r.value, Extended80::FromInt32(kWrapBias), u.Word()).value;
-    r.flags = r.flags | X87Flag::Underflow;
+  if (!u.Masked(X87Flag::Underflow) && Tiny({r.value(), r.flags})) {
+    const Extended80 biased =
+        model::Scale(r.value(), Extended80::FromInt32(kWrapBias), u.Word()).value();
+    r = {biased, r.quotient, r.incomplete, r.flags | X87Flag::Underflow};
   }
-  u.SetSt(0, r.value);
+  u.SetSt(0, r.value());
   u.Raise(r.flags);
   u.SetCodes(RemainderCodesSet(a, b, r), RemainderCodes(r));
 }
@@ -145,7 +146,7 @@ void ArithmeticWithMemory(Unit& u, unsigned reg, Format format, const Memory& m)
     return;
   }
   const ExtendedResult source = ReadOperand(format, m);
-  Deliver(u, 0, reg, u.St(0), source.value, source.flags);
+  Deliver(u, 0, reg, u.St(0), source.value(), source.flags);
 }
 
 void StackTopInstruction(Unit& u, unsigned modrm) {

@@ -25,7 +25,7 @@ void LoadBcd(Unit& u, const Memory& m) {
     n = n * 100 + BcdDigit(pair >> 4) * 10 + BcdDigit(pair & 15U);
   }
   const bool negative = (m.Bytes()[9] & 0x80U) != 0;
-  Extended80 x = model::LoadInt64(static_cast<std::int64_t>(n)).value;
+  Extended80 x = model::LoadInt64(static_cast<std::int64_t>(n)).value();
   if (negative) x.signExponent = static_cast<std::uint16_t>(x.signExponent | Extended80::kSignBit);
   u.SetC1(false);
   u.Push(x);
@@ -42,11 +42,11 @@ void StoreBcd(Unit& u, const Memory& m) {
   // Rounded by the rounding control; a denormal raises no denormal flag.
   const ExtendedResult r = model::RoundToIntegral(u.St(0), u.Word());
   const X87Flags flags = r.flags & ~X87Flags(X87Flag::Denormal);
-  const int exponent = r.value.BiasedExponent() - Extended80::kBias;
-  const bool special = r.value.BiasedExponent() == Extended80::kMaxExponentField;
-  const std::uint64_t magnitude = r.value.significand == 0 || exponent < 0 ? 0
+  const int exponent = r.value().BiasedExponent() - Extended80::kBias;
+  const bool special = r.value().BiasedExponent() == Extended80::kMaxExponentField;
+  const std::uint64_t magnitude = r.value().significand == 0 || exponent < 0 ? 0
                                   : exponent > 59                          ? kLargest + 1
-                                                  : r.value.significand >> (63 - exponent);
+                                                  : r.value().significand >> (63 - exponent);
   if (special || flags.Has(X87Flag::Invalid) || magnitude > kLargest) {
     if (!u.Stores(X87Flag::Invalid, false, false)) return;
     WriteIndefinite(m);
@@ -57,7 +57,7 @@ void StoreBcd(Unit& u, const Memory& m) {
   std::uint64_t rest = magnitude;
   for (int byte = 0; byte < 9; ++byte, rest /= 100)
     m.Bytes()[byte] = static_cast<std::uint8_t>((rest % 100 / 10) << 4 | rest % 10);
-  m.Bytes()[9] = r.value.Negative() ? 0x80 : 0x00;
+  m.Bytes()[9] = r.value().Negative() ? 0x80 : 0x00;
   u.Pop();
 }
 

@@ -64,8 +64,8 @@ void CompareWithRegister(Unit& u, int other, Ordering ordering, int pops) {
 void CompareWithMemory(Unit& u, Format format, const Memory& m, int pops) {
   if (u.Empty(0)) return Unordered(u, pops);
   const ExtendedResult source = ReadOperand(format, m);
-  ComparisonResult r = model::Compare(u.St(0), source.value);
-  r.flags = WithSourceFlags(r.flags, source.flags, u.St(0), source.value);
+  ComparisonResult r = model::Compare(u.St(0), source.value());
+  r.flags = WithSourceFlags(r.flags, source.flags, u.St(0), source.value());
   Compared(u, r, pops);
 }
 

@@ -42,7 +42,7 @@ ExtendedResult ReadOperand(Format format, const Memory& m) {
   const std::uint64_t bits = m.Read(SizeOf(format));
   const auto signalling = [](ExtendedResult r) {
     if (r.flags.Has(X87Flag::Invalid))
-      r = {Extended80::FromBits(r.value.signExponent, r.value.significand & ~Extended80::kQuietBit),
+      r = {Extended80::FromBits(r.value().signExponent, r.value().significand & ~Extended80::kQuietBit),
            {}};
     return r;
   };

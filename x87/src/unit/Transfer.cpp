@@ -62,7 +62,7 @@ void LoadFromMemory(Unit& u, Format format, const Memory& m) {
                      (!kDenormalLoadsWhenUnmasked && r.flags.Has(X87Flag::Denormal) &&
                       !u.Masked(X87Flag::Denormal));
   if (stops) return u.Raise(r.flags);
-  u.Push(r.value);
+  u.Push(r.value());
   u.Raise(r.flags);
 }
 

@@ -89,7 +89,7 @@ class Unit {
 // inexact tiny result the masked rounding flagged, or an exact denormal.
 inline bool Tiny(const ExtendedResult& r) {
   return r.flags.Has(X87Flag::Underflow) ||
-         ((r.value.signExponent & Extended80::kMaxExponentField) == 0 && r.value.significand != 0);
+         ((r.value().signExponent & Extended80::kMaxExponentField) == 0 && r.value().significand != 0);
 }
 
 template <class Rebiased>
@@ -104,15 +104,15 @@ bool Unit::Deliver(int dest, ExtendedResult r, Rebiased rebiased) {
   if (raised.Has(X87Flag::Overflow) && !Masked(X87Flag::Overflow)) {
     r = rebiased(-kWrapBias);
     // Out of range even so: an infinity, rounded up.
-    if (r.flags.Has(X87Flag::Overflow)) r = {model::Infinity(r.value.Negative()), r.flags, true};
+    if (r.flags.Has(X87Flag::Overflow)) r = {model::Infinity(r.value().Negative()), r.flags, true};
     r.flags = r.flags | X87Flag::Overflow | (raised & X87Flag::Denormal);
   } else if (!Masked(X87Flag::Underflow) && Tiny(r)) {
     r = rebiased(kWrapBias);
     // Out of range even so: a zero.
-    if (Tiny(r)) r = {model::Zero(r.value.Negative()), r.flags, false};
+    if (Tiny(r)) r = {model::Zero(r.value().Negative()), r.flags, false};
     r.flags = r.flags | X87Flag::Underflow | (raised & X87Flag::Denormal);
   }
-  SetSt(dest, r.value);
+  SetSt(dest, r.value());
   Raise(r.flags);
   SetC1(r.roundedUp);
   return true;
