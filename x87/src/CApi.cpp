@@ -94,22 +94,22 @@ uint16_t x87_fxam(x87_f80 a) {
 }
 
 x87_bits_result x87_fist16(x87_f80 a, uint16_t cw) {
-  return Stored(model::StoreInteger(In(a), 16, false, Word(cw)));
+  return Stored(model::StoreInt16(In(a), Word(cw)));
 }
 x87_bits_result x87_fist32(x87_f80 a, uint16_t cw) {
-  return Stored(model::StoreInteger(In(a), 32, false, Word(cw)));
+  return Stored(model::StoreInt32(In(a), Word(cw)));
 }
 x87_bits_result x87_fist64(x87_f80 a, uint16_t cw) {
   return Stored(model::StoreInteger(In(a), 64, false, Word(cw)));
 }
-x87_bits_result x87_fisttp16(x87_f80 a, uint16_t cw) {
-  return Stored(model::StoreInteger(In(a), 16, true, Word(cw)));
+x87_bits_result x87_fisttp16(x87_f80 a, uint16_t) {
+  return Stored(model::StoreTruncatedInt16(In(a)));
 }
-x87_bits_result x87_fisttp32(x87_f80 a, uint16_t cw) {
-  return Stored(model::StoreInteger(In(a), 32, true, Word(cw)));
+x87_bits_result x87_fisttp32(x87_f80 a, uint16_t) {
+  return Stored(model::StoreTruncatedInt32(In(a)));
 }
-x87_bits_result x87_fisttp64(x87_f80 a, uint16_t cw) {
-  return Stored(model::StoreInteger(In(a), 64, true, Word(cw)));
+x87_bits_result x87_fisttp64(x87_f80 a, uint16_t) {
+  return Stored(model::StoreTruncatedInt64(In(a)));
 }
 x87_bits_result x87_fst32(x87_f80 a, uint16_t cw) {
   return Stored(model::StoreFloat(In(a), Word(cw)));

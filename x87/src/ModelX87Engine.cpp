@@ -66,19 +66,19 @@ StoreResult ModelX87Engine::StoreDouble(Extended80 x, ControlWord word) const {
   return Reported([&] { return model::StoreDouble(x, word); });
 }
 StoreResult ModelX87Engine::StoreInt16(Extended80 x, ControlWord word) const {
-  return Reported([&] { return model::StoreInteger(x, 16, false, word); });
+  return Reported([&] { return model::StoreInt16(x, word); });
 }
 StoreResult ModelX87Engine::StoreInt32(Extended80 x, ControlWord word) const {
-  return Reported([&] { return model::StoreInteger(x, 32, false, word); });
+  return Reported([&] { return model::StoreInt32(x, word); });
 }
-StoreResult ModelX87Engine::StoreTruncatedInt16(Extended80 x, ControlWord word) const {
-  return Reported([&] { return model::StoreInteger(x, 16, true, word); });
+StoreResult ModelX87Engine::StoreTruncatedInt16(Extended80 x, ControlWord) const {
+  return Reported([&] { return model::StoreTruncatedInt16(x); });
 }
-StoreResult ModelX87Engine::StoreTruncatedInt32(Extended80 x, ControlWord word) const {
-  return Reported([&] { return model::StoreInteger(x, 32, true, word); });
+StoreResult ModelX87Engine::StoreTruncatedInt32(Extended80 x, ControlWord) const {
+  return Reported([&] { return model::StoreTruncatedInt32(x); });
 }
-StoreResult ModelX87Engine::StoreTruncatedInt64(Extended80 x, ControlWord word) const {
-  return Reported([&] { return model::StoreInteger(x, 64, true, word); });
+StoreResult ModelX87Engine::StoreTruncatedInt64(Extended80 x, ControlWord) const {
+  return Reported([&] { return model::StoreTruncatedInt64(x); });
 }
 ComparisonResult ModelX87Engine::UnorderedCompare(Extended80 a, Extended80 b, ControlWord) const {
   return Reported([&] { return model::UnorderedCompare(a, b); });

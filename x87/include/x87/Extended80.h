@@ -7,8 +7,12 @@
 
 namespace x87 {
 
-// The leading zero bits of a non-zero value, in C++17 as in C++20.
+// The leading zero bits of a non-zero value, in C++17 as in C++20: the
+// compiler's one instruction where it has one.
 constexpr int LeadingZeros(std::uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_clzll(x);
+#else
   int zeros = 0;
   for (int shift = 32; shift > 0; shift >>= 1)
     if ((x >> (64 - shift)) == 0) {
@@ -16,6 +20,7 @@ constexpr int LeadingZeros(std::uint64_t x) {
       x <<= shift;
     }
   return zeros;
+#endif
 }
 
 // The x87 extended-precision value: sign and 15-bit biased exponent in one

@@ -57,12 +57,15 @@ class ModelX87Engine final : public X87Engine {
   // The result `compute` gives, its flags as reported: in a series that
   // accumulates, none (and no C1), its flags kept with every other raised
   // since the series opened, as the hardware's status word keeps them.
-  // Otherwise passed on as it is, so that the call to the operation is a
-  // jump.
+  // Otherwise passed on as it is: the call to the operation is a jump, and
+  // the wrapper needs no frame.
   template <class Compute>
   auto Reported(Compute compute) const {
-    if (!series_.accumulates) return compute();
-    auto result = compute();
+    if (series_.accumulates) return Accumulated(compute());
+    return compute();
+  }
+  template <class Result>
+  [[gnu::noinline]] Result Accumulated(Result result) const {
     series_.accumulated = series_.accumulated | result.flags;
     result.flags = {};
     Unreported(result, 0);

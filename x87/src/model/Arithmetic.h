@@ -27,8 +27,13 @@ ExtendedResult SquareRoot(Extended80 x, ControlWord word);
 // The stores round by the rounding control alone.
 StoreResult StoreFloat(Extended80 x, ControlWord word);
 StoreResult StoreDouble(Extended80 x, ControlWord word);
-// A signed integer of `bits` bits (16, 32 or 64), rounded by the control
-// word or, when `truncate`, toward zero.
+// Signed integers, rounded by the control word or truncated toward zero.
+StoreResult StoreInt16(Extended80 x, ControlWord word);
+StoreResult StoreInt32(Extended80 x, ControlWord word);
+StoreResult StoreTruncatedInt16(Extended80 x);
+StoreResult StoreTruncatedInt32(Extended80 x);
+StoreResult StoreTruncatedInt64(Extended80 x);
+// Any of them by its width (16, 32 or 64 bits), as the unit decodes it.
 StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word);
 ComparisonResult UnorderedCompare(Extended80 a, Extended80 b);
 // The quotient truncated (fprem) or rounded to nearest even (fprem1).

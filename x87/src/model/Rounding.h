@@ -83,7 +83,10 @@ inline RoundedInteger RoundToInteger(std::uint64_t significand, int exponent, bo
   const std::uint64_t fraction = split.lo;
   const bool up = RoundsUp(rounding, negative, (fraction >> 63) != 0, (fraction << 1) != 0,
                            (split.hi & 1U) != 0);
-  return {split.hi + (up ? 1U : 0U), fraction != 0, up};
+  // C1 read back from the sum rather than from `up`, so that the compiler
+  // keeps the increment a plain addition, not a branch.
+  const std::uint64_t magnitude = split.hi + static_cast<std::uint64_t>(up);
+  return {magnitude, fraction != 0, magnitude != split.hi};
 }
 
 // A binary format's normal exponents, from the smallest to the largest.
@@ -132,14 +135,15 @@ inline ExtendedResult RoundWithinRange(bool negative, int exponent, Uint128 sign
   const std::uint64_t below = significand.lo;
   const bool up = RoundsUp(rounding, negative, (below >> 63) != 0, (below << 1) != 0,
                            (significand.hi & 1U) != 0);
-  std::uint64_t kept = significand.hi + (up ? 1U : 0U);
+  std::uint64_t kept = significand.hi + static_cast<std::uint64_t>(up);
+  const bool roundedUp = kept != significand.hi;  // as RoundToInteger's
   if (kept == 0) {  // carried out of all ones: the next power of two
     kept = Extended80::kIntegerBit;
     ++exponent;
   }
   const auto field = static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) |
                                                 (exponent + Extended80::kBias));
-  return {Extended80::FromBits(field, kept), FlagIf(below != 0, X87Flag::Precision), up};
+  return {Extended80::FromBits(field, kept), FlagIf(below != 0, X87Flag::Precision), roundedUp};
 }
 
 // The same for any exponent: out of the range, the general rounding. Kept

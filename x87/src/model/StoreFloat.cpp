@@ -78,11 +78,14 @@ template <int fractionBits, int exponentBits>
   const std::uint64_t kept = x.significand >> drop;  // the hidden bit and the fraction
   const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
                            (below & ((1ULL << (drop - 1)) - 1)) != 0, (kept & 1U) != 0);
-  // A carry out of the fraction moves into the exponent field, as it should.
-  const std::uint64_t magnitude =
-      (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + kept + (up ? 1U : 0U);
+  // A carry out of the fraction moves into the exponent field, as it should;
+  // C1 is read back from the sum, so that the increment stays an addition
+  // rather than a branch.
+  const std::uint64_t base =
+      (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + kept;
+  const std::uint64_t magnitude = base + static_cast<std::uint64_t>(up);
   return {(negative ? format.SignBit() : 0) | magnitude, FlagIf(below != 0, X87Flag::Precision),
-          up};
+          magnitude != base};
 }
 
 }  // namespace

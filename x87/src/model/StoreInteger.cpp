@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cassert>
 
 #include "model/Arithmetic.h"
@@ -32,47 +33,106 @@ namespace {
           integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags(), integer.up};
 }
 
-// A normal, the common case, for a store of `bits` bits. Everything from
-// 2^63 up is out of range but -2^63, which is rounded as it stands; the
-// choice between a value and the integer indefinite is a selection, not a
+// The stored bits of a magnitude that fits or, where it does not, the
+// integer indefinite, with their flags: chosen by masks rather than by a
 // branch, as out-of-range values are common.
 template <int bits>
-[[gnu::always_inline]] inline StoreResult StoreFixed(Extended80 x, RoundingControl rounding) {
-  if (!IsNormal(x)) return StoreAnyClass(x, bits, rounding);
+[[gnu::always_inline]] inline StoreResult Signed(std::uint64_t magnitude, bool negative,
+                                                 bool inexact, bool up) {
   constexpr std::uint64_t signBit = 1ULL << (bits - 1);
   constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+  // All ones for a negative value, and for a value that fits.
+  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
+  const bool fits = magnitude <= signBit - 1 - minus;
+  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(fits);
+  const std::uint64_t stored = ((magnitude ^ minus) - minus) & mask;
+  return {(stored & keep) | (signBit & ~keep),
+          FlagIf(fits & inexact, X87Flag::Precision) | FlagIf(!fits, X87Flag::Invalid),
+          static_cast<bool>(fits & up)};
+}
+
+// A normal stored to 64 bits, rounded. Everything from 2^63 up is out of
+// range but -2^63, which is rounded as it stands.
+[[gnu::always_inline]] inline StoreResult StoreWide(Extended80 x, RoundingControl rounding) {
+  if (!IsNormal(x)) return StoreAnyClass(x, 64, rounding);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
   const RoundedInteger integer = RoundToInteger(x.significand, exponent, negative, rounding);
-  // All ones for a negative value, and for a value that fits: the sign
-  // applied and the result chosen by masks, which the compiler keeps free
-  // of branches.
-  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
-  const bool fits = (exponent <= 63) & (integer.magnitude <= signBit - 1 - minus);
-  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(fits);
-  const std::uint64_t stored = ((integer.magnitude ^ minus) - minus) & mask;
-  return {(stored & keep) | (signBit & ~keep),
-          FlagIf(fits & integer.inexact, X87Flag::Precision) | FlagIf(!fits, X87Flag::Invalid),
-          static_cast<bool>(fits & integer.up)};
+  // From 2^64 up the magnitude is the significand as it stands.
+  const std::uint64_t magnitude = exponent <= 63 ? integer.magnitude : ~0ULL;
+  return Signed<64>(magnitude, negative, integer.inexact, integer.up);
+}
+
+// A normal stored to 16 or 32 bits, rounded: every value in range lies below
+// 2^31, so the significand shifted to 12 fraction bits, the last of them
+// sticky, carries the whole rounding in one word: an increment by the
+// rounding control and a shift. Shifts stop at 1 and at 63: from 2^50 up the
+// magnitude is out of range either way, and below 2^-12 a sticky bit alone
+// decides.
+template <int bits>
+[[gnu::always_inline]] inline StoreResult StoreNarrow(Extended80 x, RoundingControl rounding) {
+  if (!IsNormal(x)) return StoreAnyClass(x, bits, rounding);
+  constexpr int kFraction = 12;
+  constexpr std::uint64_t kFractionMask = (1ULL << kFraction) - 1;
+  constexpr std::uint64_t kHalf = 1ULL << (kFraction - 1);
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  const bool negative = x.Negative();
+  const auto shift = static_cast<unsigned>(std::clamp(63 - kFraction - exponent, 1, 63));
+  const std::uint64_t lost = x.significand & ((1ULL << shift) - 1);
+  const std::uint64_t scaled = x.significand >> shift | static_cast<std::uint64_t>(lost != 0);
+  const std::uint64_t fraction = scaled & kFractionMask;
+  const bool nearest = rounding == RoundingControl::NearestEven;
+  const bool awayFromZero = (rounding == RoundingControl::Up && !negative) ||
+                            (rounding == RoundingControl::Down && negative);
+  const std::uint64_t increment =
+      (nearest ? kHalf : 0) | (kFractionMask & (0 - static_cast<std::uint64_t>(awayFromZero)));
+  std::uint64_t magnitude = (scaled + increment) >> kFraction;
+  // A tie to even: the increment made it odd.
+  magnitude &= ~static_cast<std::uint64_t>(nearest & (fraction == kHalf));
+  return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kFraction) > scaled);
+}
+
+// A normal stored to 16, 32 or 64 bits, truncated: the bits below the
+// integer dropped, nothing rounded up.
+template <int bits>
+[[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
+  if (!IsNormal(x)) return StoreAnyClass(x, bits, RoundingControl::TowardZero);
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  const auto shift = static_cast<unsigned>(std::clamp(63 - exponent, 0, 64));
+  // Below 1 (a shift of 64) nothing is kept and everything is lost.
+  const bool none = shift == 64;
+  const std::uint64_t kept = none ? 0 : x.significand >> (shift & 63U);
+  const std::uint64_t lost = none ? x.significand : x.significand & ~(~0ULL << (shift & 63U));
+  const std::uint64_t magnitude = exponent <= 63 ? kept : ~0ULL;
+  return Signed<bits>(magnitude, x.Negative(), lost != 0, false);
 }
 
 }  // namespace
 
+StoreResult StoreInt16(Extended80 x, ControlWord word) {
+  return StoreNarrow<16>(x, word.Rounding());
+}
+StoreResult StoreInt32(Extended80 x, ControlWord word) {
+  return StoreNarrow<32>(x, word.Rounding());
+}
+StoreResult StoreTruncatedInt16(Extended80 x) { return StoreTruncated<16>(x); }
+StoreResult StoreTruncatedInt32(Extended80 x) { return StoreTruncated<32>(x); }
+StoreResult StoreTruncatedInt64(Extended80 x) { return StoreTruncated<64>(x); }
+
 StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word) {
-  const RoundingControl rounding = truncate ? RoundingControl::TowardZero : word.Rounding();
   switch (bits) {
     case 16:
-      return StoreFixed<16>(x, rounding);
+      return truncate ? StoreTruncated<16>(x) : StoreNarrow<16>(x, word.Rounding());
     case 32:
-      return StoreFixed<32>(x, rounding);
+      return truncate ? StoreTruncated<32>(x) : StoreNarrow<32>(x, word.Rounding());
     default:
       assert(bits == 64 && "integer stores are 16, 32 or 64 bits");
-      return StoreFixed<64>(x, rounding);
+      return truncate ? StoreTruncated<64>(x) : StoreWide(x, word.Rounding());
   }
 }
 
 Int64Result StoreInt64(Extended80 x, ControlWord word) {
-  const StoreResult stored = StoreFixed<64>(x, word.Rounding());
+  const StoreResult stored = StoreWide(x, word.Rounding());
   return {static_cast<std::int64_t>(stored.bits), stored.flags, stored.roundedUp};
 }
 
