@@ -46,11 +46,27 @@ ComparisonResult Order(const Operand& ua, const Operand& ub) {
           flags};
 }
 
-}  // namespace
+// Two normals, the common case: ordered by sign, then by the magnitudes'
+// exponent fields and significands as they stand, with no classification
+// and no branch on the data (which is a coin toss to a branch predictor).
+[[gnu::always_inline]] inline ComparisonResult OrderNormals(Extended80 a, Extended80 b) {
+  const unsigned fieldA = a.signExponent & Extended80::kMaxExponentField;
+  const unsigned fieldB = b.signExponent & Extended80::kMaxExponentField;
+  const bool negativeA = a.Negative();
+  const bool sameMagnitude = (fieldA == fieldB) & (a.significand == b.significand);
+  const bool smallerMagnitude =
+      (fieldA < fieldB) | ((fieldA == fieldB) & (a.significand < b.significand));
+  const bool sameSign = negativeA == b.Negative();
+  const bool equal = sameSign & sameMagnitude;
+  const bool less = !equal & (sameSign ? smallerMagnitude != negativeA : negativeA);
+  // Less, Equal and Greater are 0, 1 and 2.
+  return {static_cast<Comparison>(static_cast<unsigned>(equal) |
+                                  static_cast<unsigned>(!equal & !less) << 1),
+          {}};
+}
 
-// An unordered compare reports invalid alone, as the hardware does, even
-// when the other operand is a denormal.
-ComparisonResult Compare(Extended80 a, Extended80 b) {
+// Every class of operand.
+[[gnu::noinline]] ComparisonResult CompareAnyClass(Extended80 a, Extended80 b) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported || ua.IsNaN() ||
       ub.IsNaN())
@@ -58,13 +74,27 @@ ComparisonResult Compare(Extended80 a, Extended80 b) {
   return Order(ua, ub);
 }
 
-ComparisonResult UnorderedCompare(Extended80 a, Extended80 b) {
+[[gnu::noinline]] ComparisonResult UnorderedCompareAnyClass(Extended80 a, Extended80 b) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported)
     return {Comparison::Unordered, X87Flag::Invalid};
   if (ua.IsNaN() || ub.IsNaN())
     return {Comparison::Unordered, Signalling(ua, ub) ? X87Flags(X87Flag::Invalid) : X87Flags()};
   return Order(ua, ub);
+}
+
+}  // namespace
+
+// An unordered compare reports invalid alone, as the hardware does, even
+// when the other operand is a denormal.
+ComparisonResult Compare(Extended80 a, Extended80 b) {
+  if (IsNormal(a) && IsNormal(b)) return OrderNormals(a, b);
+  return CompareAnyClass(a, b);
+}
+
+ComparisonResult UnorderedCompare(Extended80 a, Extended80 b) {
+  if (IsNormal(a) && IsNormal(b)) return OrderNormals(a, b);
+  return UnorderedCompareAnyClass(a, b);
 }
 
 }  // namespace x87::model
