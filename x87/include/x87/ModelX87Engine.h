@@ -54,30 +54,12 @@ class ModelX87Engine final : public X87Engine {
   ExamineResult Examine(Extended80 x, ControlWord word) const override;
 
  private:
-  // The result `compute` gives, its flags as reported: in a series that
-  // accumulates, none (and no C1), its flags kept with every other raised
-  // since the series opened, as the hardware's status word keeps them.
-  // Otherwise passed on as it is: the call to the operation is a jump, and
-  // the wrapper needs no frame.
-  template <class Compute>
-  auto Reported(Compute compute) const {
-    if (series_.accumulates) return Accumulated(compute());
-    return compute();
-  }
-  template <class Result>
-  [[gnu::noinline]] Result Accumulated(Result result) const {
-    series_.accumulated = series_.accumulated | result.flags;
-    result.flags = {};
-    Unreported(result, 0);
-    return result;
-  }
-  // C1 cleared in the results that carry it.
-  template <class Result>
-  static auto Unreported(Result& result, int) -> decltype(result.roundedUp = false, void()) {
-    result.roundedUp = false;
-  }
-  template <class Result>
-  static void Unreported(Result&, long) {}
+  // What `operation` gives for `args`, its flags as reported (defined where
+  // the wrappers are).
+  template <class Operation, class... Args>
+  auto Reported(Operation operation, Args... args) const;
+  template <class Operation, class... Args>
+  auto Accumulated(Operation operation, Args... args) const;
 
   struct Series {
     int depth = 0;
