@@ -128,6 +128,13 @@ Comparison ComparisonOf(std::uint16_t status) {
 
 }  // namespace
 
+// In the library's position-independent code, each access to a thread's
+// variable would be a call to find it; from the initial set of the thread's
+// storage, which a library loaded later also gets its few bytes of, it is
+// one load.
+#if defined(__ELF__)
+[[gnu::tls_model("initial-exec")]]
+#endif
 thread_local HardwareX87Engine::Series HardwareX87Engine::series_;
 
 void HardwareX87Engine::Reset() {
