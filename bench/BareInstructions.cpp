@@ -1,5 +1,8 @@
-// Compiled with -fno-math-errno, so that rintl and llrintl are the
-// instructions frndint and fistp, inline.
+// Compiled with -fno-math-errno and -ffinite-math-only, so that rintl,
+// llrintl, irintl, sqrtl and remainderl are the instructions frndint, fistp,
+// fsqrt and fprem1, inline, and with SSE3, so that a truncating conversion is
+// fisttp. The results are only kept, never looked at, so no infinity or NaN
+// among the operands is mistaken.
 #include "BareInstructions.h"
 
 #include <benchmark/benchmark.h>
@@ -26,68 +29,77 @@ long double ToLong(x87::Extended80 x) {
   return v;
 }
 
+template <class To>
+To BitsAs(std::uint64_t raw) {
+  To value;
+  std::memcpy(&value, &raw, sizeof value);
+  return value;
+}
+
+// The instruction's result as the operation gives it: an extended value, a
+// store's value in its format, an integer, or a compare's two conditions.
 template <Bare op>
-[[gnu::always_inline]] inline long double Step(long double a, long double b) {
+[[gnu::always_inline]] inline auto Step(long double a, long double b, std::uint64_t raw) {
   if constexpr (op == Bare::Add) return a + b;
   if constexpr (op == Bare::Subtract) return a - b;
   if constexpr (op == Bare::Multiply) return a * b;
   if constexpr (op == Bare::Divide) return a / b;
   if constexpr (op == Bare::RoundToIntegral) return __builtin_rintl(a);
-  return static_cast<long double>(__builtin_llrintl(a));
+  if constexpr (op == Bare::StoreInt64) return __builtin_llrintl(a);
+  if constexpr (op == Bare::StoreInt32) return __builtin_irintl(a);
+  if constexpr (op == Bare::StoreTruncatedInt64) return static_cast<long long>(a);
+  if constexpr (op == Bare::SquareRoot) return __builtin_sqrtl(a);
+  if constexpr (op == Bare::StoreFloat) return static_cast<float>(a);
+  if constexpr (op == Bare::StoreDouble) return static_cast<double>(a);
+  if constexpr (op == Bare::LoadFloat)
+    return static_cast<long double>(BitsAs<float>(static_cast<std::uint32_t>(raw)));
+  if constexpr (op == Bare::LoadDouble) return static_cast<long double>(BitsAs<double>(raw));
+  if constexpr (op == Bare::LoadInt32)
+    return static_cast<long double>(static_cast<std::int32_t>(raw));
+  if constexpr (op == Bare::LoadInt64)
+    return static_cast<long double>(static_cast<std::int64_t>(raw));
+  if constexpr (op == Bare::Compare) return static_cast<int>(a < b) | static_cast<int>(a == b) << 1;
+  if constexpr (op == Bare::IeeePartialRemainder) return __builtin_remainderl(a, b);
 }
 
 // The same inside a function of an operation's shape, operands taken and
 // the result returned by value, called through a pointer.
 template <Bare op>
-[[gnu::noinline]] long double Called(x87::Extended80 a, x87::Extended80 b) {
-  return Step<op>(ToLong(a), ToLong(b));
+[[gnu::noinline]] auto Called(x87::Extended80 a, x87::Extended80 b, std::uint64_t raw) {
+  return Step<op>(ToLong(a), ToLong(b), raw);
 }
 
 template <Bare op>
-void Batch(const x87::Extended80* a, const x87::Extended80* b, std::size_t count, BareForm form) {
-  long double (*volatile const called)(x87::Extended80, x87::Extended80) = &Called<op>;
+void Batch(BareOperands operands, std::size_t count, BareForm form) {
+  const auto called = &Called<op>;
+  decltype(called) volatile opaque = called;
   for (std::size_t i = 0; i < count; ++i) {
     if (form == BareForm::Called) {
-      benchmark::DoNotOptimize(called(a[i], b[i]));
-      continue;
-    }
-    // StoreInt64 keeps the integer llrintl stores; the others their result.
-    if constexpr (op == Bare::StoreInt64) {
-      benchmark::DoNotOptimize(__builtin_llrintl(ToLong(a[i])));
+      benchmark::DoNotOptimize(opaque(operands.a[i], operands.b[i], operands.raw[i]));
     } else {
-      benchmark::DoNotOptimize(Step<op>(ToLong(a[i]), ToLong(b[i])));
+      benchmark::DoNotOptimize(
+          Step<op>(ToLong(operands.a[i]), ToLong(operands.b[i]), operands.raw[i]));
     }
   }
+}
+
+template <Bare... ops>
+void Dispatch(Bare op, BareOperands operands, std::size_t count, BareForm form) {
+  ((op == ops ? Batch<ops>(operands, count, form) : void()), ...);
 }
 
 }  // namespace
 
-void RunBare(Bare op, const x87::Extended80* a, const x87::Extended80* b, std::size_t count,
-             x87::ControlWord word, BareForm form) {
+void RunBare(Bare op, BareOperands operands, std::size_t count, x87::ControlWord word,
+             BareForm form) {
   fpu_control_t saved = 0;
   _FPU_GETCW(saved);
   const fpu_control_t work = word.Bits() | x87::X87Flags::kAll;
   _FPU_SETCW(work);
-  switch (op) {
-    case Bare::Add:
-      Batch<Bare::Add>(a, b, count, form);
-      break;
-    case Bare::Subtract:
-      Batch<Bare::Subtract>(a, b, count, form);
-      break;
-    case Bare::Multiply:
-      Batch<Bare::Multiply>(a, b, count, form);
-      break;
-    case Bare::Divide:
-      Batch<Bare::Divide>(a, b, count, form);
-      break;
-    case Bare::RoundToIntegral:
-      Batch<Bare::RoundToIntegral>(a, b, count, form);
-      break;
-    case Bare::StoreInt64:
-      Batch<Bare::StoreInt64>(a, b, count, form);
-      break;
-  }
+  using enum Bare;
+  Dispatch<Add, Subtract, Multiply, Divide, RoundToIntegral, StoreInt64, StoreInt32,
+           StoreTruncatedInt64, SquareRoot, StoreFloat, StoreDouble, LoadFloat, LoadDouble,
+           LoadInt32, LoadInt64, Compare, IeeePartialRemainder>(op, operands, count, form);
   // No flag left raised for the caller's word to find unmasked.
   std::feclearexcept(FE_ALL_EXCEPT);
   _FPU_SETCW(saved);

@@ -1,24 +1,52 @@
 #pragma once
 
 // The bare x87 instructions the engine benchmark measures the engines
-// against: the compiler's own x87 code for extended arithmetic, under a
-// control word loaded once, with no bracket around each instruction.
+// against: the compiler's own x87 code for extended arithmetic and
+// conversions, under a control word loaded once, with no bracket around
+// each instruction.
 #include <cstddef>
+#include <cstdint>
 
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
 
 namespace bench {
 
-enum class Bare { Add, Subtract, Multiply, Divide, RoundToIntegral, StoreInt64 };
+enum class Bare {
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  RoundToIntegral,
+  StoreInt64,
+  StoreInt32,
+  StoreTruncatedInt64,
+  SquareRoot,
+  StoreFloat,
+  StoreDouble,
+  LoadFloat,
+  LoadDouble,
+  LoadInt32,
+  LoadInt64,
+  Compare,
+  IeeePartialRemainder,
+};
 enum class BareForm {
   Alone,   // the instruction alone, inline in the loop
   Called,  // in a function called through a pointer for each operation
 };
 
-// Runs `op` on a[i] and b[i] for each i below `count`, under `word` with
+// The operands of one batch: extended values, and the memory operand of a
+// load (an integer's or a float's bits).
+struct BareOperands {
+  const x87::Extended80* a;
+  const x87::Extended80* b;
+  const std::uint64_t* raw;
+};
+
+// Runs `op` on the i-th operands for each i below `count`, under `word` with
 // every exception masked; the caller's control word is given back after.
-void RunBare(Bare op, const x87::Extended80* a, const x87::Extended80* b, std::size_t count,
-             x87::ControlWord word, BareForm form);
+void RunBare(Bare op, BareOperands operands, std::size_t count, x87::ControlWord word,
+             BareForm form);
 
 }  // namespace bench

@@ -3,8 +3,10 @@
 // on this machine), the same inside a function called through a
 // pointer (the least any engine called per operation costs), the hardware
 // engine alone and in a series (each operation's own flags, or accumulated),
-// and the model. Prints nanoseconds
-// per operation and the ratios to the bare instruction. Run with
+// the model, and, in a build beside it, the reference soft-float library.
+// Every engine is called through its interface, straight from the operand
+// arrays. Prints nanoseconds per operation and the ratios to the bare
+// instruction, of the model to the hardware and to the soft float. Run with
 // --benchmark_repetitions=N to keep the fastest of N, and with
 // --benchmark_enable_random_interleaving=true to interleave them.
 //   engine-benchmark [benchmark flags]     time every way of every operation
@@ -14,14 +16,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BareInstructions.h"
+#if defined(X87_BENCH_SOFTFLOAT)
+#include "SoftFloatCalls.h"
+#endif
 #include "conformance/Case.h"
 #include "conformance/OperandMix.h"
 #include "x87/Engines.h"
@@ -41,6 +48,28 @@ bool Normal(x87::Extended80 x) {
   return field != 0 && field != 0x7FFF && (x.significand & x87::Extended80::kIntegerBit) != 0;
 }
 
+// A load's memory operand: a normal float or double, or any integer.
+bool NormalSource(Op op, std::uint64_t raw) {
+  switch (op) {
+    case Op::FromF32: {
+      const auto field = static_cast<unsigned>(raw >> 23) & 0xFFU;
+      return field != 0 && field != 0xFF;
+    }
+    case Op::FromF64: {
+      const auto field = static_cast<unsigned>(raw >> 52) & 0x7FFU;
+      return field != 0 && field != 0x7FF;
+    }
+    default:
+      return true;
+  }
+}
+
+// A remainder the instruction completes in one step, as the soft float's
+// whole reduction does: the exponents less than 64 apart.
+bool CompleteReduction(const Case& c) {
+  return std::abs(c.a.BiasedExponent() - c.b.BiasedExponent()) < 64;
+}
+
 // The random mix with every special encoding, or its normal operands only:
 // the hardware takes slow assists on denormals, NaNs and unsupported values.
 const std::vector<Case>& Operands(Op op, bool normalOnly) {
@@ -50,22 +79,28 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   while (cases.size() < kBatch) {
     const Case c =
         mix.NextCase(op, x87::PrecisionControl::Extended64, x87::RoundingControl::NearestEven);
-    const bool normal =
-        x87::FormOf(op).operands == 0 || (Normal(c.a) && (!x87::Binary(op) || Normal(c.b)));
-    if (!normalOnly || normal) cases.push_back(c);
+    const bool normal = x87::FormOf(op).operands == 0
+                            ? NormalSource(op, c.raw)
+                            : Normal(c.a) && (!x87::Binary(op) || Normal(c.b));
+    const bool remainder = op == Op::Prem || op == Op::Prem1;
+    if ((!normalOnly || normal) && (!remainder || CompleteReduction(c))) cases.push_back(c);
   }
   return cases;
 }
 
 // The ways an operation is run, by the names the table prints.
-enum class Way { Bare, BareCalled, Lone, Series, SeriesAccumulated, Model, Loop };
+enum class Way { Bare, BareCalled, Lone, Series, SeriesAccumulated, Model, SoftFloat, Loop };
 constexpr std::pair<const char*, Way> kWays[] = {
-    {"bare", Way::Bare},     {"bare+call", Way::BareCalled},         {"hardware", Way::Lone},
-    {"series", Way::Series}, {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
+    {"bare", Way::Bare},           {"bare+call", Way::BareCalled},         {"hardware", Way::Lone},
+    {"series", Way::Series},       {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
+#if defined(X87_BENCH_SOFTFLOAT)
+    {"softfloat", Way::SoftFloat},
+#endif
 };
 
 using bench::Bare;
-// The operations the bare instruction is measured for.
+// The operations the bare instruction is measured for: those the compiler
+// writes as one instruction.
 std::optional<Bare> BareOf(Op op) {
   switch (op) {
     case Op::Add:
@@ -80,6 +115,28 @@ std::optional<Bare> BareOf(Op op) {
       return Bare::RoundToIntegral;
     case Op::Fist:
       return Bare::StoreInt64;
+    case Op::Fist32:
+      return Bare::StoreInt32;
+    case Op::Fisttp64:
+      return Bare::StoreTruncatedInt64;
+    case Op::Sqrt:
+      return Bare::SquareRoot;
+    case Op::ToF32:
+      return Bare::StoreFloat;
+    case Op::ToF64:
+      return Bare::StoreDouble;
+    case Op::FromF32:
+      return Bare::LoadFloat;
+    case Op::FromF64:
+      return Bare::LoadDouble;
+    case Op::FromI32:
+      return Bare::LoadInt32;
+    case Op::FromI64:
+      return Bare::LoadInt64;
+    case Op::Cmp:
+      return Bare::Compare;
+    case Op::Prem1:
+      return Bare::IeeePartialRemainder;
     default:
       return std::nullopt;
   }
@@ -97,6 +154,40 @@ std::optional<BareForm> BareFormOf(Way way) {
   }
 }
 
+// One operation called through the engine interface, its operands given.
+template <Op op>
+[[gnu::always_inline]] inline auto Call(const x87::X87Engine& e, x87::Extended80 a,
+                                        x87::Extended80 b, std::uint64_t raw, x87::ControlWord w) {
+  if constexpr (op == Op::Add) return e.Add(a, b, w);
+  if constexpr (op == Op::Sub) return e.Subtract(a, b, w);
+  if constexpr (op == Op::Mul) return e.Multiply(a, b, w);
+  if constexpr (op == Op::Div) return e.Divide(a, b, w);
+  if constexpr (op == Op::Rint) return e.RoundToIntegral(a, w);
+  if constexpr (op == Op::Fist) return e.StoreInt64(a, w);
+  if constexpr (op == Op::FromI32) return e.LoadInt32(static_cast<std::int32_t>(raw), w);
+  if constexpr (op == Op::FromF64) return e.LoadDouble(raw, w);
+  if constexpr (op == Op::Cmp) return e.Compare(a, b, w);
+  if constexpr (op == Op::Sqrt) return e.SquareRoot(a, w);
+  if constexpr (op == Op::ToF32) return e.StoreFloat(a, w);
+  if constexpr (op == Op::ToF64) return e.StoreDouble(a, w);
+  if constexpr (op == Op::FromF32) return e.LoadFloat(static_cast<std::uint32_t>(raw), w);
+  if constexpr (op == Op::FromI16) return e.LoadInt16(static_cast<std::int16_t>(raw), w);
+  if constexpr (op == Op::FromI64) return e.LoadInt64(static_cast<std::int64_t>(raw), w);
+  if constexpr (op == Op::Fist16) return e.StoreInt16(a, w);
+  if constexpr (op == Op::Fist32) return e.StoreInt32(a, w);
+  if constexpr (op == Op::Fisttp16) return e.StoreTruncatedInt16(a, w);
+  if constexpr (op == Op::Fisttp32) return e.StoreTruncatedInt32(a, w);
+  if constexpr (op == Op::Fisttp64) return e.StoreTruncatedInt64(a, w);
+  if constexpr (op == Op::Ucom) return e.UnorderedCompare(a, b, w);
+  if constexpr (op == Op::Prem) return e.PartialRemainder(a, b, w);
+  if constexpr (op == Op::Prem1) return e.IeeePartialRemainder(a, b, w);
+  if constexpr (op == Op::Scale) return e.Scale(a, b, w);
+  if constexpr (op == Op::Xtract) return e.Extract(a, w);
+  if constexpr (op == Op::Abs) return e.Absolute(a, w);
+  if constexpr (op == Op::Chs) return e.ChangeSign(a, w);
+  if constexpr (op == Op::Xam) return e.Examine(a, w);
+}
+
 // The loop that calls an operation directly, without the call: the operands
 // read and one kept. Only counted (for the instructions the loop itself
 // takes), never timed.
@@ -110,20 +201,30 @@ std::optional<Way> CountedWay(std::string_view name) {
 }
 
 // The benchmark is built where there is an x87; the bare instruction and
-// the loop are measured for six operations.
+// the loop are measured where there is one instruction, the soft float where
+// it has the operation.
 bool Available(Op op, Way way) {
+  if (way == Way::SoftFloat) {
+#if defined(X87_BENCH_SOFTFLOAT)
+    return bench::SoftFloatHas(op);
+#else
+    return false;
+#endif
+  }
   return (!BareFormOf(way) && way != Way::Loop) || BareOf(op).has_value();
 }
 
 // One batch of the operation, the way given; each result kept from the optimiser.
 class Batch {
  public:
-  Batch(Op op, bool normalOnly, Way way) : cases_(Operands(op, normalOnly)), way_(way) {
-    for (const Case& c : cases_) {
+  Batch(Op op, bool normalOnly, Way way) : op_(op), way_(way) {
+    const std::vector<Case>& cases = Operands(op, normalOnly);
+    for (const Case& c : cases) {
       a_.push_back(c.a);
       b_.push_back(c.b);
+      raw_.push_back(c.raw);
     }
-    bare_ = BareOf(op);
+    word_ = cases[0].Word();
     engine_ = x87::EngineNamed(way == Way::Model ? "model" : "hardware");
     if (way == Way::Series || way == Way::SeriesAccumulated)
       series_.emplace(*engine_, way == Way::Series ? x87::SeriesFlags::PerOperation
@@ -131,58 +232,43 @@ class Batch {
   }
 
   void Run(std::size_t count) const {
-    if (const auto form = BareFormOf(way_)) {
-      for (std::size_t done = 0; done < count; done += kBatch)
-        bench::RunBare(*bare_, a_.data(), b_.data(), std::min(kBatch, count - done),
-                       cases_[0].Word(), *form);
-      return;
-    }
-    if (way_ == Way::Loop) {
-      Loop(count, [](x87::Extended80 a, x87::Extended80) { return a; });
-      return;
-    }
-    if (bare_) {
-      RunDirect(count);
-      return;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-      conformance::Perform(cases_[i % kBatch], *engine_,
-                           [](const auto& result) { benchmark::DoNotOptimize(result); });
+    for (std::size_t done = 0; done < count; done += kBatch)
+      RunBatch(std::min(kBatch, count - done));
   }
 
  private:
-  // The operations measured against the bare instruction are called as it
-  // runs: straight from the operand arrays under one word, with no case
-  // dispatch in the loop.
-  template <class Call>
-  void Loop(std::size_t count, Call call) const {
-    for (std::size_t i = 0; i < count; ++i)
-      benchmark::DoNotOptimize(call(a_[i % kBatch], b_[i % kBatch]));
-  }
-  void RunDirect(std::size_t count) const {
-    const x87::X87Engine& e = *engine_;
-    const x87::ControlWord word = cases_[0].Word();
-    using x87::Extended80;
-    switch (*bare_) {
-      case Bare::Add:
-        return Loop(count, [&](Extended80 a, Extended80 b) { return e.Add(a, b, word); });
-      case Bare::Subtract:
-        return Loop(count, [&](Extended80 a, Extended80 b) { return e.Subtract(a, b, word); });
-      case Bare::Multiply:
-        return Loop(count, [&](Extended80 a, Extended80 b) { return e.Multiply(a, b, word); });
-      case Bare::Divide:
-        return Loop(count, [&](Extended80 a, Extended80 b) { return e.Divide(a, b, word); });
-      case Bare::RoundToIntegral:
-        return Loop(count, [&](Extended80 a, Extended80) { return e.RoundToIntegral(a, word); });
-      case Bare::StoreInt64:
-        return Loop(count, [&](Extended80 a, Extended80) { return e.StoreInt64(a, word); });
+  void RunBatch(std::size_t count) const {
+    const bench::BareOperands operands{a_.data(), b_.data(), raw_.data()};
+    if (const auto form = BareFormOf(way_))
+      return bench::RunBare(*BareOf(op_), operands, count, word_, *form);
+#if defined(X87_BENCH_SOFTFLOAT)
+    if (way_ == Way::SoftFloat) return bench::RunSoftFloat(op_, operands, count);
+#endif
+    if (way_ == Way::Loop) {
+      for (std::size_t i = 0; i < count; ++i) benchmark::DoNotOptimize(a_[i]);
+      return;
     }
+    Dispatch(count, std::make_index_sequence<kOperations.size()>{});
+  }
+  template <std::size_t... entries>
+  void Dispatch(std::size_t count, std::index_sequence<entries...>) const {
+    ((op_ == kOperations[entries].second ? Direct<kOperations[entries].second>(count) : void()),
+     ...);
+  }
+  // Straight from the operand arrays under one word, with no case dispatch
+  // in the loop, as the bare instruction runs.
+  template <Op op>
+  void Direct(std::size_t count) const {
+    const x87::X87Engine& e = *engine_;
+    for (std::size_t i = 0; i < count; ++i)
+      benchmark::DoNotOptimize(Call<op>(e, a_[i], b_[i], raw_[i], word_));
   }
 
-  const std::vector<Case>& cases_;
+  Op op_;
   Way way_;
   std::vector<x87::Extended80> a_, b_;
-  std::optional<Bare> bare_;
+  std::vector<std::uint64_t> raw_;
+  x87::ControlWord word_{x87::ControlWord::kPowerOn};
   const x87::X87Engine* engine_ = nullptr;
   std::optional<x87::X87Series> series_;
 };
@@ -215,7 +301,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nns per operation, and in brackets the ratio to the bare instruction\n");
     std::printf("%-9s %-7s", "op", "operands");
     for (const auto& [way, value] : kWays) std::printf(" %17s", way);
-    std::printf(" %8s\n", "model/hw");
+    std::printf(" %8s", "model/hw");
+#if defined(X87_BENCH_SOFTFLOAT)
+    std::printf(" %8s", "model/sf");
+#endif
+    std::printf("\n");
     for (const char* operands : {"normal", "mixed"})
       for (const auto& [name, op] : kOperations) {
         const auto time = [&](const char* way) {
@@ -236,7 +326,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
           }
         }
         const double hardware = time("hardware");
-        if (hardware > 0) std::printf(" %8.2f", time("model") / hardware);
+        if (hardware > 0) {
+          std::printf(" %8.2f", time("model") / hardware);
+        } else {
+          std::printf(" %8s", "-");
+        }
+#if defined(X87_BENCH_SOFTFLOAT)
+        const double soft = time("softfloat");
+        if (soft > 0) std::printf(" %8.2f", time("model") / soft);
+#endif
         std::printf("\n");
       }
   }

@@ -61,6 +61,32 @@ struct BinaryFormat {
   return {sign | format.ExponentField(biased) | (r.significand & (hidden - 1)), flags, r.up};
 }
 
+// A normal past either end of the format's range by more than a rounding
+// can bridge, decided at once: from twice the largest power of two up it
+// overflows, below half the smallest denormal it underflows to zero or to
+// that denormal. Everything else, every class, in the general rounding.
+template <int fractionBits, int exponentBits>
+StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative, RoundingControl rounding) {
+  constexpr BinaryFormat format{fractionBits, exponentBits};
+  constexpr int bias = (1 << (exponentBits - 1)) - 1;
+  const std::uint64_t sign = negative ? format.SignBit() : 0;
+  if (IsNormal(x) && exponent > bias) {
+    const X87Flags flags = X87Flags(X87Flag::Overflow) | X87Flag::Precision;
+    if (OverflowsToInfinity(negative, rounding))
+      return {sign | format.AllOnesExponent(), flags, true};
+    return {
+        sign | (format.AllOnesExponent() - format.ExponentField(1)) | (format.QuietBit() * 2 - 1),
+        flags, false};
+  }
+  if (IsNormal(x) && exponent < -bias - fractionBits) {
+    const bool up = (rounding == RoundingControl::Up && !negative) ||
+                    (rounding == RoundingControl::Down && negative);
+    return {sign | static_cast<std::uint64_t>(up),
+            X87Flags(X87Flag::Underflow) | X87Flag::Precision, up};
+  }
+  return StoreAnyClass(x, format, rounding);
+}
+
 // A normal whose exponent lies inside the format's normal range, one below
 // its top, the common case: it rounds to a normal of the format, with no
 // underflow and, even when the rounding carries, no overflow. One shift and
@@ -71,9 +97,9 @@ template <int fractionBits, int exponentBits>
   constexpr int bias = (1 << (exponentBits - 1)) - 1;
   constexpr int drop = 63 - fractionBits;  // the bits below the kept ones
   const int exponent = x.BiasedExponent() - Extended80::kBias;
-  if (!IsNormal(x) || exponent < 1 - bias || exponent > bias - 1) [[unlikely]]
-    return StoreAnyClass(x, format, rounding);
   const bool negative = x.Negative();
+  if (!IsNormal(x) || exponent < 1 - bias || exponent > bias - 1) [[unlikely]]
+    return StoreOutOfRange<fractionBits, exponentBits>(x, exponent, negative, rounding);
   const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
   const std::uint64_t kept = x.significand >> drop;  // the hidden bit and the fraction
   const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
