@@ -147,22 +147,24 @@ struct Aligned {
   return AddMagnitudes(x, rounding);
 }
 
-template <bool negateB>
-[[gnu::always_inline]] inline ExtendedResult AddOrSubtract(Extended80 a, Extended80 b,
-                                                           ControlWord word) {
-  if (IsNormal(a) && IsNormal(b) && word.Precision() == PrecisionControl::Extended64)
-    return AddNormals(a, b, negateB, word.Rounding());
-  return AddSigned<negateB>(a, b, word, 0);
+constexpr bool Normals64(Extended80 a, Extended80 b, ControlWord word) {
+  return IsNormal(a) && IsNormal(b) && word.Precision() == PrecisionControl::Extended64;
 }
 
 }  // namespace
 
+// The general case is called from here rather than from inside the inlined
+// fast path, where it would cost that path a frame.
 ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) {
-  return AddOrSubtract<false>(a, b, word);
+  if (!Normals64(a, b, word)) [[unlikely]]
+    return AddSigned<false>(a, b, word, 0);
+  return AddNormals(a, b, false, word.Rounding());
 }
 
 ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) {
-  return AddOrSubtract<true>(a, b, word);
+  if (!Normals64(a, b, word)) [[unlikely]]
+    return AddSigned<true>(a, b, word, 0);
+  return AddNormals(a, b, true, word.Rounding());
 }
 
 ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word, int bias) {

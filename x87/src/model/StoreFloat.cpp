@@ -66,7 +66,8 @@ struct BinaryFormat {
 // overflows, below half the smallest denormal it underflows to zero or to
 // that denormal. Everything else, every class, in the general rounding.
 template <int fractionBits, int exponentBits>
-StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative, RoundingControl rounding) {
+[[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
+                                              RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
   constexpr int bias = (1 << (exponentBits - 1)) - 1;
   const std::uint64_t sign = negative ? format.SignBit() : 0;
@@ -92,14 +93,18 @@ StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative, RoundingC
 // underflow and, even when the rounding carries, no overflow. One shift and
 // an increment, chosen without branching on the data.
 template <int fractionBits, int exponentBits>
+constexpr bool InsideRange(Extended80 x) {
+  constexpr int bias = (1 << (exponentBits - 1)) - 1;
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  return IsNormal(x) && exponent >= 1 - bias && exponent <= bias - 1;
+}
+template <int fractionBits, int exponentBits>
 [[gnu::always_inline]] inline StoreResult Store(Extended80 x, RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
   constexpr int bias = (1 << (exponentBits - 1)) - 1;
   constexpr int drop = 63 - fractionBits;  // the bits below the kept ones
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
-  if (!IsNormal(x) || exponent < 1 - bias || exponent > bias - 1) [[unlikely]]
-    return StoreOutOfRange<fractionBits, exponentBits>(x, exponent, negative, rounding);
   const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
   const std::uint64_t kept = x.significand >> drop;  // the hidden bit and the fraction
   const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
@@ -116,9 +121,20 @@ template <int fractionBits, int exponentBits>
 
 }  // namespace
 
-StoreResult StoreFloat(Extended80 x, ControlWord word) { return Store<23, 8>(x, word.Rounding()); }
+// Each store tests for its common case itself and calls the rest from here:
+// called from inside the inlined fast path, it would cost that path a frame
+// and a reassembly of its result.
+StoreResult StoreFloat(Extended80 x, ControlWord word) {
+  if (!InsideRange<23, 8>(x)) [[unlikely]]
+    return StoreOutOfRange<23, 8>(x, x.BiasedExponent() - Extended80::kBias, x.Negative(),
+                                  word.Rounding());
+  return Store<23, 8>(x, word.Rounding());
+}
 
 StoreResult StoreDouble(Extended80 x, ControlWord word) {
+  if (!InsideRange<52, 11>(x)) [[unlikely]]
+    return StoreOutOfRange<52, 11>(x, x.BiasedExponent() - Extended80::kBias, x.Negative(),
+                                   word.Rounding());
   return Store<52, 11>(x, word.Rounding());
 }
 

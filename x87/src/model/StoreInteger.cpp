@@ -54,7 +54,6 @@ template <int bits>
 // A normal stored to 64 bits, rounded. Everything from 2^63 up is out of
 // range but -2^63, which is rounded as it stands.
 [[gnu::always_inline]] inline StoreResult StoreWide(Extended80 x, RoundingControl rounding) {
-  if (!IsNormal(x)) return StoreAnyClass(x, 64, rounding);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
   const RoundedInteger integer = RoundToInteger(x.significand, exponent, negative, rounding);
@@ -71,7 +70,6 @@ template <int bits>
 // decides.
 template <int bits>
 [[gnu::always_inline]] inline StoreResult StoreNarrow(Extended80 x, RoundingControl rounding) {
-  if (!IsNormal(x)) return StoreAnyClass(x, bits, rounding);
   constexpr int kFraction = 12;
   constexpr std::uint64_t kFractionMask = (1ULL << kFraction) - 1;
   constexpr std::uint64_t kHalf = 1ULL << (kFraction - 1);
@@ -92,10 +90,10 @@ template <int bits>
   return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kFraction) > scaled);
 }
 
-// A normal stored to 16, 32 or 64 bits, truncated: the bits below the
-// integer dropped, nothing rounded up.
+// A normal stored to 16, 32 or 64 bits, truncated, any exponent: the bits
+// below the integer dropped, nothing rounded up.
 template <int bits>
-[[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
+[[gnu::noinline]] StoreResult StoreTruncatedAnyExponent(Extended80 x) {
   if (!IsNormal(x)) return StoreAnyClass(x, bits, RoundingControl::TowardZero);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const auto shift = static_cast<unsigned>(std::clamp(63 - exponent, 0, 64));
@@ -107,32 +105,71 @@ template <int bits>
   return Signed<bits>(magnitude, x.Negative(), lost != 0, false);
 }
 
+// The common case: a normal from 1 up whose integer part fits, whatever its
+// sign. One shift keeps the integer, another the bits lost.
+template <int bits>
+constexpr bool TruncatesInRange(Extended80 x) {
+  return IsNormal(x) &&
+         static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U;
+}
+template <int bits>
+[[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+  const std::uint64_t magnitude = x.significand >> (63 - exponent);
+  const std::uint64_t lost = x.significand << (exponent + 1);
+  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(x.Negative());
+  return {((magnitude ^ minus) - minus) & mask, FlagIf(lost != 0, X87Flag::Precision), false};
+}
+
 }  // namespace
 
+// Each store tests for its common case itself and calls the general one from
+// here: called from inside an inlined fast path, it would cost the fast path
+// a frame and a reassembly of its result.
 StoreResult StoreInt16(Extended80 x, ControlWord word) {
+  if (!IsNormal(x)) [[unlikely]]
+    return StoreAnyClass(x, 16, word.Rounding());
   return StoreNarrow<16>(x, word.Rounding());
 }
 StoreResult StoreInt32(Extended80 x, ControlWord word) {
+  if (!IsNormal(x)) [[unlikely]]
+    return StoreAnyClass(x, 32, word.Rounding());
   return StoreNarrow<32>(x, word.Rounding());
 }
-StoreResult StoreTruncatedInt16(Extended80 x) { return StoreTruncated<16>(x); }
-StoreResult StoreTruncatedInt32(Extended80 x) { return StoreTruncated<32>(x); }
-StoreResult StoreTruncatedInt64(Extended80 x) { return StoreTruncated<64>(x); }
+StoreResult StoreTruncatedInt16(Extended80 x) {
+  if (!TruncatesInRange<16>(x)) [[unlikely]]
+    return StoreTruncatedAnyExponent<16>(x);
+  return StoreTruncated<16>(x);
+}
+StoreResult StoreTruncatedInt32(Extended80 x) {
+  if (!TruncatesInRange<32>(x)) [[unlikely]]
+    return StoreTruncatedAnyExponent<32>(x);
+  return StoreTruncated<32>(x);
+}
+StoreResult StoreTruncatedInt64(Extended80 x) {
+  if (!TruncatesInRange<64>(x)) [[unlikely]]
+    return StoreTruncatedAnyExponent<64>(x);
+  return StoreTruncated<64>(x);
+}
 
 StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word) {
   switch (bits) {
     case 16:
-      return truncate ? StoreTruncated<16>(x) : StoreNarrow<16>(x, word.Rounding());
+      return truncate ? StoreTruncatedInt16(x) : StoreInt16(x, word);
     case 32:
-      return truncate ? StoreTruncated<32>(x) : StoreNarrow<32>(x, word.Rounding());
+      return truncate ? StoreTruncatedInt32(x) : StoreInt32(x, word);
     default:
       assert(bits == 64 && "integer stores are 16, 32 or 64 bits");
-      return truncate ? StoreTruncated<64>(x) : StoreWide(x, word.Rounding());
+      if (truncate) return StoreTruncatedInt64(x);
+      const Int64Result stored = StoreInt64(x, word);
+      return {static_cast<std::uint64_t>(stored.value), stored.flags, stored.roundedUp};
   }
 }
 
 Int64Result StoreInt64(Extended80 x, ControlWord word) {
-  const StoreResult stored = StoreWide(x, word.Rounding());
+  const StoreResult stored =
+      IsNormal(x) ? StoreWide(x, word.Rounding()) : StoreAnyClass(x, 64, word.Rounding());
   return {static_cast<std::int64_t>(stored.bits), stored.flags, stored.roundedUp};
 }
 
