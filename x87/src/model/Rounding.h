@@ -137,7 +137,7 @@ inline ExtendedResult RoundWithinRange(bool negative, int exponent, Uint128 sign
                            (significand.hi & 1U) != 0);
   std::uint64_t kept = significand.hi + static_cast<std::uint64_t>(up);
   const bool roundedUp = kept != significand.hi;  // as RoundToInteger's
-  if (kept == 0) {  // carried out of all ones: the next power of two
+  if (kept == 0) {                                // carried out of all ones: the next power of two
     kept = Extended80::kIntegerBit;
     ++exponent;
   }

@@ -10,81 +10,127 @@
 namespace x87::model {
 namespace {
 
-// For the upper 8 bits i of a word (64 to 255), the least integer at least
-// sqrt((i + 1) * 2^56): a root from above of any word with those bits.
-constexpr std::array<std::uint64_t, 256> kRootSeeds = [] {
-  std::array<std::uint64_t, 256> seeds{};
+// For the upper 8 bits i of a radicand's upper word m (64 to 255), the
+// reciprocal root of m / 2^64 at the two ends of i's interval, in units of
+// 2^-30: a line between them is good to 14 bits inside it.
+struct RootSeed {
+  std::uint32_t start;  // at i / 256
+  std::uint32_t fall;   // from i / 256 to (i + 1) / 256
+};
+constexpr std::uint64_t ReciprocalRoot30(std::uint64_t i) {
+  // The least root at least sqrt(2^60 * 256 / i), for i from 64 to 256.
+  const std::uint64_t target = (1ULL << 60) / i * 256;
+  std::uint64_t low = 0, high = 1ULL << 32;
+  while (high - low > 1) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    (middle * middle >= target ? high : low) = middle;
+  }
+  return high;
+}
+constexpr std::array<RootSeed, 256> kReciprocalRootSeeds = [] {
+  std::array<RootSeed, 256> seeds{};
   for (std::uint64_t i = 64; i < 256; ++i) {
-    if (i == 255) {
-      seeds[i] = 1ULL << 32;  // sqrt(2^64)
-      continue;
-    }
-    const std::uint64_t target = (i + 1) << 56;
-    std::uint64_t low = 0, high = 1ULL << 32;  // high * high >= target
-    while (high - low > 1) {
-      const std::uint64_t middle = low + (high - low) / 2;
-      (middle * middle >= target ? high : low) = middle;
-    }
-    seeds[i] = high;
+    const std::uint64_t start = ReciprocalRoot30(i), end = ReciprocalRoot30(i + 1);
+    seeds[i] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start - end)};
   }
   return seeds;
 }();
 
-// Newton's step for the integer root from above, which never goes below
-// floor(sqrt(n)) and stops there: x, while (x + n / x) / 2 still falls.
-std::uint64_t RootOfWord(std::uint64_t word) {
-  std::uint64_t x = kRootSeeds[word >> 56];
-  for (;;) {
-    const std::uint64_t next = (x + word / x) / 2;
-    if (next >= x) return x;
-    x = next;
-  }
+std::uint64_t High(std::uint64_t a, std::uint64_t b) { return MultiplyWide(a, b).hi; }
+
+// `magnitude` added when `negative` is false, subtracted when true, with no
+// branch on it: the sign of a Newton correction is a coin toss.
+std::uint64_t AddSigned(std::uint64_t x, std::uint64_t magnitude, bool negative) {
+  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
+  return x + ((magnitude ^ minus) - minus);
 }
 
-// floor(sqrt(radicand)) for a radicand in [2^126, 2^128): the root of the
-// upper word (32 bits) gives a start from above, and Newton's steps on the
-// whole radicand, one 128-by-64 division each, take it the rest of the way.
-std::uint64_t IntegerRoot(Uint128 radicand) {
-  const std::uint64_t upper = RootOfWord(radicand.hi);
-  // sqrt(radicand) < (upper + 1) * 2^32; at 2^64 the largest word is as good.
-  std::uint64_t x = upper == 0xFFFFFFFFULL ? ~0ULL : (upper + 1) << 32;
-  for (;;) {
-    // An upper word of at least x makes x no more than the root, so it is
-    // the root; below it the quotient fits 64 bits.
-    if (radicand.hi >= x) return x;
-    std::uint64_t remainder = 0;
-    const std::uint64_t quotient = DivideWide(radicand, x, remainder);
-    const std::uint64_t next = (x >> 1) + (quotient >> 1) + (x & quotient & 1U);
-    if (next >= x) return x;
-    x = next;
+// floor(sqrt(radicand)) for a radicand in [2^126, 2^128), with the
+// remainder, by multiplications alone: a reciprocal root r of the upper word
+// m (as m / 2^64, in [1/4, 1)) from the table's line, refined by two of
+// Newton's steps r += r (1 - m r^2) / 2, each doubling its bits, in units of
+// 2^-61; then the root m r 2^3, one Newton step on it, and the last unit or
+// two settled against the radicand.
+struct Root {
+  std::uint64_t root;
+  Uint128 remainder;  // radicand - root^2, at most 2 root
+};
+Root IntegerRoot(Uint128 radicand) {
+  const std::uint64_t m = radicand.hi;
+  constexpr std::uint64_t kOne = 1ULL << 58;  // 1 in the units of m r^2
+  const RootSeed seed = kReciprocalRootSeeds[m >> 56];
+  // The fall times the place inside the interval (the next 24 bits).
+  const std::uint64_t inside = (m >> 32) & 0xFFFFFF;
+  std::uint64_t r = (static_cast<std::uint64_t>(seed.start) << 31) -
+                    ((static_cast<std::uint64_t>(seed.fall) * inside) << 7);
+  for (int step = 0; step < 2; ++step) {
+    const std::uint64_t product = High(m, High(r, r));  // m r^2, in units of 2^-58
+    const bool over = product > kOne;
+    const std::uint64_t error = over ? product - kOne : kOne - product;
+    const Uint128 correction = MultiplyWide(r, error);  // r |1 - m r^2|, in units of 2^-119
+    r = AddSigned(r, correction.hi << 5 | correction.lo >> 59, over);
   }
+  // m r 2^3 = sqrt(m) 2^32 = sqrt(radicand), within a few hundred units;
+  // at 2^64 the largest word is as good.
+  const Uint128 estimate = MultiplyWide(m, r);
+  std::uint64_t root = estimate.hi >> 61 != 0 ? ~0ULL : estimate.hi << 3 | estimate.lo >> 61;
+  // root += (radicand - root^2) / (2 root), 1 / (2 root) being r / 2^126;
+  // the difference is below 2^74, and its last 10 bits do not count.
+  const Uint128 estimateSquare = MultiplyWide(root, root);
+  const bool below = radicand < estimateSquare;
+  const Uint128 difference = below ? estimateSquare - radicand : radicand - estimateSquare;
+  const std::uint64_t scaled = difference.ShiftRight(10).lo;
+  // The step lands a unit above the root but for one in fifty, so a unit
+  // less is the root but for those, which the radicand settles: below it,
+  // (root + 1)^2 <= radicand while radicand - root^2 > 2 root.
+  root = AddSigned(root, High(scaled, r) >> 52, below) - 1;
+  Uint128 square = MultiplyWide(root, root);
+  while (radicand < square) {
+    --root;
+    square = MultiplyWide(root, root);
+  }
+  while (Uint128{root >> 63, root << 1} < radicand - square) {
+    ++root;
+    square = MultiplyWide(root, root);
+  }
+  return {root, radicand - square};
 }
 
-}  // namespace
+// The root of significand * 2^(exponent - 63), rounded once.
+ExtendedResult RootOf(std::uint64_t significand, int exponent, ControlWord word, X87Flags flags) {
+  // x = significand * 2^k; shift the significand up by 63 or 64 to make the
+  // remaining power of two even, so that it halves exactly.
+  const int k = exponent - 63;
+  const int shift = (k & 1) != 0 ? 63 : 64;
+  const Uint128 radicand = Uint128{0, significand}.ShiftLeft(shift);
+  const auto [root, remainder] = IntegerRoot(radicand);
+  // The remainder is at most 2 root; above root, the root's next bit is set.
+  // The exact root is never halfway: an integer and a half squared is no
+  // integer.
+  const bool roundBit = Uint128{0, root} < remainder;
+  return RoundAndPack(false, 63 + (k - shift) / 2, Uint128{root, roundBit ? 1ULL << 63 : 0},
+                      !remainder.IsZero(), SignificandBits(word.Precision()), word.Rounding(),
+                      flags);
+}
 
-ExtendedResult SquareRoot(Extended80 x, ControlWord word) {
+// Every class of operand.
+[[gnu::noinline]] ExtendedResult RootAnyClass(Extended80 x, ControlWord word) {
   const Operand ux = Classify(x);
   if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
   if (ux.kind == OperandClass::Zero) return {x, {}};
   if (ux.sign) return {kIndefinite, X87Flag::Invalid};
   if (ux.kind == OperandClass::Infinity) return {x, {}};
-  X87Flags flags;
-  if (ux.kind == OperandClass::Denormal) flags = X87Flag::Denormal;
+  return RootOf(ux.significand, ux.exponent, word,
+                ux.kind == OperandClass::Denormal ? X87Flags(X87Flag::Denormal) : X87Flags());
+}
 
-  // x = significand * 2^k; shift the significand up by 63 or 64 to make the
-  // remaining power of two even, so that it halves exactly.
-  const int k = ux.exponent - 63;
-  const int shift = (k & 1) != 0 ? 63 : 64;
-  const Uint128 radicand = Uint128{0, ux.significand}.ShiftLeft(shift);
-  const std::uint64_t root = IntegerRoot(radicand);
-  // radicand - root^2 is at most 2 root; above root, the root's next bit is
-  // set. The exact root is never halfway: an integer and a half squared is
-  // no integer.
-  const Uint128 remainder = radicand - MultiplyWide(root, root);
-  const bool roundBit = Uint128{0, root} < remainder;
-  return RoundAndPack(false, 63 + (k - shift) / 2, Uint128{root, roundBit ? 1ULL << 63 : 0},
-                      !remainder.IsZero(), SignificandBits(word.Precision()), word.Rounding(),
-                      flags);
+}  // namespace
+
+// A positive normal, the common case, needs no classification.
+ExtendedResult SquareRoot(Extended80 x, ControlWord word) {
+  if (!IsNormal(x) || x.Negative()) [[unlikely]]
+    return RootAnyClass(x, word);
+  return RootOf(x.significand, x.BiasedExponent() - Extended80::kBias, word, {});
 }
 
 }  // namespace x87::model

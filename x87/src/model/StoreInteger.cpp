@@ -109,8 +109,7 @@ template <int bits>
 // sign. One shift keeps the integer, another the bits lost.
 template <int bits>
 constexpr bool TruncatesInRange(Extended80 x) {
-  return IsNormal(x) &&
-         static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U;
+  return IsNormal(x) && static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U;
 }
 template <int bits>
 [[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
