@@ -30,6 +30,11 @@ auto ModelX87Engine::Reported(Operation operation, Args... args) const {
 }
 
 template <class Operation, class... Args>
+[[gnu::noinline]] auto ModelX87Engine::ReportedOutOfLine(Operation operation, Args... args) const {
+  return Reported(operation, args...);
+}
+
+template <class Operation, class... Args>
 [[gnu::noinline]] auto ModelX87Engine::Accumulated(Operation operation, Args... args) const {
   auto result = operation(args...);
   series_.accumulated = series_.accumulated | result.flags;
@@ -53,11 +58,15 @@ void ModelX87Engine::Reset() {
   series_.accumulated = {};
 }
 
+// The integer loads, and the normal float and double ones, raise no flag and
+// set no C1, so a series has nothing to keep of them: inline, with no test.
 ExtendedResult ModelX87Engine::LoadInt32(std::int32_t n, ControlWord) const {
-  return Reported([](std::int32_t n) { return model::LoadInt32(n); }, n);
+  return model::LoadInt32(n);
 }
 ExtendedResult ModelX87Engine::LoadDouble(std::uint64_t bits, ControlWord) const {
-  return Reported([](std::uint64_t bits) { return model::LoadDouble(bits); }, bits);
+  if (model::IsNormalDouble(bits)) [[likely]]
+    return model::LoadNormalDouble(bits);
+  return ReportedOutOfLine([](std::uint64_t bits) { return model::LoadDouble(bits); }, bits);
 }
 ExtendedResult ModelX87Engine::Add(Extended80 a, Extended80 b, ControlWord word) const {
   return Reported(
@@ -92,13 +101,15 @@ Int64Result ModelX87Engine::StoreInt64(Extended80 x, ControlWord word) const {
 }
 
 ExtendedResult ModelX87Engine::LoadFloat(std::uint32_t bits, ControlWord) const {
-  return Reported([](std::uint32_t bits) { return model::LoadFloat(bits); }, bits);
+  if (model::IsNormalFloat(bits)) [[likely]]
+    return model::LoadNormalFloat(bits);
+  return ReportedOutOfLine([](std::uint32_t bits) { return model::LoadFloat(bits); }, bits);
 }
 ExtendedResult ModelX87Engine::LoadInt16(std::int16_t n, ControlWord) const {
-  return Reported([](std::int16_t n) { return model::LoadInt16(n); }, n);
+  return model::LoadInt16(n);
 }
 ExtendedResult ModelX87Engine::LoadInt64(std::int64_t n, ControlWord) const {
-  return Reported([](std::int64_t n) { return model::LoadInt64(n); }, n);
+  return model::LoadInt64(n);
 }
 ExtendedResult ModelX87Engine::SquareRoot(Extended80 x, ControlWord word) const {
   return Reported([](Extended80 x, ControlWord word) { return model::SquareRoot(x, word); }, x,

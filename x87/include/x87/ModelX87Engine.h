@@ -60,6 +60,10 @@ class ModelX87Engine final : public X87Engine {
   auto Reported(Operation operation, Args... args) const;
   template <class Operation, class... Args>
   auto Accumulated(Operation operation, Args... args) const;
+  // The same, out of line: the other path of a wrapper that has its common
+  // case inline.
+  template <class Operation, class... Args>
+  auto ReportedOutOfLine(Operation operation, Args... args) const;
 
   struct Series {
     int depth = 0;

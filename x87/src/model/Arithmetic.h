@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "x87/ControlWord.h"
+#include "model/Load.h"
 #include "x87/X87Engine.h"
 
 namespace x87::model {
 
 // The x87's operations, exactly, with every exception masked. Each rounds
 // its exact result once under the control word's precision and rounding.
-ExtendedResult LoadInt32(std::int32_t n);
 ExtendedResult LoadDouble(std::uint64_t bits);
 ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word);
 ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word);
@@ -21,8 +21,6 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word);
 Int64Result StoreInt64(Extended80 x, ControlWord word);
 
 ExtendedResult LoadFloat(std::uint32_t bits);
-ExtendedResult LoadInt16(std::int16_t n);
-ExtendedResult LoadInt64(std::int64_t n);
 ExtendedResult SquareRoot(Extended80 x, ControlWord word);
 // The stores round by the rounding control alone.
 StoreResult StoreFloat(Extended80 x, ControlWord word);

@@ -1,6 +1,7 @@
 #include <bit>
 
 #include "model/Arithmetic.h"
+#include "model/Load.h"
 
 namespace x87::model {
 namespace {
@@ -23,8 +24,6 @@ std::uint64_t DoubleBitsOfFloat(std::uint32_t bits) {
 
 }  // namespace
 
-ExtendedResult LoadInt16(std::int16_t n) { return {Extended80::FromInt32(n), {}}; }
-
 ExtendedResult LoadDoubleAnyClass(std::uint64_t bits) {
   const std::uint64_t exponent = (bits >> 52) & 0x7FF;
   const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;
@@ -44,38 +43,16 @@ ExtendedResult LoadFloatAnyClass(std::uint32_t bits) {
   return {widened.value(), denormal ? X87Flags(X87Flag::Denormal) : widened.flags};
 }
 
-ExtendedResult LoadInt32(std::int32_t n) { return {Extended80::FromInt32(n)}; }
-
-// Every int64 fits the 64-bit significand exactly.
-ExtendedResult LoadInt64(std::int64_t n) {
-  if (n == 0) return {};
-  const std::uint16_t sign = n < 0 ? Extended80::kSignBit : 0;
-  const std::uint64_t magnitude =
-      n < 0 ? 0U - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  const int shift = std::countl_zero(magnitude);
-  return {Extended80::FromBits(static_cast<std::uint16_t>(sign | (Extended80::kBias + 63 - shift)),
-                               magnitude << shift)};
-}
-
-// A normal double, the common case: rebiased, its integer bit made explicit.
 ExtendedResult LoadDouble(std::uint64_t bits) {
-  const auto field = static_cast<unsigned>(bits >> 52) & 0x7FFU;
-  if (field - 1U >= 0x7FEU) [[unlikely]]
+  if (!IsNormalDouble(bits)) [[unlikely]]
     return LoadDoubleAnyClass(bits);
-  return {Extended80::FromBits(
-      static_cast<std::uint16_t>((bits >> 63) << 15 | (field - 1023 + Extended80::kBias)),
-      Extended80::kIntegerBit | bits << 11)};
+  return LoadNormalDouble(bits);
 }
 
-// The same for a float, not widened through the double: its normal case is
-// one rebias and one shift.
 ExtendedResult LoadFloat(std::uint32_t bits) {
-  const std::uint32_t field = (bits >> 23) & 0xFF;
-  if (field - 1U >= 0xFEU) [[unlikely]]
+  if (!IsNormalFloat(bits)) [[unlikely]]
     return LoadFloatAnyClass(bits);
-  return {Extended80::FromBits(
-      static_cast<std::uint16_t>((bits >> 31) << 15 | (field - 127 + Extended80::kBias)),
-      Extended80::kIntegerBit | static_cast<std::uint64_t>(bits & 0x7FFFFF) << 40)};
+  return LoadNormalFloat(bits);
 }
 
 }  // namespace x87::model
