@@ -10,11 +10,11 @@ Extended80 PropagatedNaN(Extended80 a, const Operand& ua, Extended80 b, const Op
   return Quieted(a.Negative() ? b : a);
 }
 
-std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
-                                            const Operand& ub) {
+// An unsupported operand or a NaN, the case RejectedOrNaN leaves to this.
+ExtendedResult RejectedOrNaNResult(Extended80 a, const Operand& ua, Extended80 b,
+                                   const Operand& ub) {
   if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported)
     return ExtendedResult{kIndefinite, X87Flag::Invalid};
-  if (!ua.IsNaN() && !ub.IsNaN()) return std::nullopt;
   const bool signalling =
       ua.kind == OperandClass::SignallingNaN || ub.kind == OperandClass::SignallingNaN;
   return ExtendedResult{PropagatedNaN(a, ua, b, ub),

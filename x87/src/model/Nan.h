@@ -20,8 +20,16 @@ Extended80 PropagatedNaN(Extended80 a, const Operand& ua, Extended80 b, const Op
 // What an arithmetic operation gives when an operand is unsupported (invalid,
 // the indefinite) or a NaN (invalid only for a signalling one); nothing when
 // both operands are numbers.
-std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
-                                            const Operand& ub);
+ExtendedResult RejectedOrNaNResult(Extended80 a, const Operand& ua, Extended80 b,
+                                   const Operand& ub);
+inline std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
+                                                   const Operand& ub) {
+  const auto number = [](const Operand& u) {
+    return u.kind != OperandClass::Unsupported && !u.IsNaN();
+  };
+  if (number(ua) && number(ub)) return std::nullopt;
+  return RejectedOrNaNResult(a, ua, b, ub);
+}
 // The same for an operation of one operand.
 std::optional<ExtendedResult> RejectedOrNaN(Extended80 x, const Operand& ux);
 

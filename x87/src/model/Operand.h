@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "x87/Extended80.h"
@@ -25,7 +26,8 @@ struct Operand {
   bool IsFinite() const { return kind == OperandClass::Denormal || kind == OperandClass::Normal; }
 };
 
-Operand Classify(Extended80 x);
+// Inline: every operation's general path classifies its operands first.
+inline Operand Classify(Extended80 x);
 
 // A normal encoding, tested without classifying: the operations' fast paths
 // take these, the common case, and leave every other class to the full path.
@@ -46,6 +48,27 @@ constexpr Extended80 Infinity(bool sign) {
 }
 constexpr Extended80 Zero(bool sign) {
   return Extended80::FromBits(sign ? Extended80::kSignBit : 0, 0);
+}
+
+inline Operand Classify(Extended80 x) {
+  const bool sign = x.Negative();
+  const int field = x.BiasedExponent();
+  const std::uint64_t significand = x.significand;
+  const bool integerBit = (significand & Extended80::kIntegerBit) != 0;
+  if (field == Extended80::kMaxExponentField) {
+    if (!integerBit) return {OperandClass::Unsupported, sign};
+    if ((significand << 1) == 0) return {OperandClass::Infinity, sign};
+    const bool quiet = (significand & Extended80::kQuietBit) != 0;
+    return {quiet ? OperandClass::QuietNaN : OperandClass::SignallingNaN, sign};
+  }
+  if (field == 0) {
+    if (significand == 0) return {OperandClass::Zero, sign};
+    // Denormals and pseudo-denormals alike are read with exponent 1.
+    const int shift = std::countl_zero(significand);
+    return {OperandClass::Denormal, sign, kMinExponent - shift, significand << shift};
+  }
+  if (!integerBit) return {OperandClass::Unsupported, sign};
+  return {OperandClass::Normal, sign, field - Extended80::kBias, significand};
 }
 
 }  // namespace x87::model
