@@ -61,10 +61,12 @@ struct BinaryFormat {
   return {sign | format.ExponentField(biased) | (r.significand & (hidden - 1)), flags, r.up};
 }
 
-// A normal past either end of the format's range by more than a rounding
-// can bridge, decided at once: from twice the largest power of two up it
-// overflows, below half the smallest denormal it underflows to zero or to
-// that denormal. Everything else, every class, in the general rounding.
+// A normal past either end of the format's range, decided at once: from
+// twice the largest power of two up it overflows, below half the smallest
+// denormal it underflows to zero or to that denormal, and in the binades
+// between those and the format's normals it is a denormal, tiny whatever
+// its rounding, so inexact means underflow. The binades at the very ends,
+// and every other class, in the general rounding.
 template <int fractionBits, int exponentBits>
 [[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
                                               RoundingControl rounding) {
@@ -85,18 +87,31 @@ template <int fractionBits, int exponentBits>
     return {sign | static_cast<std::uint64_t>(up),
             X87Flags(X87Flag::Underflow) | X87Flag::Precision, up};
   }
+  if (IsNormal(x) && exponent < -bias && exponent > -bias - fractionBits) {
+    // In units of the smallest denormal; a carry makes the smallest normal.
+    const int drop = 63 - fractionBits + 1 - bias - exponent;  // up to 63
+    const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
+    const std::uint64_t kept = x.significand >> drop;
+    const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
+                             (below & ((1ULL << (drop - 1)) - 1)) != 0, (kept & 1U) != 0);
+    const std::uint64_t magnitude = kept + static_cast<std::uint64_t>(up);
+    return {sign | magnitude,
+            FlagIf(below != 0, X87Flag::Precision) | FlagIf(below != 0, X87Flag::Underflow),
+            magnitude != kept};
+  }
   return StoreAnyClass(x, format, rounding);
 }
 
-// A normal whose exponent lies inside the format's normal range, one below
-// its top, the common case: it rounds to a normal of the format, with no
-// underflow and, even when the rounding carries, no overflow. One shift and
-// an increment, chosen without branching on the data.
+// A normal whose exponent lies inside the format's normal range, the common
+// case: it rounds to a normal of the format with no underflow, and overflows
+// only in the top binade, when the rounding carries out of it to the
+// infinity's encoding. One shift and an increment, chosen without branching
+// on the data.
 template <int fractionBits, int exponentBits>
 constexpr bool InsideRange(Extended80 x) {
   constexpr int bias = (1 << (exponentBits - 1)) - 1;
   const int exponent = x.BiasedExponent() - Extended80::kBias;
-  return IsNormal(x) && exponent >= 1 - bias && exponent <= bias - 1;
+  return IsNormal(x) && exponent >= 1 - bias && exponent <= bias;
 }
 template <int fractionBits, int exponentBits>
 [[gnu::always_inline]] inline StoreResult Store(Extended80 x, RoundingControl rounding) {
@@ -115,7 +130,9 @@ template <int fractionBits, int exponentBits>
   const std::uint64_t base =
       (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + kept;
   const std::uint64_t magnitude = base + static_cast<std::uint64_t>(up);
-  return {(negative ? format.SignBit() : 0) | magnitude, FlagIf(below != 0, X87Flag::Precision),
+  return {(negative ? format.SignBit() : 0) | magnitude,
+          FlagIf(below != 0, X87Flag::Precision) |
+              FlagIf(magnitude >= format.AllOnesExponent(), X87Flag::Overflow),
           magnitude != base};
 }
 
