@@ -62,11 +62,11 @@ struct BinaryFormat {
 }
 
 // A normal past either end of the format's range, decided at once: from
-// twice the largest power of two up it overflows, below half the smallest
+// twice the largest power of two up it overflows, below the smallest
 // denormal it underflows to zero or to that denormal, and in the binades
-// between those and the format's normals it is a denormal, tiny whatever
-// its rounding, so inexact means underflow. The binades at the very ends,
-// and every other class, in the general rounding.
+// between those and the format's normals it is a denormal, inexact meaning
+// underflow but where it rounds to the smallest normal. Every other class in
+// the general rounding.
 template <int fractionBits, int exponentBits>
 [[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
                                               RoundingControl rounding) {
@@ -81,25 +81,40 @@ template <int fractionBits, int exponentBits>
         sign | (format.AllOnesExponent() - format.ExponentField(1)) | (format.QuietBit() * 2 - 1),
         flags, false};
   }
-  if (IsNormal(x) && exponent < -bias - fractionBits) {
-    const bool up = (rounding == RoundingControl::Up && !negative) ||
+  if (!IsNormal(x)) return StoreAnyClass(x, format, rounding);
+  const X87Flags tinyInexact = X87Flags(X87Flag::Underflow) | X87Flag::Precision;
+  const bool away = (rounding == RoundingControl::Up && !negative) ||
                     (rounding == RoundingControl::Down && negative);
-    return {sign | static_cast<std::uint64_t>(up),
-            X87Flags(X87Flag::Underflow) | X87Flag::Precision, up};
+  if (exponent < -bias - fractionBits) {
+    return {sign | static_cast<std::uint64_t>(away), tinyInexact, away};
   }
-  if (IsNormal(x) && exponent < -bias && exponent > -bias - fractionBits) {
-    // In units of the smallest denormal; a carry makes the smallest normal.
-    const int drop = 63 - fractionBits + 1 - bias - exponent;  // up to 63
-    const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
-    const std::uint64_t kept = x.significand >> drop;
-    const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
-                             (below & ((1ULL << (drop - 1)) - 1)) != 0, (kept & 1U) != 0);
-    const std::uint64_t magnitude = kept + static_cast<std::uint64_t>(up);
-    return {sign | magnitude,
-            FlagIf(below != 0, X87Flag::Precision) | FlagIf(below != 0, X87Flag::Underflow),
-            magnitude != kept};
+  if (exponent == -bias - fractionBits) {
+    // From half the smallest denormal up to it: never exact; to nearest, up
+    // but for the half itself, which goes to the even zero.
+    const bool up =
+        rounding == RoundingControl::NearestEven ? x.significand != Extended80::kIntegerBit : away;
+    return {sign | static_cast<std::uint64_t>(up), tinyInexact, up};
   }
-  return StoreAnyClass(x, format, rounding);
+  // A denormal, in units of the smallest one; a carry makes the smallest
+  // normal. In the binade just below the normals, a value that rounds to the
+  // format's precision at the smallest normal is not tiny.
+  const int drop = 63 - fractionBits + 1 - bias - exponent;  // up to 63
+  const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
+  const std::uint64_t kept = x.significand >> drop;
+  const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
+                           (below & ((1ULL << (drop - 1)) - 1)) != 0, (kept & 1U) != 0);
+  const std::uint64_t magnitude = kept + static_cast<std::uint64_t>(up);
+  constexpr int normalDrop = 63 - fractionBits;
+  constexpr std::uint64_t allOnes = (1ULL << (fractionBits + 1)) - 1;
+  const std::uint64_t normalBelow = x.significand & ((1ULL << normalDrop) - 1);
+  const bool reachesNormal =
+      exponent == -bias && (x.significand >> normalDrop) == allOnes &&
+      RoundsUp(rounding, negative, ((normalBelow >> (normalDrop - 1)) & 1U) != 0,
+               (normalBelow & ((1ULL << (normalDrop - 1)) - 1)) != 0, true);
+  return {sign | magnitude,
+          FlagIf(below != 0, X87Flag::Precision) |
+              FlagIf(below != 0 && !reachesNormal, X87Flag::Underflow),
+          magnitude != kept};
 }
 
 // A normal whose exponent lies inside the format's normal range, the common
