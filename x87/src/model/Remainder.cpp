@@ -11,7 +11,7 @@ namespace {
 // a itself, as the hardware writes it back: a pseudo-denormal comes out as
 // the normal of the same value.
 RemainderResult Unchanged(Extended80 a, const Operand& ua, X87Flags flags) {
-  if (!ua.IsFinite()) return {a, 0, false, flags};
+  if (ua.kind != OperandClass::Denormal) return {a, 0, false, flags};
   const ExtendedResult r = RoundAndPack(ua.sign, ua.exponent, Uint128{ua.significand, 0}, false, 64,
                                         RoundingControl::NearestEven, flags);
   return {r.value(), 0, false, r.flags};
