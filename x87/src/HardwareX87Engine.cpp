@@ -102,11 +102,15 @@ bool C3(std::uint16_t status) { return ((status >> 14) & 1U) != 0; }
   const std::uint16_t status = Leave();                                                 \
   return { static_cast<std::uint64_t>(out), FlagsOf(status), C1(status) }
 
+// Unordered with C3, C2 and C0 all set; else equal with C3, less with C0,
+// greater with neither. Looked up rather than branched on: the outcome of
+// a compare is a coin toss to a branch predictor.
 Comparison ComparisonOf(std::uint16_t status) {
-  if (C3(status) && C2(status) && C0(status)) return Comparison::Unordered;
-  if (C3(status)) return Comparison::Equal;
-  if (C0(status)) return Comparison::Less;
-  return Comparison::Greater;
+  using enum Comparison;
+  static constexpr Comparison kByCodes[8] = {Greater, Less,  Equal, Equal,
+                                             Greater, Less,  Equal, Unordered};
+  const unsigned codes = (C0(status) ? 1U : 0U) | (C3(status) ? 2U : 0U) | (C2(status) ? 4U : 0U);
+  return kByCodes[codes];
 }
 
 // The remainder leaves C0 and C3 as they were when it rejects an operand,
