@@ -96,9 +96,9 @@ bool C3(std::uint16_t status) { return ((status >> 14) & 1U) != 0; }
 // store could not be forwarded from the store, and would wait for it.
 #define X87_STORE(STORE, WIDTH)                                                         \
   Image ix = ToImage(x);                                                                \
-  WIDTH out = 0;                                                                        \
+  WIDTH out; /* written whole by the store */                                           \
   Enter(word);                                                                          \
-  asm volatile("fldt %[x]\n\t" STORE " %[out]" : [out] "+m"(out) : [x] "m"(ix) : "st"); \
+  asm volatile("fldt %[x]\n\t" STORE " %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st"); \
   const std::uint16_t status = Leave();                                                 \
   return { static_cast<std::uint64_t>(out), FlagsOf(status), C1(status) }
 
