@@ -1,5 +1,7 @@
 // The partial remainder: exact, and complete when the exponents differ by
 // less than 64.
+#include <bit>
+
 #include "model/Arithmetic.h"
 #include "model/Nan.h"
 #include "model/Operand.h"
@@ -42,7 +44,8 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
   const int difference = ua.exponent - ub.exponent;
   bool negative = ua.sign;
   std::uint64_t quotient = 0;
-  Uint128 remainder;  // in units of 2^(ub.exponent - 63)
+  // In units of 2^(unit); below b's significand, so one word holds it.
+  std::uint64_t remainder = 0;
   bool incomplete = false;
   int unit = ub.exponent - 63;
   if (difference < 0) {
@@ -53,7 +56,7 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
     quotient = 1;
     negative = !negative;
     unit = ua.exponent - 63;
-    remainder = Uint128{0, ub.significand}.ShiftLeft(1) - Uint128{0, ua.significand};
+    remainder = ub.significand - (ua.significand - ub.significand);
   } else {
     // The dividend shifts by at most 63 when the reduction is complete; a
     // larger difference is reduced by part of it only (see below).
@@ -69,25 +72,26 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
     std::uint64_t rest = 0;
     quotient = DivideWide(Uint128{0, low}.ShiftLeft(shift), ub.significand, rest);
     if (top) quotient += 1ULL << shift;
-    remainder = Uint128{0, rest};
+    remainder = rest;
     if (nearest && !incomplete) {
       // Round the quotient to nearest, ties to even: then a - q b is negative.
-      const Uint128 twice = remainder.ShiftLeft(1);
-      const Uint128 divisor{0, ub.significand};
-      if (divisor < twice || (twice == divisor && (quotient & 1U) != 0)) {
+      // Twice the remainder against the divisor, in one word.
+      const std::uint64_t complement = ub.significand - remainder;
+      if (remainder > complement || (remainder == complement && (quotient & 1U) != 0)) {
         ++quotient;
-        remainder = divisor - remainder;
+        remainder = complement;
         negative = !negative;
       }
     }
   }
   const unsigned low = incomplete ? 0U : static_cast<unsigned>(quotient & 7U);
-  if (remainder.IsZero()) return {Zero(ua.sign), low, incomplete, flags};
+  if (remainder == 0) return {Zero(ua.sign), low, incomplete, flags};
   // Exact: the remainder lies on the grid of the smaller of the operands'
   // last places, which every smaller extended value shares.
-  const int top = 127 - remainder.CountLeadingZeros();
-  const ExtendedResult r = RoundAndPack(negative, unit + top, remainder.ShiftLeft(127 - top), false,
-                                        64, RoundingControl::NearestEven, flags);
+  const int leading = std::countl_zero(remainder);
+  const ExtendedResult r =
+      RoundAndPack(negative, unit + 63 - leading, Uint128{remainder << leading, 0}, false, 64,
+                   RoundingControl::NearestEven, flags);
   return {r.value(), low, incomplete, r.flags};
 }
 
