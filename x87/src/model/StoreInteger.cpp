@@ -90,12 +90,12 @@ template <int bits>
   return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kFraction) > scaled);
 }
 
-// A normal stored to 16, 32 or 64 bits, truncated: the bits below the
-// integer dropped, nothing rounded up. Below 1 (a shift of 64) nothing is
-// kept and everything lost; from 2^64 up the magnitude is out of range. Both
-// are common, so masks choose rather than branches.
+// A normal stored to 16, 32 or 64 bits, truncated, any exponent: the bits
+// below the integer dropped, nothing rounded up. Below 1 (a shift of 64)
+// nothing is kept and everything lost; from 2^64 up the magnitude is out of
+// range. Masks choose rather than branches.
 template <int bits>
-[[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
+[[gnu::noinline]] StoreResult StoreTruncatedAnyExponent(Extended80 x) {
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const auto shift = static_cast<unsigned>(std::clamp(63 - exponent, 0, 64));
   const std::uint64_t below1 = 0 - static_cast<std::uint64_t>(shift >> 6);  // all ones at 64
@@ -103,6 +103,22 @@ template <int bits>
   const std::uint64_t lost = x.significand & (((1ULL << (shift & 63U)) - 1) | below1);
   const std::uint64_t huge = 0 - static_cast<std::uint64_t>(exponent > 63);
   return Signed<bits>(kept | huge, x.Negative(), lost != 0, false);
+}
+
+// The common case: a normal from 1 up whose integer part fits, whatever its
+// sign. One shift keeps the integer, another the bits lost.
+template <int bits>
+constexpr bool TruncatesInRange(Extended80 x) {
+  return IsNormal(x) && static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U;
+}
+template <int bits>
+[[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+  const std::uint64_t magnitude = x.significand >> (63 - exponent);
+  const std::uint64_t lost = x.significand << (exponent + 1);
+  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(x.Negative());
+  return {((magnitude ^ minus) - minus) & mask, FlagIf(lost != 0, X87Flag::Precision), false};
 }
 
 }  // namespace
@@ -121,18 +137,21 @@ StoreResult StoreInt32(Extended80 x, ControlWord word) {
   return StoreNarrow<32>(x, word.Rounding());
 }
 StoreResult StoreTruncatedInt16(Extended80 x) {
-  if (!IsNormal(x)) [[unlikely]]
-    return StoreAnyClass(x, 16, RoundingControl::TowardZero);
+  if (!TruncatesInRange<16>(x)) [[unlikely]]
+    return IsNormal(x) ? StoreTruncatedAnyExponent<16>(x)
+                       : StoreAnyClass(x, 16, RoundingControl::TowardZero);
   return StoreTruncated<16>(x);
 }
 StoreResult StoreTruncatedInt32(Extended80 x) {
-  if (!IsNormal(x)) [[unlikely]]
-    return StoreAnyClass(x, 32, RoundingControl::TowardZero);
+  if (!TruncatesInRange<32>(x)) [[unlikely]]
+    return IsNormal(x) ? StoreTruncatedAnyExponent<32>(x)
+                       : StoreAnyClass(x, 32, RoundingControl::TowardZero);
   return StoreTruncated<32>(x);
 }
 StoreResult StoreTruncatedInt64(Extended80 x) {
-  if (!IsNormal(x)) [[unlikely]]
-    return StoreAnyClass(x, 64, RoundingControl::TowardZero);
+  if (!TruncatesInRange<64>(x)) [[unlikely]]
+    return IsNormal(x) ? StoreTruncatedAnyExponent<64>(x)
+                       : StoreAnyClass(x, 64, RoundingControl::TowardZero);
   return StoreTruncated<64>(x);
 }
 
