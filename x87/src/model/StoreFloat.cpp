@@ -65,15 +65,25 @@ struct BinaryFormat {
 // twice the largest power of two up it overflows, below the smallest
 // denormal it underflows to zero or to that denormal, and in the binades
 // between those and the format's normals it is a denormal, inexact meaning
-// underflow but where it rounds to the smallest normal. Every other class
-// (an extended denormal among them) in the general rounding.
+// underflow but where it rounds to the smallest normal; an extended denormal
+// underflows as the values far below. Zeros, infinities, NaNs and
+// unsupported encodings in the general path.
 template <int fractionBits, int exponentBits>
 [[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
                                               RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
   constexpr int bias = (1 << (exponentBits - 1)) - 1;
-  if (!IsNormal(x)) return StoreAnyClass(x, format, rounding);
   const std::uint64_t sign = negative ? format.SignBit() : 0;
+  const X87Flags tinyInexact = X87Flags(X87Flag::Underflow) | X87Flag::Precision;
+  const bool away = (rounding == RoundingControl::Up && !negative) ||
+                    (rounding == RoundingControl::Down && negative);
+  if (!IsNormal(x)) {
+    // An extended denormal (or pseudo-denormal) lies far below either
+    // format's smallest denormal.
+    if (x.BiasedExponent() == 0 && x.significand != 0)
+      return {sign | static_cast<std::uint64_t>(away), tinyInexact, away};
+    return StoreAnyClass(x, format, rounding);
+  }
   if (exponent > bias) {
     const X87Flags flags = X87Flags(X87Flag::Overflow) | X87Flag::Precision;
     if (OverflowsToInfinity(negative, rounding))
@@ -82,9 +92,6 @@ template <int fractionBits, int exponentBits>
         sign | (format.AllOnesExponent() - format.ExponentField(1)) | (format.QuietBit() * 2 - 1),
         flags, false};
   }
-  const X87Flags tinyInexact = X87Flags(X87Flag::Underflow) | X87Flag::Precision;
-  const bool away = (rounding == RoundingControl::Up && !negative) ||
-                    (rounding == RoundingControl::Down && negative);
   if (exponent < -bias - fractionBits) {
     return {sign | static_cast<std::uint64_t>(away), tinyInexact, away};
   }
