@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "x87/ControlWord.h"
 #include "model/Load.h"
+#include "x87/ControlWord.h"
 #include "x87/X87Engine.h"
 
 namespace x87::model {

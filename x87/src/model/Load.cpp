@@ -1,7 +1,8 @@
+#include "model/Load.h"
+
 #include <bit>
 
 #include "model/Arithmetic.h"
-#include "model/Load.h"
 
 namespace x87::model {
 namespace {

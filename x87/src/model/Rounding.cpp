@@ -42,12 +42,6 @@ Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool stic
   return {range.min, tiny.kept.lo, false, tiny.up};
 }
 
-bool OverflowsToInfinity(bool negative, RoundingControl rounding) {
-  return rounding == RoundingControl::NearestEven ||
-         (rounding == RoundingControl::Up && !negative) ||
-         (rounding == RoundingControl::Down && negative);
-}
-
 ExtendedResult RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand, bool sticky,
                                     int bits, RoundingControl rounding, X87Flags raised) {
   X87Flags flags = raised;

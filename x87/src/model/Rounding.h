@@ -111,9 +111,18 @@ struct Rounded {
 Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
                      ExponentRange range, RoundingControl rounding, X87Flags& flags);
 
+// Whether the rounding takes a value of sign `negative` away from zero
+// whatever its bits: up for a positive one, down for a negative one.
+constexpr bool RoundsAway(RoundingControl rounding, bool negative) {
+  return (rounding == RoundingControl::Up && !negative) ||
+         (rounding == RoundingControl::Down && negative);
+}
+
 // Whether an overflowed value becomes an infinity (or else the largest
 // finite value of its format).
-bool OverflowsToInfinity(bool negative, RoundingControl rounding);
+constexpr bool OverflowsToInfinity(bool negative, RoundingControl rounding) {
+  return rounding == RoundingControl::NearestEven || RoundsAway(rounding, negative);
+}
 
 // RoundToRange in the extended exponent range, packed with its masked
 // overflow (an infinity or the largest value of `bits` significand bits),

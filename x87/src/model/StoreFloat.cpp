@@ -12,7 +12,6 @@ struct BinaryFormat {
   int fractionBits;  // the stored fraction, without the hidden bit
   int exponentBits;
 
-  int Bias() const { return (1 << (exponentBits - 1)) - 1; }
   std::uint64_t SignBit() const { return 1ULL << (fractionBits + exponentBits); }
   std::uint64_t ExponentField(int biased) const {
     return static_cast<std::uint64_t>(biased) << fractionBits;
@@ -21,10 +20,12 @@ struct BinaryFormat {
   std::uint64_t QuietBit() const { return 1ULL << (fractionBits - 1); }
 };
 
-// Every class of operand, every exponent. Kept out of line, so that the fast
-// path below needs no frame of its own.
-[[gnu::noinline]] StoreResult StoreAnyClass(Extended80 x, BinaryFormat format,
-                                            RoundingControl rounding) {
+// Every class but the normals: zeros and infinities as they are, a NaN
+// quieted with its payload's top bits, an unsupported encoding invalid, and
+// a denormal (or pseudo-denormal), far below either format's smallest
+// denormal, underflowing to zero or to that denormal.
+[[gnu::noinline]] StoreResult StoreNotNormal(Extended80 x, BinaryFormat format,
+                                             RoundingControl rounding) {
   const Operand ux = Classify(x);
   const std::uint64_t sign = ux.sign ? format.SignBit() : 0;
   const std::uint64_t infinity = format.AllOnesExponent();
@@ -43,31 +44,20 @@ struct BinaryFormat {
     case OperandClass::Zero:
       return {sign, {}};
     case OperandClass::Denormal:
-    case OperandClass::Normal:
+    case OperandClass::Normal:  // never here: the stores take normals themselves
       break;
   }
-  X87Flags flags;
-  const int bits = format.fractionBits + 1;
-  const int bias = format.Bias();
-  const Rounded r = RoundToRange(ux.sign, ux.exponent, Uint128{ux.significand, 0}, false, bits,
-                                 {1 - bias, bias}, rounding, flags);
-  if (r.overflow) {
-    if (OverflowsToInfinity(ux.sign, rounding)) return {sign | infinity, flags, true};
-    return {sign | (infinity - format.ExponentField(1)) | (format.QuietBit() * 2 - 1), flags,
-            false};
-  }
-  const std::uint64_t hidden = 1ULL << format.fractionBits;
-  const int biased = (r.significand & hidden) != 0 ? r.exponent + bias : 0;
-  return {sign | format.ExponentField(biased) | (r.significand & (hidden - 1)), flags, r.up};
+  const bool away = RoundsAway(rounding, ux.sign);
+  return {sign | static_cast<std::uint64_t>(away),
+          X87Flags(X87Flag::Underflow) | X87Flag::Precision, away};
 }
 
 // A normal past either end of the format's range, decided at once: from
 // twice the largest power of two up it overflows, below the smallest
 // denormal it underflows to zero or to that denormal, and in the binades
 // between those and the format's normals it is a denormal, inexact meaning
-// underflow but where it rounds to the smallest normal; an extended denormal
-// underflows as the values far below. Zeros, infinities, NaNs and
-// unsupported encodings in the general path.
+// underflow but where it rounds to the smallest normal. Every other class
+// apart.
 template <int fractionBits, int exponentBits>
 [[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
                                               RoundingControl rounding) {
@@ -75,15 +65,8 @@ template <int fractionBits, int exponentBits>
   constexpr int bias = (1 << (exponentBits - 1)) - 1;
   const std::uint64_t sign = negative ? format.SignBit() : 0;
   const X87Flags tinyInexact = X87Flags(X87Flag::Underflow) | X87Flag::Precision;
-  const bool away = (rounding == RoundingControl::Up && !negative) ||
-                    (rounding == RoundingControl::Down && negative);
-  if (!IsNormal(x)) {
-    // An extended denormal (or pseudo-denormal) lies far below either
-    // format's smallest denormal.
-    if (x.BiasedExponent() == 0 && x.significand != 0)
-      return {sign | static_cast<std::uint64_t>(away), tinyInexact, away};
-    return StoreAnyClass(x, format, rounding);
-  }
+  const bool away = RoundsAway(rounding, negative);
+  if (!IsNormal(x)) return StoreNotNormal(x, format, rounding);
   if (exponent > bias) {
     const X87Flags flags = X87Flags(X87Flag::Overflow) | X87Flag::Precision;
     if (OverflowsToInfinity(negative, rounding))

@@ -80,8 +80,7 @@ template <int bits>
   const std::uint64_t scaled = x.significand >> shift | static_cast<std::uint64_t>(lost != 0);
   const std::uint64_t fraction = scaled & kFractionMask;
   const bool nearest = rounding == RoundingControl::NearestEven;
-  const bool awayFromZero = (rounding == RoundingControl::Up && !negative) ||
-                            (rounding == RoundingControl::Down && negative);
+  const bool awayFromZero = RoundsAway(rounding, negative);
   const std::uint64_t increment =
       (nearest ? kHalf : 0) | (kFractionMask & (0 - static_cast<std::uint64_t>(awayFromZero)));
   std::uint64_t magnitude = (scaled + increment) >> kFraction;
