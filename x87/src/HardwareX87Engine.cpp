@@ -99,6 +99,9 @@ bool C3(std::uint16_t status) { return ((status >> 14) & 1U) != 0; }
   WIDTH out; /* written whole by the store */                                           \
   Enter(word);                                                                          \
   asm volatile("fldt %[x]\n\t" STORE " %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st"); \
+  /* In a series that accumulates, nothing to report: a return of its own. */           \
+  if (series_.accumulates) [[likely]]                                                   \
+    return {static_cast<std::uint64_t>(out), {}, false};                                \
   const std::uint16_t status = Leave();                                                 \
   return { static_cast<std::uint64_t>(out), FlagsOf(status), C1(status) }
 
@@ -278,6 +281,8 @@ Int64Result HardwareX87Engine::StoreInt64(Extended80 x, ControlWord word) const 
   std::int64_t out;  // written whole by the store
   Enter(word);
   asm volatile("fldt %[x]\n\tfistpll %[out]" : [out] "=m"(out) : [x] "m"(ix) : "st");
+  if (series_.accumulates) [[likely]]
+    return {out, {}, false};
   const std::uint16_t status = Leave();
   return {out, FlagsOf(status), C1(status)};
 }
