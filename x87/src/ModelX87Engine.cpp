@@ -16,8 +16,8 @@ void Unreported(Result&, long) {}
 
 }  // namespace
 
-// Outside a series that accumulates, the result as the operation gives it:
-// its common case is inlined here with no frame around it. In one, the
+// Outside a series that accumulates, the result as the operation gives it,
+// the call to it a jump, so that the wrapper needs no frame. In one, the
 // result has no flags (and no C1): they are kept with every other raised
 // since the series opened, as the hardware's status word keeps them; that
 // path is a jump to a function of its own, so that it costs the common
