@@ -12,13 +12,31 @@ struct BinaryFormat {
   int fractionBits;  // the stored fraction, without the hidden bit
   int exponentBits;
 
-  std::uint64_t SignBit() const { return 1ULL << (fractionBits + exponentBits); }
-  std::uint64_t ExponentField(int biased) const {
+  constexpr int Bias() const { return (1 << (exponentBits - 1)) - 1; }
+  constexpr std::uint64_t SignBit() const { return 1ULL << (fractionBits + exponentBits); }
+  constexpr std::uint64_t ExponentField(int biased) const {
     return static_cast<std::uint64_t>(biased) << fractionBits;
   }
-  std::uint64_t AllOnesExponent() const { return ExponentField((1 << exponentBits) - 1); }
-  std::uint64_t QuietBit() const { return 1ULL << (fractionBits - 1); }
+  constexpr std::uint64_t AllOnesExponent() const { return ExponentField((1 << exponentBits) - 1); }
+  constexpr std::uint64_t QuietBit() const { return 1ULL << (fractionBits - 1); }
 };
+
+// The significand's bits above its lowest `drop` (1 to 63), the increment
+// (0 or 1) the rounding adds to them, and the bits dropped. Whole words, so
+// that the compiler keeps each in a register of its own.
+struct Dropped {
+  std::uint64_t kept;
+  std::uint64_t increment;
+  std::uint64_t below;
+};
+[[gnu::always_inline]] inline Dropped Drop(std::uint64_t significand, int drop, bool negative,
+                                           RoundingControl rounding) {
+  const std::uint64_t below = significand & ((1ULL << drop) - 1);
+  const std::uint64_t kept = significand >> drop;
+  const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
+                           (below & ((1ULL << (drop - 1)) - 1)) != 0, (kept & 1U) != 0);
+  return {kept, static_cast<std::uint64_t>(up), below};
+}
 
 // Every class but the normals: zeros and infinities as they are, a NaN
 // quieted with its payload's top bits, an unsupported encoding invalid, and
@@ -62,7 +80,7 @@ template <int fractionBits, int exponentBits>
 [[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
                                               RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
-  constexpr int bias = (1 << (exponentBits - 1)) - 1;
+  constexpr int bias = format.Bias();
   const std::uint64_t sign = negative ? format.SignBit() : 0;
   const X87Flags tinyInexact = X87Flags(X87Flag::Underflow) | X87Flag::Precision;
   const bool away = RoundsAway(rounding, negative);
@@ -88,23 +106,16 @@ template <int fractionBits, int exponentBits>
   // A denormal, in units of the smallest one; a carry makes the smallest
   // normal. In the binade just below the normals, a value that rounds to the
   // format's precision at the smallest normal is not tiny.
-  const int drop = 63 - fractionBits + 1 - bias - exponent;  // up to 63
-  const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
-  const std::uint64_t kept = x.significand >> drop;
-  const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
-                           (below & ((1ULL << (drop - 1)) - 1)) != 0, (kept & 1U) != 0);
-  const std::uint64_t magnitude = kept + static_cast<std::uint64_t>(up);
-  constexpr int normalDrop = 63 - fractionBits;
+  const Dropped denormal = Drop(x.significand, 63 - fractionBits + 1 - bias - exponent, negative,
+                                rounding);  // dropping up to 63 bits
+  const std::uint64_t magnitude = denormal.kept + denormal.increment;
   constexpr std::uint64_t allOnes = (1ULL << (fractionBits + 1)) - 1;
-  const std::uint64_t normalBelow = x.significand & ((1ULL << normalDrop) - 1);
-  const bool reachesNormal =
-      exponent == -bias && (x.significand >> normalDrop) == allOnes &&
-      RoundsUp(rounding, negative, ((normalBelow >> (normalDrop - 1)) & 1U) != 0,
-               (normalBelow & ((1ULL << (normalDrop - 1)) - 1)) != 0, true);
+  const Dropped normal = Drop(x.significand, 63 - fractionBits, negative, rounding);
+  const bool reachesNormal = exponent == -bias && normal.kept == allOnes && normal.increment != 0;
   return {sign | magnitude,
-          FlagIf(below != 0, X87Flag::Precision) |
-              FlagIf(below != 0 && !reachesNormal, X87Flag::Underflow),
-          magnitude != kept};
+          FlagIf(denormal.below != 0, X87Flag::Precision) |
+              FlagIf(denormal.below != 0 && !reachesNormal, X87Flag::Underflow),
+          magnitude != denormal.kept};
 }
 
 // A normal whose exponent lies inside the format's normal range, the common
@@ -114,29 +125,26 @@ template <int fractionBits, int exponentBits>
 // on the data.
 template <int fractionBits, int exponentBits>
 constexpr bool InsideRange(Extended80 x) {
-  constexpr int bias = (1 << (exponentBits - 1)) - 1;
+  constexpr int bias = BinaryFormat{fractionBits, exponentBits}.Bias();
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   return IsNormal(x) && exponent >= 1 - bias && exponent <= bias;
 }
 template <int fractionBits, int exponentBits>
 [[gnu::always_inline]] inline StoreResult Store(Extended80 x, RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
-  constexpr int bias = (1 << (exponentBits - 1)) - 1;
-  constexpr int drop = 63 - fractionBits;  // the bits below the kept ones
+  constexpr int bias = format.Bias();
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
-  const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
-  const std::uint64_t kept = x.significand >> drop;  // the hidden bit and the fraction
-  const bool up = RoundsUp(rounding, negative, ((below >> (drop - 1)) & 1U) != 0,
-                           (below & ((1ULL << (drop - 1)) - 1)) != 0, (kept & 1U) != 0);
+  // The hidden bit and the fraction kept.
+  const Dropped rounded = Drop(x.significand, 63 - fractionBits, negative, rounding);
   // A carry out of the fraction moves into the exponent field, as it should;
   // C1 is read back from the sum, so that the increment stays an addition
   // rather than a branch.
   const std::uint64_t base =
-      (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + kept;
-  const std::uint64_t magnitude = base + static_cast<std::uint64_t>(up);
+      (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + rounded.kept;
+  const std::uint64_t magnitude = base + rounded.increment;
   return {(negative ? format.SignBit() : 0) | magnitude,
-          FlagIf(below != 0, X87Flag::Precision) |
+          FlagIf(rounded.below != 0, X87Flag::Precision) |
               FlagIf(magnitude >= format.AllOnesExponent(), X87Flag::Overflow),
           magnitude != base};
 }
