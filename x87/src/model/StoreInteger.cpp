@@ -62,6 +62,11 @@ template <int bits>
   return Signed<64>(magnitude, negative, integer.inexact, integer.up);
 }
 
+// Any operand stored to 64 bits, rounded.
+[[gnu::always_inline]] inline StoreResult StoreRounded64(Extended80 x, RoundingControl rounding) {
+  return IsNormal(x) ? StoreWide(x, rounding) : StoreAnyClass(x, 64, rounding);
+}
+
 // A normal stored to 16 or 32 bits, rounded: every value in range lies below
 // 2^31, so the significand shifted to 12 fraction bits, the last of them
 // sticky, carries the whole rounding in one word: an increment by the
@@ -162,15 +167,12 @@ StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word
       return truncate ? StoreTruncatedInt32(x) : StoreInt32(x, word);
     default:
       assert(bits == 64 && "integer stores are 16, 32 or 64 bits");
-      if (truncate) return StoreTruncatedInt64(x);
-      const Int64Result stored = StoreInt64(x, word);
-      return {static_cast<std::uint64_t>(stored.value), stored.flags, stored.roundedUp};
+      return truncate ? StoreTruncatedInt64(x) : StoreRounded64(x, word.Rounding());
   }
 }
 
 Int64Result StoreInt64(Extended80 x, ControlWord word) {
-  const StoreResult stored =
-      IsNormal(x) ? StoreWide(x, word.Rounding()) : StoreAnyClass(x, 64, word.Rounding());
+  const StoreResult stored = StoreRounded64(x, word.Rounding());
   return {static_cast<std::int64_t>(stored.bits), stored.flags, stored.roundedUp};
 }
 
