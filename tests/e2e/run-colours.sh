@@ -36,11 +36,7 @@ find_window() {
   [ -n "$window" ]
 }
 until_true find_window || { echo "FAILED: no window titled Form1"; exit 1; }
-xdotool mousemove --window "$window" 45 20 click 1
-sleep 0.5
 shot=$out/colours.png
-import -window "$window" "$shot"
-
 # pixels X Y W H TEST: how many pixels of the area satisfy TEST on r, g, b.
 pixels() {
   convert "$shot" -crop "$3x$4+$1+$2" +repage -depth 8 txt:- |
@@ -48,6 +44,15 @@ pixels() {
     awk "{ r = \$1; g = \$2; b = \$3 } $5 { n++ } END { print n + 0 }"
 }
 more_than() { [ "$2" -gt "$1" ] && echo yes || echo "no ($2)"; }
+
+xdotool mousemove --window "$window" 45 20 click 1
+# The screenshot once Button1's lines are painted: on a loaded machine a
+# fixed wait can come before the repaint. Checked below either way.
+lines_painted() {
+  import -window "$window" "$shot" &&
+    [ "$(pixels 100 4 60 140 'r < 64 && g < 64 && b < 64')" -gt 40 ]
+}
+until_true lines_painted || true
 # The text box: the scheme's own text colour on its white, not the window's light text.
 check "text box drawn in the text-box text colour" yes \
   "$(more_than 40 "$(pixels 100 4 60 140 'r < 64 && g < 64 && b < 64')")"
