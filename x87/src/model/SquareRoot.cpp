@@ -1,5 +1,6 @@
-// Square root: the 64-bit integer root of a 128-bit radicand, with the
-// remainder deciding the round bit and the sticky bits; rounded once.
+// Square root: the root of a 128-bit radicand to 52 bits below its integer
+// part, by Newton's method in integers, rounded once; where those bits cannot
+// decide, the exact integer root and its remainder do.
 #include <array>
 
 #include "model/Arithmetic.h"
@@ -45,18 +46,11 @@ std::uint64_t AddSigned(std::uint64_t x, std::uint64_t magnitude, bool negative)
   return x + ((magnitude ^ minus) - minus);
 }
 
-// floor(sqrt(radicand)) for a radicand in [2^126, 2^128), with the
-// remainder, by multiplications alone: a reciprocal root r of the upper word
-// m (as m / 2^64, in [1/4, 1)) from the table's line, refined by two of
-// Newton's steps r += r (1 - m r^2) / 2, each doubling its bits, in units of
-// 2^-61; then the root m r 2^3, one Newton step on it, and the last unit or
-// two settled against the radicand.
-struct Root {
-  std::uint64_t root;
-  Uint128 remainder;  // radicand - root^2, at most 2 root
-};
-Root IntegerRoot(Uint128 radicand) {
-  const std::uint64_t m = radicand.hi;
+// A reciprocal root r of a radicand's upper word m (as m / 2^64, in
+// [1/4, 1)), in units of 2^-61, good to about 53 bits: the table's line,
+// refined by two of Newton's steps r += r (1 - m r^2) / 2, each doubling
+// its bits.
+std::uint64_t ReciprocalRoot(std::uint64_t m) {
   constexpr std::uint64_t kOne = 1ULL << 58;  // 1 in the units of m r^2
   const RootSeed seed = kReciprocalRootSeeds[m >> 56];
   // The fall times the place inside the interval (the next 24 bits).
@@ -70,20 +64,43 @@ Root IntegerRoot(Uint128 radicand) {
     const Uint128 correction = MultiplyWide(r, error);  // r |1 - m r^2|, in units of 2^-119
     r = AddSigned(r, correction.hi << 5 | correction.lo >> 59, over);
   }
-  // m r 2^3 = sqrt(m) 2^32 = sqrt(radicand), within a few hundred units;
-  // at 2^64 the largest word is as good.
+  return r;
+}
+
+// sqrt(radicand) = m r 2^3, within a few hundred units; at 2^64 the largest
+// word is as good.
+std::uint64_t RootEstimate(std::uint64_t m, std::uint64_t r) {
   const Uint128 estimate = MultiplyWide(m, r);
-  std::uint64_t root = estimate.hi >> 61 != 0 ? ~0ULL : estimate.hi << 3 | estimate.lo >> 61;
-  // root += (radicand - root^2) / (2 root), 1 / (2 root) being r / 2^126;
-  // the difference is below 2^74, and its last 10 bits do not count.
-  const Uint128 estimateSquare = MultiplyWide(root, root);
-  const bool below = radicand < estimateSquare;
-  const Uint128 difference = below ? estimateSquare - radicand : radicand - estimateSquare;
-  const std::uint64_t scaled = difference.ShiftRight(10).lo;
+  return estimate.hi >> 61 != 0 ? ~0ULL : estimate.hi << 3 | estimate.lo >> 61;
+}
+
+// One Newton step on the root, root += (radicand - root^2) / (2 root),
+// 1 / (2 root) being r / 2^126: the step in units of 2^-52 (the
+// difference is below 2^74, and its last 10 bits do not count), and whether
+// it is downwards.
+struct RootStep {
+  std::uint64_t step;
+  bool down;
+};
+RootStep NewtonStep(Uint128 radicand, std::uint64_t root, std::uint64_t r) {
+  const Uint128 square = MultiplyWide(root, root);
+  const bool down = radicand < square;
+  const Uint128 difference = down ? square - radicand : radicand - square;
+  return {High(difference.ShiftRight(10).lo, r), down};
+}
+
+// floor(sqrt(radicand)) for a radicand in [2^126, 2^128), with the
+// remainder, from the Newton step taken from `estimate`: its integer part,
+// the last unit or two settled against the radicand.
+struct Root {
+  std::uint64_t root;
+  Uint128 remainder;  // radicand - root^2, at most 2 root
+};
+[[gnu::noinline]] Root IntegerRoot(Uint128 radicand, std::uint64_t estimate, RootStep step) {
   // The step lands a unit above the root but for one in fifty, so a unit
   // less is the root but for those, which the radicand settles: below it,
   // (root + 1)^2 <= radicand while radicand - root^2 > 2 root.
-  root = AddSigned(root, High(scaled, r) >> 52, below) - 1;
+  std::uint64_t root = AddSigned(estimate, step.step >> 52, step.down) - 1;
   Uint128 square = MultiplyWide(root, root);
   while (radicand < square) {
     --root;
@@ -102,15 +119,31 @@ ExtendedResult RootOf(std::uint64_t significand, int exponent, ControlWord word,
   // remaining power of two even, so that it halves exactly.
   const int k = exponent - 63;
   const int shift = (k & 1) != 0 ? 63 : 64;
+  const int rootExponent = 63 + (k - shift) / 2;
+  const int bits = SignificandBits(word.Precision());
   const Uint128 radicand = Uint128{0, significand}.ShiftLeft(shift);
-  const auto [root, remainder] = IntegerRoot(radicand);
+  // The Newton step's 52 fraction bits are within a unit or two in their
+  // last place of the root's; the margin allows 2^24 times as much. The exact root is never an
+  // integer and a half (its square is no integer), and is an integer only for a square radicand; so
+  // unless the step lands near a multiple of a half unit, its integer part is the root's, and its
+  // fraction gives the round bit and, with a sticky bit, the rest, at any precision. Near one, the
+  // exact root decides.
+  const std::uint64_t r = ReciprocalRoot(radicand.hi);
+  const std::uint64_t estimate = RootEstimate(radicand.hi, r);
+  const RootStep step = NewtonStep(radicand, estimate, r);
+  const Uint128 base{estimate >> 12, estimate << 52};
+  const Uint128 root52 = step.down ? base - Uint128{0, step.step} : base + Uint128{0, step.step};
+  constexpr std::uint64_t kFraction = (1ULL << 52) - 1;
+  constexpr std::uint64_t kHalfUnit = 1ULL << 51, kMargin = 1ULL << 28;
+  if (((root52.lo + kMargin) & (kHalfUnit - 1)) >= 2 * kMargin) [[likely]]
+    return RoundAndPack(false, rootExponent,
+                        Uint128{root52.hi << 12 | root52.lo >> 52, (root52.lo & kFraction) << 12},
+                        true, bits, word.Rounding(), flags);
+  const auto [root, remainder] = IntegerRoot(radicand, estimate, step);
   // The remainder is at most 2 root; above root, the root's next bit is set.
-  // The exact root is never halfway: an integer and a half squared is no
-  // integer.
   const bool roundBit = Uint128{0, root} < remainder;
-  return RoundAndPack(false, 63 + (k - shift) / 2, Uint128{root, roundBit ? 1ULL << 63 : 0},
-                      !remainder.IsZero(), SignificandBits(word.Precision()), word.Rounding(),
-                      flags);
+  return RoundAndPack(false, rootExponent, Uint128{root, roundBit ? 1ULL << 63 : 0},
+                      !remainder.IsZero(), bits, word.Rounding(), flags);
 }
 
 // Every class of operand.
