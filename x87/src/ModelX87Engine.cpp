@@ -1,6 +1,7 @@
 #include "x87/ModelX87Engine.h"
 
 #include "model/Arithmetic.h"
+#include "model/StoreInteger.h"
 
 namespace x87 {
 
@@ -40,6 +41,13 @@ template <class Operation, class... Args>
   series_.accumulated = series_.accumulated | result.flags;
   result.flags = {};
   Unreported(result, 0);
+  return result;
+}
+
+template <class Result>
+Result ModelX87Engine::Kept(Result result) const {
+  if (series_.accumulates) [[unlikely]]
+    return Accumulated([](Result result) { return result; }, result);
   return result;
 }
 
@@ -123,22 +131,33 @@ StoreResult ModelX87Engine::StoreDouble(Extended80 x, ControlWord word) const {
   return Reported([](Extended80 x, ControlWord word) { return model::StoreDouble(x, word); }, x,
                   word);
 }
+// The integer stores' common cases inline, the rest out of line.
 StoreResult ModelX87Engine::StoreInt16(Extended80 x, ControlWord word) const {
-  return Reported([](Extended80 x, ControlWord word) { return model::StoreInt16(x, word); }, x,
-                  word);
+  if (model::IsNormal(x)) [[likely]]
+    return Kept(model::StoreNarrow<16>(x, word.Rounding()));
+  return ReportedOutOfLine(
+      [](Extended80 x, ControlWord word) { return model::StoreInt16(x, word); }, x, word);
 }
 StoreResult ModelX87Engine::StoreInt32(Extended80 x, ControlWord word) const {
-  return Reported([](Extended80 x, ControlWord word) { return model::StoreInt32(x, word); }, x,
-                  word);
+  if (model::IsNormal(x)) [[likely]]
+    return Kept(model::StoreNarrow<32>(x, word.Rounding()));
+  return ReportedOutOfLine(
+      [](Extended80 x, ControlWord word) { return model::StoreInt32(x, word); }, x, word);
 }
 StoreResult ModelX87Engine::StoreTruncatedInt16(Extended80 x, ControlWord) const {
-  return Reported([](Extended80 x) { return model::StoreTruncatedInt16(x); }, x);
+  if (model::TruncatesInRange<16>(x)) [[likely]]
+    return Kept(model::StoreTruncated<16>(x));
+  return ReportedOutOfLine([](Extended80 x) { return model::StoreTruncatedInt16(x); }, x);
 }
 StoreResult ModelX87Engine::StoreTruncatedInt32(Extended80 x, ControlWord) const {
-  return Reported([](Extended80 x) { return model::StoreTruncatedInt32(x); }, x);
+  if (model::TruncatesInRange<32>(x)) [[likely]]
+    return Kept(model::StoreTruncated<32>(x));
+  return ReportedOutOfLine([](Extended80 x) { return model::StoreTruncatedInt32(x); }, x);
 }
 StoreResult ModelX87Engine::StoreTruncatedInt64(Extended80 x, ControlWord) const {
-  return Reported([](Extended80 x) { return model::StoreTruncatedInt64(x); }, x);
+  if (model::TruncatesInRange<64>(x)) [[likely]]
+    return Kept(model::StoreTruncated<64>(x));
+  return ReportedOutOfLine([](Extended80 x) { return model::StoreTruncatedInt64(x); }, x);
 }
 ComparisonResult ModelX87Engine::UnorderedCompare(Extended80 a, Extended80 b, ControlWord) const {
   return Reported([](Extended80 a, Extended80 b) { return model::UnorderedCompare(a, b); }, a, b);

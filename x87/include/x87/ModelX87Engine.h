@@ -64,6 +64,9 @@ class ModelX87Engine final : public X87Engine {
   // case inline.
   template <class Operation, class... Args>
   auto ReportedOutOfLine(Operation operation, Args... args) const;
+  // A result computed inline, its flags as reported.
+  template <class Result>
+  Result Kept(Result result) const;
 
   struct Series {
     int depth = 0;

@@ -1,9 +1,7 @@
+#include "model/StoreInteger.h"
+
 #include <algorithm>
 #include <cassert>
-
-#include "model/Arithmetic.h"
-#include "model/Operand.h"
-#include "model/Rounding.h"
 
 namespace x87::model {
 
@@ -33,24 +31,6 @@ namespace {
           integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags(), integer.up};
 }
 
-// The stored bits of a magnitude that fits or, where it does not, the
-// integer indefinite, with their flags: chosen by masks rather than by a
-// branch, as out-of-range values are common.
-template <int bits>
-[[gnu::always_inline]] inline StoreResult Signed(std::uint64_t magnitude, bool negative,
-                                                 bool inexact, bool up) {
-  constexpr std::uint64_t signBit = 1ULL << (bits - 1);
-  constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-  // All ones for a negative value, and for a value that fits.
-  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
-  const bool fits = magnitude <= signBit - 1 - minus;
-  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(fits);
-  const std::uint64_t stored = ((magnitude ^ minus) - minus) & mask;
-  return {(stored & keep) | (signBit & ~keep),
-          FlagIf(fits & inexact, X87Flag::Precision) | FlagIf(!fits, X87Flag::Invalid),
-          static_cast<bool>(fits & up)};
-}
-
 // A normal stored to 64 bits, rounded. Everything from 2^63 up is out of
 // range but -2^63, which is rounded as it stands.
 [[gnu::always_inline]] inline StoreResult StoreWide(Extended80 x, RoundingControl rounding) {
@@ -67,33 +47,6 @@ template <int bits>
   return IsNormal(x) ? StoreWide(x, rounding) : StoreAnyClass(x, 64, rounding);
 }
 
-// A normal stored to 16 or 32 bits, rounded: every value in range lies below
-// 2^31, so the significand shifted to 12 fraction bits, the last of them
-// sticky, carries the whole rounding in one word: an increment by the
-// rounding control and a shift. Shifts stop at 1 and at 63: from 2^50 up the
-// magnitude is out of range either way, and below 2^-12 a sticky bit alone
-// decides.
-template <int bits>
-[[gnu::always_inline]] inline StoreResult StoreNarrow(Extended80 x, RoundingControl rounding) {
-  constexpr int kFraction = 12;
-  constexpr std::uint64_t kFractionMask = (1ULL << kFraction) - 1;
-  constexpr std::uint64_t kHalf = 1ULL << (kFraction - 1);
-  const int exponent = x.BiasedExponent() - Extended80::kBias;
-  const bool negative = x.Negative();
-  const auto shift = static_cast<unsigned>(std::clamp(63 - kFraction - exponent, 1, 63));
-  const std::uint64_t lost = x.significand & ((1ULL << shift) - 1);
-  const std::uint64_t scaled = x.significand >> shift | static_cast<std::uint64_t>(lost != 0);
-  const std::uint64_t fraction = scaled & kFractionMask;
-  const bool nearest = rounding == RoundingControl::NearestEven;
-  const bool awayFromZero = RoundsAway(rounding, negative);
-  const std::uint64_t increment =
-      (nearest ? kHalf : 0) | (kFractionMask & (0 - static_cast<std::uint64_t>(awayFromZero)));
-  std::uint64_t magnitude = (scaled + increment) >> kFraction;
-  // A tie to even: the increment made it odd.
-  magnitude &= ~static_cast<std::uint64_t>(nearest & (fraction == kHalf));
-  return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kFraction) > scaled);
-}
-
 // A normal stored to 16, 32 or 64 bits, truncated, any exponent: the bits
 // below the integer dropped, nothing rounded up. Below 1 (a shift of 64)
 // nothing is kept and everything lost; from 2^64 up the magnitude is out of
@@ -107,22 +60,6 @@ template <int bits>
   const std::uint64_t lost = x.significand & (((1ULL << (shift & 63U)) - 1) | below1);
   const std::uint64_t huge = 0 - static_cast<std::uint64_t>(exponent > 63);
   return Signed<bits>(kept | huge, x.Negative(), lost != 0, false);
-}
-
-// The common case: a normal from 1 up whose integer part fits, whatever its
-// sign. One shift keeps the integer, another the bits lost.
-template <int bits>
-constexpr bool TruncatesInRange(Extended80 x) {
-  return IsNormal(x) && static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U;
-}
-template <int bits>
-[[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
-  const int exponent = x.BiasedExponent() - Extended80::kBias;
-  constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-  const std::uint64_t magnitude = x.significand >> (63 - exponent);
-  const std::uint64_t lost = x.significand << (exponent + 1);
-  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(x.Negative());
-  return {((magnitude ^ minus) - minus) & mask, FlagIf(lost != 0, X87Flag::Precision), false};
 }
 
 }  // namespace

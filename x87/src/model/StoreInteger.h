@@ -1,0 +1,77 @@
+#pragma once
+
+// The integer stores' common cases, inline so that an engine's wrapper
+// reaches them with no call; the general cases are in StoreInteger.cpp.
+#include <algorithm>
+#include <cstdint>
+
+#include "model/Arithmetic.h"
+#include "model/Operand.h"
+#include "model/Rounding.h"
+
+namespace x87::model {
+
+// The stored bits of a magnitude that fits or, where it does not, the
+// integer indefinite, with their flags: chosen by masks rather than by a
+// branch, as out-of-range values are common.
+template <int bits>
+[[gnu::always_inline]] inline StoreResult Signed(std::uint64_t magnitude, bool negative,
+                                                 bool inexact, bool up) {
+  constexpr std::uint64_t signBit = 1ULL << (bits - 1);
+  constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+  // All ones for a negative value, and for a value that fits.
+  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
+  const bool fits = magnitude <= signBit - 1 - minus;
+  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(fits);
+  const std::uint64_t stored = ((magnitude ^ minus) - minus) & mask;
+  return {(stored & keep) | (signBit & ~keep),
+          FlagIf(fits & inexact, X87Flag::Precision) | FlagIf(!fits, X87Flag::Invalid),
+          static_cast<bool>(fits & up)};
+}
+
+// A normal stored to 16 or 32 bits, rounded: every value in range lies below
+// 2^31, so the significand shifted to 12 fraction bits, the last of them
+// sticky, carries the whole rounding in one word: an increment by the
+// rounding control and a shift. Shifts stop at 1 and at 63: from 2^50 up the
+// magnitude is out of range either way, and below 2^-12 a sticky bit alone
+// decides.
+template <int bits>
+[[gnu::always_inline]] inline StoreResult StoreNarrow(Extended80 x, RoundingControl rounding) {
+  constexpr int kFraction = 12;
+  constexpr std::uint64_t kFractionMask = (1ULL << kFraction) - 1;
+  constexpr std::uint64_t kHalf = 1ULL << (kFraction - 1);
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  const bool negative = x.Negative();
+  const auto shift = static_cast<unsigned>(std::clamp(63 - kFraction - exponent, 1, 63));
+  const std::uint64_t lost = x.significand & ((1ULL << shift) - 1);
+  const std::uint64_t scaled = x.significand >> shift | static_cast<std::uint64_t>(lost != 0);
+  const std::uint64_t fraction = scaled & kFractionMask;
+  const bool nearest = rounding == RoundingControl::NearestEven;
+  const bool awayFromZero = RoundsAway(rounding, negative);
+  const std::uint64_t increment =
+      (nearest ? kHalf : 0) | (kFractionMask & (0 - static_cast<std::uint64_t>(awayFromZero)));
+  std::uint64_t magnitude = (scaled + increment) >> kFraction;
+  // A tie to even: the increment made it odd.
+  magnitude &= ~static_cast<std::uint64_t>(nearest & (fraction == kHalf));
+  return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kFraction) > scaled);
+}
+
+// The common case: a normal from 1 up whose integer part fits, whatever its
+// sign. One shift keeps the integer, another the bits lost.
+template <int bits>
+constexpr bool TruncatesInRange(Extended80 x) {
+  // The exponent's range excludes every class but the normals already.
+  return (x.significand >> 63) != 0 &&
+         static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U;
+}
+template <int bits>
+[[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
+  const int exponent = x.BiasedExponent() - Extended80::kBias;
+  constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+  const std::uint64_t magnitude = x.significand >> (63 - exponent);
+  const std::uint64_t lost = x.significand << (exponent + 1);
+  const std::uint64_t value = x.Negative() ? 0 - magnitude : magnitude;
+  return {value & mask, FlagIf(lost != 0, X87Flag::Precision), false};
+}
+
+}  // namespace x87::model
