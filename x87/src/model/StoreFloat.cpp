@@ -1,6 +1,8 @@
 // Stores to the float and double formats: one rounding by the rounding
 // control to the smaller significand and exponent range, tininess after
 // rounding as for every x87 result.
+#include <array>
+
 #include "model/Arithmetic.h"
 #include "model/Operand.h"
 #include "model/Rounding.h"
@@ -38,74 +40,29 @@ struct Dropped {
   return {kept, static_cast<std::uint64_t>(up), below};
 }
 
-// Every class but the normals: zeros and infinities as they are, a NaN
-// quieted with its payload's top bits, an unsupported encoding invalid, and
-// a denormal (or pseudo-denormal), far below either format's smallest
-// denormal, underflowing to zero or to that denormal.
-[[gnu::noinline]] StoreResult StoreNotNormal(Extended80 x, BinaryFormat format,
-                                             RoundingControl rounding) {
-  const Operand ux = Classify(x);
-  const std::uint64_t sign = ux.sign ? format.SignBit() : 0;
-  const std::uint64_t infinity = format.AllOnesExponent();
-  switch (ux.kind) {
-    case OperandClass::Unsupported:
-      return {format.SignBit() | infinity | format.QuietBit(), X87Flag::Invalid};
-    case OperandClass::SignallingNaN:
-    case OperandClass::QuietNaN: {
-      // The payload's top bits, below the integer bit, quieted.
-      const std::uint64_t fraction = (x.significand << 1) >> (64 - format.fractionBits);
-      return {sign | infinity | format.QuietBit() | fraction,
-              ux.kind == OperandClass::SignallingNaN ? X87Flags(X87Flag::Invalid) : X87Flags()};
-    }
-    case OperandClass::Infinity:
-      return {sign | infinity, {}};
-    case OperandClass::Zero:
-      return {sign, {}};
-    case OperandClass::Denormal:
-    case OperandClass::Normal:  // never here: the stores take normals themselves
-      break;
-  }
-  const bool away = RoundsAway(rounding, ux.sign);
-  return {sign | static_cast<std::uint64_t>(away),
-          X87Flags(X87Flag::Underflow) | X87Flag::Precision, away};
-}
+// Masks of all ones where `condition` holds, to choose without branching.
+constexpr std::uint64_t Where(bool condition) { return 0 - static_cast<std::uint64_t>(condition); }
 
-// A normal past either end of the format's range, decided at once: from
-// twice the largest power of two up it overflows, below the smallest
-// denormal it underflows to zero or to that denormal, and in the binades
-// between those and the format's normals it is a denormal, inexact meaning
-// underflow but where it rounds to the smallest normal. Every other class
-// apart.
+// A normal in the format's denormal binades or the half binade below them:
+// a denormal, inexact meaning underflow but where it rounds to the smallest
+// normal; from half the smallest denormal up to it, never exact.
 template <int fractionBits, int exponentBits>
-[[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
+[[gnu::noinline]] StoreResult StoreTinyNormal(Extended80 x, int exponent, bool negative,
                                               RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
   constexpr int bias = format.Bias();
   const std::uint64_t sign = negative ? format.SignBit() : 0;
-  const X87Flags tinyInexact = X87Flags(X87Flag::Underflow) | X87Flag::Precision;
-  const bool away = RoundsAway(rounding, negative);
-  if (!IsNormal(x)) return StoreNotNormal(x, format, rounding);
-  if (exponent > bias) {
-    const X87Flags flags = X87Flags(X87Flag::Overflow) | X87Flag::Precision;
-    if (OverflowsToInfinity(negative, rounding))
-      return {sign | format.AllOnesExponent(), flags, true};
-    return {
-        sign | (format.AllOnesExponent() - format.ExponentField(1)) | (format.QuietBit() * 2 - 1),
-        flags, false};
-  }
-  if (exponent < -bias - fractionBits) {
-    return {sign | static_cast<std::uint64_t>(away), tinyInexact, away};
-  }
   if (exponent == -bias - fractionBits) {
-    // From half the smallest denormal up to it: never exact; to nearest, up
-    // but for the half itself, which goes to the even zero.
-    const bool up =
-        rounding == RoundingControl::NearestEven ? x.significand != Extended80::kIntegerBit : away;
-    return {sign | static_cast<std::uint64_t>(up), tinyInexact, up};
+    // To nearest, up but for the half itself, which goes to the even zero.
+    const bool up = rounding == RoundingControl::NearestEven
+                        ? x.significand != Extended80::kIntegerBit
+                        : RoundsAway(rounding, negative);
+    return {sign | static_cast<std::uint64_t>(up),
+            X87Flags(X87Flag::Underflow) | X87Flag::Precision, up};
   }
-  // A denormal, in units of the smallest one; a carry makes the smallest
-  // normal. In the binade just below the normals, a value that rounds to the
-  // format's precision at the smallest normal is not tiny.
+  // In units of the smallest denormal; a carry makes the smallest normal. In
+  // the binade just below the normals, a value that rounds to the format's
+  // precision at the smallest normal is not tiny.
   const Dropped denormal = Drop(x.significand, 63 - fractionBits + 1 - bias - exponent, negative,
                                 rounding);  // dropping up to 63 bits
   const std::uint64_t magnitude = denormal.kept + denormal.increment;
@@ -116,6 +73,48 @@ template <int fractionBits, int exponentBits>
           FlagIf(denormal.below != 0, X87Flag::Precision) |
               FlagIf(denormal.below != 0 && !reachesNormal, X87Flag::Underflow),
           magnitude != denormal.kept};
+}
+
+// Every operand outside the format's normal range, each class decided at
+// once: a normal from twice the largest power of two up overflows, one below
+// the smallest denormal (and any extended denormal) underflows to zero or to
+// that denormal; zeros and infinities stay as they are, a NaN is quieted
+// with its payload's top bits, an unsupported encoding is invalid. The
+// classes are chosen by masks, not branches: in a mix of them each branch
+// would be a coin toss. Normals in the format's denormal binades apart.
+template <int fractionBits, int exponentBits>
+[[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
+                                              RoundingControl rounding) {
+  constexpr BinaryFormat format{fractionBits, exponentBits};
+  constexpr int bias = format.Bias();
+  const unsigned field = x.BiasedExponent();
+  const bool integerBit = (x.significand >> 63) != 0;
+  const bool top = field == Extended80::kMaxExponentField;
+  const bool normal = integerBit & (field != 0) & !top;
+  if (normal & (exponent < 1 - bias) & (exponent >= -bias - fractionBits)) [[unlikely]]
+    return StoreTinyNormal<fractionBits, exponentBits>(x, exponent, negative, rounding);
+  const bool unsupported = (field != 0) & !integerBit;  // unnormals, pseudo-NaNs, pseudo-infinities
+  const bool fractionSet = (x.significand << 1) != 0;
+  const bool nan = top & integerBit & fractionSet;
+  const bool signalling = nan & ((x.significand >> 62 & 1U) == 0);
+  const bool infinite = top & integerBit & !fractionSet;
+  const bool overflow = normal & (exponent > bias);
+  const bool toInfinity = overflow & OverflowsToInfinity(negative, rounding);
+  // Denormals, pseudo-denormals and normals far below: all but zeros.
+  const bool tiny = !top & !unsupported & !overflow & ((field | x.significand) != 0);
+  const bool away = tiny & RoundsAway(rounding, negative);
+  const std::uint64_t largest =
+      (format.AllOnesExponent() - format.ExponentField(1)) | (format.QuietBit() * 2 - 1);
+  const std::uint64_t payload = (x.significand << 1) >> (64 - format.fractionBits);
+  const std::uint64_t bits =
+      ((negative | unsupported) ? format.SignBit() : 0) |
+      (Where(nan | infinite | unsupported | toInfinity) & format.AllOnesExponent()) |
+      (Where(nan | unsupported) & format.QuietBit()) | (Where(nan) & payload) |
+      (Where(overflow & !toInfinity) & largest) | static_cast<std::uint64_t>(away);
+  return {bits,
+          FlagIf(unsupported | signalling, X87Flag::Invalid) | FlagIf(overflow, X87Flag::Overflow) |
+              FlagIf(tiny, X87Flag::Underflow) | FlagIf(overflow | tiny, X87Flag::Precision),
+          (toInfinity | away) != 0};
 }
 
 // A normal whose exponent lies inside the format's normal range, the common
@@ -129,24 +128,40 @@ constexpr bool InsideRange(Extended80 x) {
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   return IsNormal(x) && exponent >= 1 - bias && exponent <= bias;
 }
+// The increments that round the bits below the kept part of a significand
+// halved (its last bit folded into the next as a sticky one, so that the
+// sum cannot carry out of the word), looked up by rounding control and sign
+// rather than branched on: to nearest, half a unit less the least bit, the
+// kept part's last bit then making a tie go to even; away from zero, a unit
+// less the least bit.
+template <int drop>
+constexpr std::array<std::uint64_t, 8> kIncrements = {(1ULL << (drop - 1)) - 1,
+                                                      (1ULL << (drop - 1)) - 1,  // to nearest
+                                                      0,
+                                                      (1ULL << drop) - 1,  // down
+                                                      (1ULL << drop) - 1,
+                                                      0,  // up
+                                                      0,
+                                                      0};  // toward zero
 template <int fractionBits, int exponentBits>
 [[gnu::always_inline]] inline StoreResult Store(Extended80 x, RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
   constexpr int bias = format.Bias();
+  constexpr int drop = 62 - fractionBits;  // below the hidden bit and the fraction, halved
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
-  // The hidden bit and the fraction kept.
-  const Dropped rounded = Drop(x.significand, 63 - fractionBits, negative, rounding);
-  // A carry out of the fraction moves into the exponent field, as it should;
-  // C1 is read back from the sum, so that the increment stays an addition
-  // rather than a branch.
-  const std::uint64_t base =
-      (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + rounded.kept;
-  const std::uint64_t magnitude = base + rounded.increment;
+  const std::uint64_t halved = x.significand >> 1 | (x.significand & 1U);
+  const std::uint64_t kept = halved >> drop;
+  const std::uint64_t increment =
+      kIncrements<drop>[static_cast<unsigned>(rounding) * 2 + static_cast<unsigned>(negative)] +
+      ((rounding == RoundingControl::NearestEven) & kept & 1U);
+  // A carry out of the fraction moves into the exponent field, as it should.
+  const std::uint64_t base = static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits;
+  const std::uint64_t magnitude = base + ((halved + increment) >> drop);
   return {(negative ? format.SignBit() : 0) | magnitude,
-          FlagIf(rounded.below != 0, X87Flag::Precision) |
+          FlagIf((halved & ((1ULL << drop) - 1)) != 0, X87Flag::Precision) |
               FlagIf(magnitude >= format.AllOnesExponent(), X87Flag::Overflow),
-          magnitude != base};
+          magnitude != base + kept};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // The integer stores' common cases, inline so that an engine's wrapper
 // reaches them with no call; the general cases are in StoreInteger.cpp.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "model/Arithmetic.h"
@@ -32,28 +33,34 @@ template <int bits>
 // A normal stored to 16 or 32 bits, rounded: every value in range lies below
 // 2^31, so the significand shifted to 12 fraction bits, the last of them
 // sticky, carries the whole rounding in one word: an increment by the
-// rounding control and a shift. Shifts stop at 1 and at 63: from 2^50 up the
-// magnitude is out of range either way, and below 2^-12 a sticky bit alone
-// decides.
+// rounding control and the sign, and a shift. Shifts stop at 1 and at 63:
+// from 2^50 up the magnitude is out of range either way, and below 2^-12 a
+// sticky bit alone decides.
+inline constexpr int kNarrowFraction = 12;
+// The increments, looked up by rounding control and sign rather than
+// branched on: the sign is a coin toss to a branch predictor.
+inline constexpr std::array<std::uint16_t, 8> kNarrowIncrements = {
+    0x800, 0x800,  // to nearest, a tie then made even
+    0,     0xFFF,  // down: away from zero for a negative value
+    0xFFF, 0,      // up: away from zero for a positive one
+    0,     0};     // toward zero
 template <int bits>
 [[gnu::always_inline]] inline StoreResult StoreNarrow(Extended80 x, RoundingControl rounding) {
-  constexpr int kFraction = 12;
-  constexpr std::uint64_t kFractionMask = (1ULL << kFraction) - 1;
-  constexpr std::uint64_t kHalf = 1ULL << (kFraction - 1);
+  constexpr std::uint64_t kFractionMask = (1ULL << kNarrowFraction) - 1;
+  constexpr std::uint64_t kHalf = 1ULL << (kNarrowFraction - 1);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
-  const auto shift = static_cast<unsigned>(std::clamp(63 - kFraction - exponent, 1, 63));
+  const auto shift = static_cast<unsigned>(std::clamp(63 - kNarrowFraction - exponent, 1, 63));
   const std::uint64_t lost = x.significand & ((1ULL << shift) - 1);
   const std::uint64_t scaled = x.significand >> shift | static_cast<std::uint64_t>(lost != 0);
   const std::uint64_t fraction = scaled & kFractionMask;
-  const bool nearest = rounding == RoundingControl::NearestEven;
-  const bool awayFromZero = RoundsAway(rounding, negative);
   const std::uint64_t increment =
-      (nearest ? kHalf : 0) | (kFractionMask & (0 - static_cast<std::uint64_t>(awayFromZero)));
-  std::uint64_t magnitude = (scaled + increment) >> kFraction;
+      kNarrowIncrements[static_cast<unsigned>(rounding) * 2 + static_cast<unsigned>(negative)];
+  std::uint64_t magnitude = (scaled + increment) >> kNarrowFraction;
   // A tie to even: the increment made it odd.
-  magnitude &= ~static_cast<std::uint64_t>(nearest & (fraction == kHalf));
-  return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kFraction) > scaled);
+  magnitude &=
+      ~static_cast<std::uint64_t>((rounding == RoundingControl::NearestEven) & (fraction == kHalf));
+  return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kNarrowFraction) > scaled);
 }
 
 // The common case: a normal from 1 up whose integer part fits, whatever its
