@@ -17,6 +17,9 @@ constexpr X87Flags FlagIf(bool raised, X87Flag flag) {
   return X87Flags::FromBits(static_cast<unsigned>(flag) & (0U - static_cast<unsigned>(raised)));
 }
 
+// All ones where `condition` holds, to choose by masks rather than branches.
+constexpr std::uint64_t Where(bool condition) { return 0 - static_cast<std::uint64_t>(condition); }
+
 // The reserved precision 01 rounds as 64 bits, as the processor this model
 // was checked on does.
 constexpr int SignificandBits(PrecisionControl precision) {

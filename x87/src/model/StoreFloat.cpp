@@ -40,9 +40,6 @@ struct Dropped {
   return {kept, static_cast<std::uint64_t>(up), below};
 }
 
-// Masks of all ones where `condition` holds, to choose without branching.
-constexpr std::uint64_t Where(bool condition) { return 0 - static_cast<std::uint64_t>(condition); }
-
 // A normal in the format's denormal binades or the half binade below them:
 // a denormal, inexact meaning underflow but where it rounds to the smallest
 // normal; from half the smallest denormal up to it, never exact.

@@ -12,23 +12,28 @@ namespace x87::model {
 // operand without normalising it.
 namespace {
 
-// Every class of operand. Kept out of line, so that the fast path below
-// needs no frame of its own.
-[[gnu::noinline]] StoreResult StoreAnyClass(Extended80 x, int bits, RoundingControl rounding) {
-  const std::uint64_t signBit = 1ULL << (bits - 1);
-  const std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-  const StoreResult invalid{signBit, X87Flag::Invalid};
-  const Operand ux = Classify(x);
-  if (ux.kind == OperandClass::Zero) return {0, {}};
-  if (!ux.IsFinite()) return invalid;
-  if (ux.exponent > 63) return invalid;
-  const Shifted integer =
-      ShiftAndRound(Uint128{0, ux.significand}, false, 63 - ux.exponent, ux.sign, rounding);
-  const Uint128 limit{0, ux.sign ? signBit : signBit - 1};
-  if (limit < integer.kept) return invalid;
-  const std::uint64_t magnitude = integer.kept.lo;
-  return {(ux.sign ? 0U - magnitude : magnitude) & mask,
-          integer.inexact ? X87Flags(X87Flag::Precision) : X87Flags(), integer.up};
+// Every class but the normals, chosen by masks: in a mix of classes each
+// branch would be a coin toss. Zeros store 0; denormals and
+// pseudo-denormals, far below 1, store 0 or, rounded away from zero, +1 or
+// -1, inexact; the rest (infinities, NaNs, unsupported encodings) are
+// invalid.
+template <int bits>
+[[gnu::always_inline]] inline StoreResult NotNormal(Extended80 x, RoundingControl rounding) {
+  constexpr std::uint64_t signBit = 1ULL << (bits - 1);
+  constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+  // Of the encodings that are not normals, those with an exponent field are
+  // infinities, NaNs and unsupported ones.
+  const bool invalid = x.BiasedExponent() != 0;
+  const bool tiny = !invalid & (x.significand != 0);
+  const bool negative = x.Negative();
+  const bool away = tiny & RoundsAway(rounding, negative);
+  const std::uint64_t one = negative ? mask : 1;
+  return {(Where(invalid) & signBit) | (Where(away) & one),
+          FlagIf(invalid, X87Flag::Invalid) | FlagIf(tiny, X87Flag::Precision), away};
+}
+template <int bits>
+[[gnu::noinline]] StoreResult StoreNotNormal(Extended80 x, RoundingControl rounding) {
+  return NotNormal<bits>(x, rounding);
 }
 
 // A normal stored to 64 bits, rounded. Everything from 2^63 up is out of
@@ -44,22 +49,31 @@ namespace {
 
 // Any operand stored to 64 bits, rounded.
 [[gnu::always_inline]] inline StoreResult StoreRounded64(Extended80 x, RoundingControl rounding) {
-  return IsNormal(x) ? StoreWide(x, rounding) : StoreAnyClass(x, 64, rounding);
+  return IsNormal(x) ? StoreWide(x, rounding) : StoreNotNormal<64>(x, rounding);
 }
 
-// A normal stored to 16, 32 or 64 bits, truncated, any exponent: the bits
-// below the integer dropped, nothing rounded up. Below 1 (a shift of 64)
-// nothing is kept and everything lost; from 2^64 up the magnitude is out of
-// range. Masks choose rather than branches.
+// Any operand but a normal from 1 up that fits, truncated to 16, 32 or 64
+// bits, by its exponent alone: below 1 (denormals and zeros among them) it
+// stores 0, inexact unless zero; from 2^(bits - 1) up it is out of range
+// but for -2^(bits - 1) and what truncates to it, which stores the same bits
+// as the integer indefinite; so do the unsupported encodings. Masks choose
+// rather than branches: in a mix of classes each would be a coin toss.
 template <int bits>
-[[gnu::noinline]] StoreResult StoreTruncatedAnyExponent(Extended80 x) {
-  const int exponent = x.BiasedExponent() - Extended80::kBias;
-  const auto shift = static_cast<unsigned>(std::clamp(63 - exponent, 0, 64));
-  const std::uint64_t below1 = 0 - static_cast<std::uint64_t>(shift >> 6);  // all ones at 64
-  const std::uint64_t kept = (x.significand >> (shift & 63U)) & ~below1;
-  const std::uint64_t lost = x.significand & (((1ULL << (shift & 63U)) - 1) | below1);
-  const std::uint64_t huge = 0 - static_cast<std::uint64_t>(exponent > 63);
-  return Signed<bits>(kept | huge, x.Negative(), lost != 0, false);
+[[gnu::noinline]] StoreResult StoreTruncatedOutOfRange(Extended80 x) {
+  constexpr std::uint64_t signBit = 1ULL << (bits - 1);
+  const unsigned field = x.BiasedExponent();
+  const std::uint64_t significand = x.significand;
+  const bool unsupported = (field != 0) & ((significand >> 63) == 0);
+  const bool belowOne = field < static_cast<unsigned>(Extended80::kBias);
+  const bool lowest = (field == Extended80::kBias + bits - 1) & x.Negative() &
+                      ((significand >> (64 - bits)) == signBit);
+  const bool invalid = unsupported | (!belowOne & !lowest);
+  const bool lowestInexact = lowest & ((significand << (bits - 1) << 1) != 0);
+  return {Where(invalid | lowest) & signBit,
+          FlagIf(invalid, X87Flag::Invalid) |
+              FlagIf((!invalid & belowOne & ((field | significand) != 0)) | lowestInexact,
+                     X87Flag::Precision),
+          false};
 }
 
 }  // namespace
@@ -69,30 +83,27 @@ template <int bits>
 // a frame and a reassembly of its result.
 StoreResult StoreInt16(Extended80 x, ControlWord word) {
   if (!IsNormal(x)) [[unlikely]]
-    return StoreAnyClass(x, 16, word.Rounding());
+    return StoreNotNormal<16>(x, word.Rounding());
   return StoreNarrow<16>(x, word.Rounding());
 }
 StoreResult StoreInt32(Extended80 x, ControlWord word) {
   if (!IsNormal(x)) [[unlikely]]
-    return StoreAnyClass(x, 32, word.Rounding());
+    return StoreNotNormal<32>(x, word.Rounding());
   return StoreNarrow<32>(x, word.Rounding());
 }
 StoreResult StoreTruncatedInt16(Extended80 x) {
   if (!TruncatesInRange<16>(x)) [[unlikely]]
-    return IsNormal(x) ? StoreTruncatedAnyExponent<16>(x)
-                       : StoreAnyClass(x, 16, RoundingControl::TowardZero);
+    return StoreTruncatedOutOfRange<16>(x);
   return StoreTruncated<16>(x);
 }
 StoreResult StoreTruncatedInt32(Extended80 x) {
   if (!TruncatesInRange<32>(x)) [[unlikely]]
-    return IsNormal(x) ? StoreTruncatedAnyExponent<32>(x)
-                       : StoreAnyClass(x, 32, RoundingControl::TowardZero);
+    return StoreTruncatedOutOfRange<32>(x);
   return StoreTruncated<32>(x);
 }
 StoreResult StoreTruncatedInt64(Extended80 x) {
   if (!TruncatesInRange<64>(x)) [[unlikely]]
-    return IsNormal(x) ? StoreTruncatedAnyExponent<64>(x)
-                       : StoreAnyClass(x, 64, RoundingControl::TowardZero);
+    return StoreTruncatedOutOfRange<64>(x);
   return StoreTruncated<64>(x);
 }
 
