@@ -74,7 +74,8 @@ ExtendedResult ModelX87Engine::LoadInt32(std::int32_t n, ControlWord) const {
 ExtendedResult ModelX87Engine::LoadDouble(std::uint64_t bits, ControlWord) const {
   if (model::IsNormalDouble(bits)) [[likely]]
     return model::LoadNormalDouble(bits);
-  return ReportedOutOfLine([](std::uint64_t bits) { return model::LoadDouble(bits); }, bits);
+  return ReportedOutOfLine([](std::uint64_t bits) { return model::LoadDoubleNotNormal(bits); },
+                           bits);
 }
 ExtendedResult ModelX87Engine::Add(Extended80 a, Extended80 b, ControlWord word) const {
   return Reported(
@@ -111,7 +112,8 @@ Int64Result ModelX87Engine::StoreInt64(Extended80 x, ControlWord word) const {
 ExtendedResult ModelX87Engine::LoadFloat(std::uint32_t bits, ControlWord) const {
   if (model::IsNormalFloat(bits)) [[likely]]
     return model::LoadNormalFloat(bits);
-  return ReportedOutOfLine([](std::uint32_t bits) { return model::LoadFloat(bits); }, bits);
+  return ReportedOutOfLine([](std::uint32_t bits) { return model::LoadFloatNotNormal(bits); },
+                           bits);
 }
 ExtendedResult ModelX87Engine::LoadInt16(std::int16_t n, ControlWord) const {
   return model::LoadInt16(n);

@@ -3,56 +3,56 @@
 #include <bit>
 
 #include "model/Arithmetic.h"
+#include "model/Rounding.h"
 
 namespace x87::model {
 namespace {
 
-// A float widened exactly, as the double of the same value would be.
-std::uint64_t DoubleBitsOfFloat(std::uint32_t bits) {
-  const std::uint64_t sign = static_cast<std::uint64_t>(bits >> 31) << 63;
-  const std::uint32_t exponent = (bits >> 23) & 0xFF;
-  const std::uint64_t fraction = bits & 0x7FFFFF;
-  if (exponent == 0xFF) return sign | 0x7FF0000000000000ULL | fraction << 29;
-  if (exponent == 0) {
-    if (fraction == 0) return sign;
-    // fraction * 2^-149 as a normal double.
-    const int shift = std::countl_zero(fraction) - 40;  // brings the top bit to bit 23
-    const std::uint64_t normalised = (fraction << shift) & 0x7FFFFF;
-    return sign | static_cast<std::uint64_t>(1023 - 126 - shift) << 52 | normalised << 29;
-  }
-  return sign | static_cast<std::uint64_t>(exponent - 127 + 1023) << 52 | fraction << 29;
+// A float or double that is not normal (its exponent field all zeros or all
+// ones), chosen by masks: in a mix of classes each branch would be a coin
+// toss. A zero stays a zero; a denormal is normalised exactly and flagged;
+// an infinity stays one; a NaN keeps its payload and arrives quiet, a
+// signalling one invalid to load.
+template <int fractionBits, int exponentBits>
+ExtendedResult LoadNotNormal(std::uint64_t bits) {
+  constexpr int bias = (1 << (exponentBits - 1)) - 1;
+  constexpr std::uint64_t fractionMask = (1ULL << fractionBits) - 1;
+  const std::uint64_t fraction = bits & fractionMask;
+  const bool negative = ((bits >> (fractionBits + exponentBits)) & 1U) != 0;
+  const bool top = ((bits >> fractionBits) & 1U) != 0;  // the field is all ones or all zeros
+  const bool nonzero = fraction != 0;
+  // fraction * 2^(1 - bias - fractionBits), its top bit brought to bit 63.
+  const auto shift = static_cast<unsigned>(std::countl_zero(fraction)) & 63U;
+  const std::uint64_t denormalField =
+      Where(nonzero) & (Extended80::kBias + 64 - bias - fractionBits - shift);
+  const std::uint64_t topSignificand = Extended80::kIntegerBit |
+                                       (Where(nonzero) & Extended80::kQuietBit) |
+                                       fraction << (63 - fractionBits);
+  const std::uint64_t significand =
+      (Where(top) & topSignificand) | (~Where(top) & (fraction << shift));
+  const std::uint64_t field =
+      (Where(top) & Extended80::kMaxExponentField) | (~Where(top) & denormalField);
+  const bool signalling = top & nonzero & ((fraction >> (fractionBits - 1)) == 0);
+  return {
+      Extended80::FromBits(
+          static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | field), significand),
+      FlagIf(signalling, X87Flag::Invalid) | FlagIf(!top & nonzero, X87Flag::Denormal)};
 }
 
 }  // namespace
 
-ExtendedResult LoadDoubleAnyClass(std::uint64_t bits) {
-  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-  const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;
-  X87Flags flags;
-  // A signalling NaN (all-ones exponent, a fraction with its top bit clear)
-  // is invalid to load; it arrives quieted. A quiet NaN loads silently.
-  if (exponent == 0x7FF && fraction != 0 && (fraction >> 51) == 0) flags = X87Flag::Invalid;
-  if (exponent == 0 && fraction != 0) flags = X87Flag::Denormal;
-  return {Extended80::FromDoubleBits(bits), flags};
-}
-
-// The same rules as for a double: a denormal float is flagged, a
-// signalling NaN is invalid and arrives quieted.
-ExtendedResult LoadFloatAnyClass(std::uint32_t bits) {
-  const ExtendedResult widened = LoadDoubleAnyClass(DoubleBitsOfFloat(bits));
-  const bool denormal = ((bits >> 23) & 0xFF) == 0 && (bits & 0x7FFFFF) != 0;
-  return {widened.value(), denormal ? X87Flags(X87Flag::Denormal) : widened.flags};
-}
+ExtendedResult LoadDoubleNotNormal(std::uint64_t bits) { return LoadNotNormal<52, 11>(bits); }
+ExtendedResult LoadFloatNotNormal(std::uint32_t bits) { return LoadNotNormal<23, 8>(bits); }
 
 ExtendedResult LoadDouble(std::uint64_t bits) {
   if (!IsNormalDouble(bits)) [[unlikely]]
-    return LoadDoubleAnyClass(bits);
+    return LoadDoubleNotNormal(bits);
   return LoadNormalDouble(bits);
 }
 
 ExtendedResult LoadFloat(std::uint32_t bits) {
   if (!IsNormalFloat(bits)) [[unlikely]]
-    return LoadFloatAnyClass(bits);
+    return LoadFloatNotNormal(bits);
   return LoadNormalFloat(bits);
 }
 

@@ -5,24 +5,25 @@
 #include <bit>
 #include <cstdint>
 
+#include "model/Rounding.h"
 #include "x87/Extended80.h"
 #include "x87/X87Engine.h"
 
 namespace x87::model {
 
-inline ExtendedResult LoadInt32(std::int32_t n) { return {Extended80::FromInt32(n)}; }
-inline ExtendedResult LoadInt16(std::int16_t n) { return {Extended80::FromInt32(n)}; }
-
-// Every int64 fits the 64-bit significand exactly.
+// Every int64 fits the 64-bit significand exactly. Zero takes no branch of
+// its own: among other integers it would be a coin toss.
 inline ExtendedResult LoadInt64(std::int64_t n) {
-  if (n == 0) return {};
-  const std::uint16_t sign = n < 0 ? Extended80::kSignBit : 0;
   const std::uint64_t magnitude =
       n < 0 ? 0U - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  const int shift = std::countl_zero(magnitude);
-  return {Extended80::FromBits(static_cast<std::uint16_t>(sign | (Extended80::kBias + 63 - shift)),
-                               magnitude << shift)};
+  const int shift = std::countl_zero(magnitude | 1U);  // a zero's significand stays zero
+  const std::uint64_t field =
+      (n < 0 ? Extended80::kSignBit : 0U) |
+      ((Extended80::kBias + 63U - static_cast<unsigned>(shift)) & Where(n != 0));
+  return {Extended80::FromBits(static_cast<std::uint16_t>(field), magnitude << shift)};
 }
+inline ExtendedResult LoadInt32(std::int32_t n) { return LoadInt64(n); }
+inline ExtendedResult LoadInt16(std::int16_t n) { return LoadInt64(n); }
 
 constexpr bool IsNormalDouble(std::uint64_t bits) {
   return (static_cast<unsigned>(bits >> 52) & 0x7FFU) - 1U < 0x7FEU;
@@ -44,5 +45,10 @@ inline ExtendedResult LoadNormalFloat(std::uint32_t bits) {
       static_cast<std::uint16_t>((bits >> 31) << 15 | (field - 127 + Extended80::kBias)),
       Extended80::kIntegerBit | static_cast<std::uint64_t>(bits & 0x7FFFFF) << 40)};
 }
+
+// Every float and double that is not normal: zeros, denormals, infinities
+// and NaNs (Load.cpp).
+ExtendedResult LoadFloatNotNormal(std::uint32_t bits);
+ExtendedResult LoadDoubleNotNormal(std::uint64_t bits);
 
 }  // namespace x87::model
