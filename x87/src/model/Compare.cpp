@@ -4,97 +4,74 @@
 namespace x87::model {
 namespace {
 
-// -1, 0 or 1 for |a| against |b|, both finite or infinite, not zero.
-int CompareMagnitudes(const Operand& a, const Operand& b) {
-  const bool aInfinite = a.kind == OperandClass::Infinity,
-             bInfinite = b.kind == OperandClass::Infinity;
-  if (aInfinite || bInfinite) return aInfinite == bInfinite ? 0 : aInfinite ? 1 : -1;
-  if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
-  if (a.significand != b.significand) return a.significand < b.significand ? -1 : 1;
-  return 0;
+// What a compare needs of an encoding, from its bits alone.
+struct CompareKey {
+  // The magnitude's order: the exponent field (a pseudo-denormal's read as
+  // 1, the exponent it stands for) above the significand.
+  unsigned field;
+  std::uint64_t significand;
+  bool negative;
+  bool zero;
+  bool denormal;  // pseudo-denormals too
+  bool unsupported;
+  bool nan;
+  bool signalling;
+};
+[[gnu::always_inline]] inline CompareKey KeyOf(Extended80 x) {
+  const unsigned field = x.BiasedExponent();
+  const std::uint64_t significand = x.significand;
+  const bool integerBit = (significand >> 63) != 0;
+  const bool bottom = field == 0;
+  const bool nan =
+      (field == Extended80::kMaxExponentField) & integerBit & ((significand << 1) != 0);
+  const bool zero = (field | significand) == 0;
+  const bool denormal = bottom & (significand != 0);
+  const bool unsupported = !bottom & !integerBit;
+  const bool signalling = nan & ((significand >> 62 & 1U) == 0);
+  return {field | static_cast<unsigned>(bottom & integerBit),
+          significand,
+          x.Negative(),
+          zero,
+          denormal,
+          unsupported,
+          nan,
+          signalling};
 }
 
-}  // namespace
-
-namespace {
-
-bool Signalling(const Operand& a, const Operand& b) {
-  return a.kind == OperandClass::SignallingNaN || b.kind == OperandClass::SignallingNaN;
-}
-
-// The order of two numbers, with the denormal flag.
-ComparisonResult Order(const Operand& ua, const Operand& ub) {
-  X87Flags flags;
-  if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
-    flags = X87Flag::Denormal;
-  const bool aZero = ua.kind == OperandClass::Zero, bZero = ub.kind == OperandClass::Zero;
-  int order = 0;  // a against b
-  if (aZero && bZero) {
-    order = 0;
-  } else if (aZero) {
-    order = ub.sign ? 1 : -1;
-  } else if (bZero) {
-    order = ua.sign ? -1 : 1;
-  } else if (ua.sign != ub.sign) {
-    order = ua.sign ? -1 : 1;
-  } else {
-    order = CompareMagnitudes(ua, ub) * (ua.sign ? -1 : 1);
-  }
-  return {order < 0   ? Comparison::Less
-          : order > 0 ? Comparison::Greater
-                      : Comparison::Equal,
-          flags};
-}
-
-// Two normals, the common case: ordered by sign, then by the magnitudes'
-// exponent fields and significands as they stand, with no classification
-// and no branch on the data (which is a coin toss to a branch predictor).
-[[gnu::always_inline]] inline ComparisonResult OrderNormals(Extended80 a, Extended80 b) {
-  const unsigned fieldA = a.signExponent & Extended80::kMaxExponentField;
-  const unsigned fieldB = b.signExponent & Extended80::kMaxExponentField;
-  const bool negativeA = a.Negative();
-  const bool sameMagnitude = (fieldA == fieldB) & (a.significand == b.significand);
+// Two encodings of any class, ordered without a branch on the data, normals
+// included (a test for them would be a coin toss among mixed classes, and
+// costs as much as the rest): by sign, then by magnitude, zeros equal
+// whatever their signs; unordered where either is a NaN or unsupported.
+// `ordered`: the ordinary compare, for which any NaN is invalid; the
+// unordered one rejects only signalling NaNs (and unsupported encodings).
+// An unordered outcome reports invalid alone, as the hardware does, even
+// beside a denormal.
+template <bool ordered>
+[[gnu::always_inline]] inline ComparisonResult CompareEncodings(Extended80 a, Extended80 b) {
+  const CompareKey ka = KeyOf(a), kb = KeyOf(b);
+  const bool unordered = ka.nan | kb.nan | ka.unsupported | kb.unsupported;
+  const bool sameMagnitude = (ka.field == kb.field) & (ka.significand == kb.significand);
   const bool smallerMagnitude =
-      (fieldA < fieldB) | ((fieldA == fieldB) & (a.significand < b.significand));
-  const bool sameSign = negativeA == b.Negative();
-  const bool equal = sameSign & sameMagnitude;
-  const bool less = !equal & (sameSign ? smallerMagnitude != negativeA : negativeA);
-  // Less, Equal and Greater are 0, 1 and 2.
-  return {static_cast<Comparison>(static_cast<unsigned>(equal) |
-                                  static_cast<unsigned>(!equal & !less) << 1),
-          {}};
-}
-
-// Every class of operand.
-[[gnu::noinline]] ComparisonResult CompareAnyClass(Extended80 a, Extended80 b) {
-  const Operand ua = Classify(a), ub = Classify(b);
-  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported || ua.IsNaN() ||
-      ub.IsNaN())
-    return {Comparison::Unordered, X87Flag::Invalid};
-  return Order(ua, ub);
-}
-
-[[gnu::noinline]] ComparisonResult UnorderedCompareAnyClass(Extended80 a, Extended80 b) {
-  const Operand ua = Classify(a), ub = Classify(b);
-  if (ua.kind == OperandClass::Unsupported || ub.kind == OperandClass::Unsupported)
-    return {Comparison::Unordered, X87Flag::Invalid};
-  if (ua.IsNaN() || ub.IsNaN())
-    return {Comparison::Unordered, Signalling(ua, ub) ? X87Flags(X87Flag::Invalid) : X87Flags()};
-  return Order(ua, ub);
+      (ka.field < kb.field) | ((ka.field == kb.field) & (ka.significand < kb.significand));
+  const bool sameSign = ka.negative == kb.negative;
+  const bool equal = (sameSign & sameMagnitude) | (ka.zero & kb.zero);
+  const bool less = !equal & (sameSign ? smallerMagnitude != ka.negative : ka.negative);
+  // Less, Equal, Greater and Unordered are 0, 1, 2 and 3.
+  const unsigned outcome =
+      unordered ? 3U : static_cast<unsigned>(equal) | static_cast<unsigned>(!equal & !less) << 1;
+  const bool invalid =
+      ordered ? unordered : ka.signalling | kb.signalling | ka.unsupported | kb.unsupported;
+  return {static_cast<Comparison>(outcome),
+          FlagIf(invalid, X87Flag::Invalid) |
+              FlagIf((ka.denormal | kb.denormal) & !unordered, X87Flag::Denormal)};
 }
 
 }  // namespace
 
-// An unordered compare reports invalid alone, as the hardware does, even
-// when the other operand is a denormal.
-ComparisonResult Compare(Extended80 a, Extended80 b) {
-  if (IsNormal(a) && IsNormal(b)) return OrderNormals(a, b);
-  return CompareAnyClass(a, b);
-}
+ComparisonResult Compare(Extended80 a, Extended80 b) { return CompareEncodings<true>(a, b); }
 
 ComparisonResult UnorderedCompare(Extended80 a, Extended80 b) {
-  if (IsNormal(a) && IsNormal(b)) return OrderNormals(a, b);
-  return UnorderedCompareAnyClass(a, b);
+  return CompareEncodings<false>(a, b);
 }
 
 }  // namespace x87::model
