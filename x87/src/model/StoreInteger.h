@@ -38,16 +38,17 @@ template <int bits>
 // sticky bit alone decides.
 inline constexpr int kNarrowFraction = 12;
 // The increments, looked up by rounding control and sign rather than
-// branched on: the sign is a coin toss to a branch predictor.
+// branched on (the sign is a coin toss to a branch predictor): to nearest,
+// half a unit less the least bit, the kept part's last bit then making a tie
+// go to even; away from zero, a unit less the least bit.
 inline constexpr std::array<std::uint16_t, 8> kNarrowIncrements = {
-    0x800, 0x800,  // to nearest, a tie then made even
+    0x7FF, 0x7FF,  // to nearest
     0,     0xFFF,  // down: away from zero for a negative value
     0xFFF, 0,      // up: away from zero for a positive one
     0,     0};     // toward zero
 template <int bits>
 [[gnu::always_inline]] inline StoreResult StoreNarrow(Extended80 x, RoundingControl rounding) {
   constexpr std::uint64_t kFractionMask = (1ULL << kNarrowFraction) - 1;
-  constexpr std::uint64_t kHalf = 1ULL << (kNarrowFraction - 1);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
   const auto shift = static_cast<unsigned>(std::clamp(63 - kNarrowFraction - exponent, 1, 63));
@@ -55,11 +56,9 @@ template <int bits>
   const std::uint64_t scaled = x.significand >> shift | static_cast<std::uint64_t>(lost != 0);
   const std::uint64_t fraction = scaled & kFractionMask;
   const std::uint64_t increment =
-      kNarrowIncrements[static_cast<unsigned>(rounding) * 2 + static_cast<unsigned>(negative)];
-  std::uint64_t magnitude = (scaled + increment) >> kNarrowFraction;
-  // A tie to even: the increment made it odd.
-  magnitude &=
-      ~static_cast<std::uint64_t>((rounding == RoundingControl::NearestEven) & (fraction == kHalf));
+      kNarrowIncrements[static_cast<unsigned>(rounding) * 2 + static_cast<unsigned>(negative)] +
+      ((rounding == RoundingControl::NearestEven) & (scaled >> kNarrowFraction) & 1U);
+  const std::uint64_t magnitude = (scaled + increment) >> kNarrowFraction;
   return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kNarrowFraction) > scaled);
 }
 
