@@ -46,8 +46,13 @@ template <class Operation, class... Args>
 
 template <class Result>
 Result ModelX87Engine::Kept(Result result) const {
-  if (series_.accumulates) [[unlikely]]
-    return Accumulated([](Result result) { return result; }, result);
+  // One path for the result, its fields cleared by a select: two paths
+  // would cost the common one a reassembly of the result where they meet.
+  const bool accumulates = series_.accumulates;
+  if (accumulates) [[unlikely]]
+    series_.accumulated = series_.accumulated | result.flags;
+  result.flags = accumulates ? X87Flags() : result.flags;
+  result.roundedUp = result.roundedUp & !accumulates;
   return result;
 }
 
