@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "model/Arithmetic.h"
 #include "model/Operand.h"
@@ -13,19 +14,29 @@
 namespace x87::model {
 
 // The stored bits of a magnitude that fits or, where it does not, the
-// integer indefinite, with their flags: chosen by masks rather than by a
-// branch, as out-of-range values are common.
+// integer indefinite, with their flags: chosen without a branch, as
+// out-of-range values are common. A narrow magnitude is below 2^63.
 template <int bits>
 [[gnu::always_inline]] inline StoreResult Signed(std::uint64_t magnitude, bool negative,
                                                  bool inexact, bool up) {
   constexpr std::uint64_t signBit = 1ULL << (bits - 1);
   constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-  // All ones for a negative value, and for a value that fits.
-  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
-  const bool fits = magnitude <= signBit - 1 - minus;
-  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(fits);
-  const std::uint64_t stored = ((magnitude ^ minus) - minus) & mask;
-  return {(stored & keep) | (signBit & ~keep),
+  std::uint64_t stored = 0;
+  bool fits = false;
+  if constexpr (bits < 64) {
+    // A narrow magnitude (below 2^63) signed in 64 bits fits where its
+    // narrow sign extension is itself.
+    using Narrow = std::conditional_t<bits == 16, std::int16_t, std::int32_t>;
+    const auto value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+    fits = value == static_cast<Narrow>(value);
+    stored = static_cast<std::uint64_t>(value) & mask;
+  } else {
+    // All ones for a negative value.
+    const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
+    fits = magnitude <= signBit - 1 - minus;
+    stored = (magnitude ^ minus) - minus;
+  }
+  return {fits ? stored : signBit,
           FlagIf(fits & inexact, X87Flag::Precision) | FlagIf(!fits, X87Flag::Invalid),
           static_cast<bool>(fits & up)};
 }
@@ -52,7 +63,7 @@ template <int bits>
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
   const auto shift = static_cast<unsigned>(std::clamp(63 - kNarrowFraction - exponent, 1, 63));
-  const std::uint64_t lost = x.significand & ((1ULL << shift) - 1);
+  const std::uint64_t lost = x.significand << (64 - shift);
   const std::uint64_t scaled = x.significand >> shift | static_cast<std::uint64_t>(lost != 0);
   const std::uint64_t fraction = scaled & kFractionMask;
   const std::uint64_t increment =
