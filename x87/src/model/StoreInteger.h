@@ -78,14 +78,15 @@ template <int bits>
 template <int bits>
 constexpr bool TruncatesInRange(Extended80 x) {
   // The exponent's range excludes every class but the normals already.
-  return (x.significand >> 63) != 0 &&
-         static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U;
+  return ((x.significand >> 63) != 0) &
+         (static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U);
 }
 template <int bits>
 [[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-  const std::uint64_t magnitude = x.significand >> (63 - exponent);
+  // 63 - exponent, the exponent lying in 0 to 62.
+  const std::uint64_t magnitude = x.significand >> (exponent ^ 63);
   const std::uint64_t lost = x.significand << (exponent + 1);
   const std::uint64_t value = x.Negative() ? 0 - magnitude : magnitude;
   return {value & mask, FlagIf(lost != 0, X87Flag::Precision), false};
