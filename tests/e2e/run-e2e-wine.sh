@@ -111,11 +111,21 @@ check "still open after Esc in the text box" yes "$(running)"
 check_eventually "typed text kept after Esc" "4 5 5 5 5x" memo_text
 
 # Minimised and restored, the focused control keeps the focus: Space clicks
-# Button2, reached from Button1 by Tab without clicking it.
+# Button2, reached from the text box by Tab without clicking it. On a busy
+# machine keys can still be on their way when the window is minimised, so
+# Button1's lines are awaited first (reading them leaves the focus in the
+# text box) and the Tab given time; restoring can be refused while the
+# minimise is under way, so it is asked again until the window is back.
+viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 click 45 20
-keys Tab Tab
+check_eventually "Button1 before minimising" "4 5 5 5 5" memo_text
+keys Tab
+sleep 0.5
 xdotool windowminimize --sync "$window"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+for _ in $(seq 3); do
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  until_true viewable && break
+done
 sleep 0.5
 keys space
 check_eventually "Space after minimise and restore clicks the focused Button2" "4 5" memo_text
