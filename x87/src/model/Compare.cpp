@@ -1,5 +1,6 @@
 #include "model/Arithmetic.h"
 #include "model/Operand.h"
+#include "model/Rounding.h"
 
 namespace x87::model {
 namespace {

@@ -1,6 +1,5 @@
 #include "model/StoreInteger.h"
 
-#include <algorithm>
 #include <cassert>
 
 namespace x87::model {
