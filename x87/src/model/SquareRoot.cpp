@@ -122,12 +122,13 @@ ExtendedResult RootOf(std::uint64_t significand, int exponent, ControlWord word,
   const int rootExponent = 63 + (k - shift) / 2;
   const int bits = SignificandBits(word.Precision());
   const Uint128 radicand = Uint128{0, significand}.ShiftLeft(shift);
-  // The Newton step's 52 fraction bits are within a unit or two in their
-  // last place of the root's; the margin allows 2^24 times as much. The exact root is never an
-  // integer and a half (its square is no integer), and is an integer only for a square radicand; so
-  // unless the step lands near a multiple of a half unit, its integer part is the root's, and its
-  // fraction gives the round bit and, with a sticky bit, the rest, at any precision. Near one, the
-  // exact root decides.
+  // The Newton step, to 52 bits below the root's last place, is within a
+  // unit or two of the last of those bits (the margin below allows 2^24
+  // times as much). The exact root is never an integer and a half (its
+  // square is no integer) and is an integer only for a square radicand; so
+  // unless the step lands near a multiple of half a unit, its integer part
+  // is the root's, and its fraction gives the round bit and, with a sticky
+  // bit, the rest, at any precision. Near one, the exact root decides.
   const std::uint64_t r = ReciprocalRoot(radicand.hi);
   const std::uint64_t estimate = RootEstimate(radicand.hi, r);
   const RootStep step = NewtonStep(radicand, estimate, r);
