@@ -87,7 +87,7 @@ struct Aligned {
   const unsigned fieldB = signExponentB & Extended80::kMaxExponentField;
   // Which exponent is larger is a coin toss to a branch predictor: the
   // operands are swapped by a mask (all ones when b is the larger).
-  const std::uint64_t pickB = 0 - static_cast<std::uint64_t>(fieldB > fieldA);
+  const std::uint64_t pickB = Where(fieldB > fieldA);
   const std::uint64_t swapped = (a.significand ^ b.significand) & pickB;
   const std::uint64_t small = b.significand ^ swapped;
   const int difference = static_cast<int>(fieldA) - static_cast<int>(fieldB);
@@ -121,7 +121,7 @@ struct Aligned {
   std::uint64_t lo = 0 - x.small.lo;
   std::uint64_t hi = 0;
   const bool negative = __builtin_sub_overflow(x.big, x.small.hi + (lo != 0 ? 1U : 0U), &hi);
-  hi = (hi ^ (0 - static_cast<std::uint64_t>(negative))) + (negative ? 1U : 0U);
+  hi = (hi ^ Where(negative)) + (negative ? 1U : 0U);
   int exponent =
       static_cast<int>(x.signExponent & Extended80::kMaxExponentField) - Extended80::kBias;
   if (hi == 0) {

@@ -23,14 +23,14 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
   // when a is not below b, else a * 2^64. Which holds, and each bit below,
   // are coin tosses to a branch predictor: all are selected by masks.
   const unsigned notBelow = a >= b ? 1U : 0U;
-  const Uint128 dividend{a >> notBelow, (a << 63) & (0 - static_cast<std::uint64_t>(notBelow))};
+  const Uint128 dividend{a >> notBelow, (a << 63) & Where(notBelow)};
   std::uint64_t remainder = 0;
   const std::uint64_t high = DivideWide(dividend, b, remainder);
   // remainder / b in [0, 1): its first bit is set from one half up, and
   // what is left below it is remainder - (b - remainder) or remainder.
   const std::uint64_t toNext = b - remainder;
   const bool half = remainder >= toNext;
-  const bool rest = remainder != (toNext & (0 - static_cast<std::uint64_t>(half)));
+  const bool rest = remainder != (toNext & Where(half));
   return {{high, static_cast<std::uint64_t>(half) << 63},
           exponent - 1 + static_cast<int>(notBelow),
           rest};

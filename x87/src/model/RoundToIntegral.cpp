@@ -44,10 +44,10 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   // the sign. Masks select, as for the value from 2^63 up.
   const std::uint64_t magnitude = integer.magnitude;
   const int leading = std::countl_zero(magnitude | 1U);
-  const auto nonzero = static_cast<unsigned>(0 - static_cast<std::uint64_t>(magnitude != 0));
+  const auto nonzero = static_cast<unsigned>(Where(magnitude != 0));
   const unsigned field = (x.signExponent & Extended80::kSignBit) |
                          (static_cast<unsigned>(Extended80::kBias + 63 - leading) & nonzero);
-  const std::uint64_t large = 0 - static_cast<std::uint64_t>(exponent >= 63);
+  const std::uint64_t large = Where(exponent >= 63);
   const std::uint64_t significand = magnitude << leading;
   return {
       Extended80::FromBits(static_cast<std::uint16_t>(field ^ ((field ^ x.signExponent) & large)),

@@ -42,7 +42,7 @@ std::uint64_t High(std::uint64_t a, std::uint64_t b) { return MultiplyWide(a, b)
 // `magnitude` added when `negative` is false, subtracted when true, with no
 // branch on it: the sign of a Newton correction is a coin toss.
 std::uint64_t AddSigned(std::uint64_t x, std::uint64_t magnitude, bool negative) {
-  const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
+  const std::uint64_t minus = Where(negative);
   return x + ((magnitude ^ minus) - minus);
 }
 

@@ -32,7 +32,7 @@ template <int bits>
     stored = static_cast<std::uint64_t>(value) & mask;
   } else {
     // All ones for a negative value.
-    const std::uint64_t minus = 0 - static_cast<std::uint64_t>(negative);
+    const std::uint64_t minus = Where(negative);
     fits = magnitude <= signBit - 1 - minus;
     stored = (magnitude ^ minus) - minus;
   }
