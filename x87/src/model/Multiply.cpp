@@ -1,4 +1,6 @@
 // Multiplication: the 128-bit product of the significands is exact; round once.
+#include <bit>
+
 #include "model/Arithmetic.h"
 #include "model/Nan.h"
 #include "model/Operand.h"
@@ -23,24 +25,51 @@ Product MultiplySignificands(std::uint64_t a, std::uint64_t b, int exponent) {
           exponent + 1 - static_cast<int>(low)};
 }
 
-// Every class of operand. Kept out of line, so that the fast path below
-// needs no frame of its own.
-[[gnu::noinline]] ExtendedResult MultiplyAnyClass(Extended80 a, Extended80 b, ControlWord word,
-                                                  int bias) {
+// NaNs, infinities and unsupported encodings.
+[[gnu::noinline]] ExtendedResult MultiplyNotFinite(Extended80 a, Extended80 b) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub)) return *rejected;
-  X87Flags flags;
-  if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
-    flags = X87Flag::Denormal;
+  const X87Flags flags = ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal
+                             ? X87Flags(X87Flag::Denormal)
+                             : X87Flags();
   const bool negative = ua.sign != ub.sign;
-  const bool aZero = ua.kind == OperandClass::Zero, bZero = ub.kind == OperandClass::Zero;
-  const bool aInfinite = ua.kind == OperandClass::Infinity,
-             bInfinite = ub.kind == OperandClass::Infinity;
-  if ((aInfinite && bZero) || (aZero && bInfinite)) return {kIndefinite, flags | X87Flag::Invalid};
-  if (aInfinite || bInfinite) return {Infinity(negative), flags};
-  if (aZero || bZero) return {Zero(negative), flags};
+  if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Zero)
+    return {kIndefinite, flags | X87Flag::Invalid};
+  return {Infinity(negative), flags};
+}
 
-  const Product p = MultiplySignificands(ua.significand, ub.significand, ua.exponent + ub.exponent);
+// A zero, denormal or normal read without a branch on its class: the
+// significand normalised (zero stays zero), its exponent unbiased.
+struct Finite {
+  std::uint64_t significand;
+  int exponent;
+  bool denormal;
+};
+Finite Normalised(Extended80 x) {
+  const int field = x.BiasedExponent();
+  const int shift = std::countl_zero(x.significand | 1);
+  const bool low = field == 0;
+  return {x.significand << shift, field + static_cast<int>(low) - shift - Extended80::kBias,
+          low && x.significand != 0};
+}
+
+// A field of all ones, or a nonzero field without the integer bit.
+constexpr bool NotFinite(Extended80 x) {
+  const unsigned field = x.signExponent & Extended80::kMaxExponentField;
+  return field == Extended80::kMaxExponentField || (field != 0 && (x.significand >> 63) == 0);
+}
+
+// Every class of operand: one branch tells the finite ones, read then
+// without a branch on their class. Kept out of line, so that the fast path
+// below needs no frame of its own.
+[[gnu::noinline]] ExtendedResult MultiplyAnyClass(Extended80 a, Extended80 b, ControlWord word,
+                                                  int bias) {
+  if (NotFinite(a) || NotFinite(b)) return MultiplyNotFinite(a, b);
+  const Finite fa = Normalised(a), fb = Normalised(b);
+  const X87Flags flags = fa.denormal || fb.denormal ? X87Flags(X87Flag::Denormal) : X87Flags();
+  const bool negative = a.Negative() != b.Negative();
+  if (fa.significand == 0 || fb.significand == 0) return {Zero(negative), flags};
+  const Product p = MultiplySignificands(fa.significand, fb.significand, fa.exponent + fb.exponent);
   return RoundAndPack(negative, p.exponent + bias, p.significand, false,
                       SignificandBits(word.Precision()), word.Rounding(), flags);
 }

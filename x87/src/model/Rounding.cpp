@@ -15,8 +15,27 @@ Shifted ShiftAndRound(Uint128 magnitude, bool sticky, int shift, bool negative,
   return {up ? kept + Uint128{0, 1} : kept, inexact, up};
 }
 
+namespace {
+
+// A tiny value rounded to the grid a denormal has: the last place of a
+// `bits`-bit significand at the smallest normal exponent.
+Rounded RoundTiny(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
+                  ExponentRange range, RoundingControl rounding, X87Flags& flags) {
+  const int shift = 127 - (exponent - (range.min + 1) + bits);
+  const Shifted tiny = ShiftAndRound(significand, sticky, shift, negative, rounding);
+  if (tiny.inexact) flags = flags | X87Flag::Underflow | X87Flag::Precision;
+  // Rounding up to 2^range.min gives the smallest normal.
+  return {range.min, tiny.kept.lo, false, tiny.up};
+}
+
+}  // namespace
+
 Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
                      ExponentRange range, RoundingControl rounding, X87Flags& flags) {
+  // Below half the smallest normal no rounding reaches it: tiny without
+  // the first rounding.
+  if (exponent < range.min - 1)
+    return RoundTiny(negative, exponent, significand, sticky, bits, range, rounding, flags);
   // First with the exponent unbounded: that decides overflow and tininess.
   Shifted rounded = ShiftAndRound(significand, sticky, 128 - bits, negative, rounding);
   int resultExponent = exponent;
@@ -33,13 +52,7 @@ Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool stic
     return {resultExponent, rounded.kept.lo, false, rounded.up};
   }
 
-  // Tiny: round the exact value again, now to the grid a denormal has: the
-  // last place of a `bits`-bit significand at the smallest normal exponent.
-  const int shift = 127 - (exponent - (range.min + 1) + bits);
-  const Shifted tiny = ShiftAndRound(significand, sticky, shift, negative, rounding);
-  if (tiny.inexact) flags = flags | X87Flag::Underflow | X87Flag::Precision;
-  // Rounding up to 2^range.min gives the smallest normal.
-  return {range.min, tiny.kept.lo, false, tiny.up};
+  return RoundTiny(negative, exponent, significand, sticky, bits, range, rounding, flags);
 }
 
 ExtendedResult RoundAndPackAnyRange(bool negative, int exponent, Uint128 significand, bool sticky,
