@@ -1,6 +1,10 @@
 // The C interface: each call is the model's operation, with the status bits
-// the instruction produces from a cleared status word.
+// the instruction produces from a cleared status word. The loads' and the
+// integer stores' common cases are inline here, as in the model's engine,
+// so that they cost one call.
 #include "model/Arithmetic.h"
+#include "model/Load.h"
+#include "model/StoreInteger.h"
 #include "x87/x87.h"
 
 namespace x87 {
@@ -94,21 +98,31 @@ uint16_t x87_fxam(x87_f80 a) {
 }
 
 x87_bits_result x87_fist16(x87_f80 a, uint16_t cw) {
+  if (model::IsNormal(In(a))) [[likely]]
+    return Stored(model::StoreNarrow<16>(In(a), Word(cw).Rounding()));
   return Stored(model::StoreInt16(In(a), Word(cw)));
 }
 x87_bits_result x87_fist32(x87_f80 a, uint16_t cw) {
+  if (model::IsNormal(In(a))) [[likely]]
+    return Stored(model::StoreNarrow<32>(In(a), Word(cw).Rounding()));
   return Stored(model::StoreInt32(In(a), Word(cw)));
 }
 x87_bits_result x87_fist64(x87_f80 a, uint16_t cw) {
   return Stored(model::StoreInteger(In(a), 64, false, Word(cw)));
 }
 x87_bits_result x87_fisttp16(x87_f80 a, uint16_t) {
+  if (model::TruncatesInRange<16>(In(a))) [[likely]]
+    return Stored(model::StoreTruncated<16>(In(a)));
   return Stored(model::StoreTruncatedInt16(In(a)));
 }
 x87_bits_result x87_fisttp32(x87_f80 a, uint16_t) {
+  if (model::TruncatesInRange<32>(In(a))) [[likely]]
+    return Stored(model::StoreTruncated<32>(In(a)));
   return Stored(model::StoreTruncatedInt32(In(a)));
 }
 x87_bits_result x87_fisttp64(x87_f80 a, uint16_t) {
+  if (model::TruncatesInRange<64>(In(a))) [[likely]]
+    return Stored(model::StoreTruncated<64>(In(a)));
   return Stored(model::StoreTruncatedInt64(In(a)));
 }
 x87_bits_result x87_fst32(x87_f80 a, uint16_t cw) {
@@ -119,11 +133,15 @@ x87_bits_result x87_fst64(x87_f80 a, uint16_t cw) {
 }
 
 x87_result x87_fld32(uint32_t bits, uint16_t) {
-  const ExtendedResult r = model::LoadFloat(bits);
+  if (model::IsNormalFloat(bits)) [[likely]]
+    return Out(model::LoadNormalFloat(bits).value(), 0);
+  const ExtendedResult r = model::LoadFloatNotNormal(bits);
   return Out(r.value(), r.flags.Bits());
 }
 x87_result x87_fld64(uint64_t bits, uint16_t) {
-  const ExtendedResult r = model::LoadDouble(bits);
+  if (model::IsNormalDouble(bits)) [[likely]]
+    return Out(model::LoadNormalDouble(bits).value(), 0);
+  const ExtendedResult r = model::LoadDoubleNotNormal(bits);
   return Out(r.value(), r.flags.Bits());
 }
 x87_result x87_fild16(int16_t n, uint16_t) { return Out(model::LoadInt16(n).value(), 0); }

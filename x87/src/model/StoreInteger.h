@@ -73,23 +73,25 @@ template <int bits>
   return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kNarrowFraction) > scaled);
 }
 
-// The common case: a normal from 1 up whose integer part fits, whatever its
-// sign. One shift keeps the integer, another the bits lost.
+// The common case: a normal whose integer part fits, whatever its sign,
+// below 1 too (a coin toss among values near 1 if it were a branch). One
+// shift keeps the integer, another the bits lost.
 template <int bits>
 constexpr bool TruncatesInRange(Extended80 x) {
   // The exponent's range excludes every class but the normals already.
-  return ((x.significand >> 63) != 0) &
-         (static_cast<unsigned>(x.BiasedExponent() - Extended80::kBias) <= bits - 2U);
+  const unsigned field = x.BiasedExponent();
+  return ((x.significand >> 63) != 0) & (field - 1U < Extended80::kBias + bits - 2U);
 }
 template <int bits>
 [[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-  // 63 - exponent, the exponent lying in 0 to 62.
-  const std::uint64_t magnitude = x.significand >> (exponent ^ 63);
-  const std::uint64_t lost = x.significand << (exponent + 1);
+  // Below 1 every bit is lost; from 1 up, 63 - exponent of them.
+  const bool fraction = exponent < 0;
+  const std::uint64_t magnitude = (x.significand >> ((63 - exponent) & 63)) & ~Where(fraction);
+  const std::uint64_t lost = x.significand << ((exponent + 1) & 63);
   const std::uint64_t value = x.Negative() ? 0 - magnitude : magnitude;
-  return {value & mask, FlagIf(lost != 0, X87Flag::Precision), false};
+  return {value & mask, FlagIf(fraction | (lost != 0), X87Flag::Precision), false};
 }
 
 }  // namespace x87::model
