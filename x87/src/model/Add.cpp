@@ -16,6 +16,24 @@ ExtendedResult RoundOperand(const Operand& x, int bits, RoundingControl rounding
                       raised);
 }
 
+// NaNs, infinities and unsupported encodings, told apart by masks: no
+// predictor guesses which of them comes.
+template <bool negateB>
+[[gnu::noinline]] ExtendedResult AddNotFinite(Extended80 a, Extended80 b) {
+  const Traits ta = TraitsOf(a), tb = TraitsOf(b);
+  const Rejection rejection = Rejected(a, ta, b, tb);
+  const bool negativeA = a.Negative(), negativeB = b.Negative() != negateB;
+  // Otherwise infinities of opposite signs, invalid; or else the infinite operand.
+  const std::uint64_t invalid =
+      ~rejection.applies & ta.infinite & tb.infinite & Where(negativeA != negativeB);
+  const Extended80 value = Choose(
+      rejection.applies, rejection.value,
+      Choose(invalid, kIndefinite, Choose(ta.infinite, Infinity(negativeA), Infinity(negativeB))));
+  return {value,
+          FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid) |
+              FlagIf((~rejection.applies & (ta.denormal | tb.denormal)) != 0, X87Flag::Denormal)};
+}
+
 // Every class of operand. Kept out of line, so that the fast path below
 // needs no frame of its own (and the sign as a template argument, so that
 // the call to it is a jump).
@@ -156,12 +174,16 @@ constexpr bool Normals64(Extended80 a, Extended80 b, ControlWord word) {
 // The general case is called from here rather than from inside the inlined
 // fast path, where it would cost that path a frame.
 ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) {
+  if (NotFinite(a) || NotFinite(b)) [[unlikely]]
+    return AddNotFinite<false>(a, b);
   if (!Normals64(a, b, word)) [[unlikely]]
     return AddSigned<false>(a, b, word, 0);
   return AddNormals(a, b, false, word.Rounding());
 }
 
 ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) {
+  if (NotFinite(a) || NotFinite(b)) [[unlikely]]
+    return AddNotFinite<true>(a, b);
   if (!Normals64(a, b, word)) [[unlikely]]
     return AddSigned<true>(a, b, word, 0);
   return AddNormals(a, b, true, word.Rounding());

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "model/Operand.h"
+#include "model/Rounding.h"
 #include "x87/Extended80.h"
 #include "x87/X87Engine.h"
 
@@ -32,5 +33,54 @@ inline std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& 
 }
 // The same for an operation of one operand.
 std::optional<ExtendedResult> RejectedOrNaN(Extended80 x, const Operand& ux);
+
+// What an encoding is, read from its bits without a branch: each a mask,
+// all ones where it holds (whole words, so that the compiler keeps each in
+// a register of its own). For operations whose operands come in a mix of
+// classes, where each branch on a class would be a coin toss.
+struct Traits {
+  std::uint64_t unsupported;  // an unnormal, a pseudo-infinity or a pseudo-NaN
+  std::uint64_t nan;
+  std::uint64_t signalling;
+  std::uint64_t infinite;
+  std::uint64_t zero;
+  std::uint64_t denormal;  // a pseudo-denormal among them
+};
+constexpr Traits TraitsOf(Extended80 x) {
+  const unsigned field = x.signExponent & Extended80::kMaxExponentField;
+  const std::uint64_t top = Where((x.significand >> 63) != 0);
+  const std::uint64_t low = Where(field == 0), empty = Where(x.significand == 0);
+  const std::uint64_t maximal = Where(field == Extended80::kMaxExponentField) & top;
+  const std::uint64_t fraction = Where((x.significand << 1) != 0);
+  const std::uint64_t nan = maximal & fraction;
+  const std::uint64_t signalling = nan & Where((x.significand & Extended80::kQuietBit) == 0);
+  return {~low & ~top, nan, signalling, maximal & ~fraction, low & empty, low & ~empty};
+}
+
+// x where `mask` is all ones, else y.
+constexpr Extended80 Choose(std::uint64_t mask, Extended80 x, Extended80 y) {
+  return Extended80::FromBits(
+      static_cast<std::uint16_t>((x.signExponent & mask) | (y.signExponent & ~mask)),
+      (x.significand & mask) | (y.significand & ~mask));
+}
+
+// RejectedOrNaN by masks: `applies` all ones where an operand is unsupported
+// or a NaN, `value` then what the operation gives, `invalid` all ones where
+// that raises the invalid flag.
+struct Rejection {
+  std::uint64_t applies;
+  Extended80 value;
+  std::uint64_t invalid;
+};
+constexpr Rejection Rejected(Extended80 a, const Traits& ta, Extended80 b, const Traits& tb) {
+  const std::uint64_t unsupported = ta.unsupported | tb.unsupported;
+  // Of two NaNs the larger significand wins (a quiet one's is the larger),
+  // then the positive sign; a number's key of zero loses to any NaN.
+  const std::uint64_t keyA = a.significand & ta.nan, keyB = b.significand & tb.nan;
+  const std::uint64_t pickA = Where((keyA > keyB) | ((keyA == keyB) & !a.Negative()));
+  return {unsupported | ta.nan | tb.nan,
+          Choose(unsupported, kIndefinite, Quieted(Choose(pickA, a, b))),
+          unsupported | ta.signalling | tb.signalling};
+}
 
 }  // namespace x87::model

@@ -36,6 +36,13 @@ constexpr bool IsNormal(Extended80 x) {
   return field - 1U < Extended80::kMaxExponentField - 1U && (x.significand >> 63) != 0;
 }
 
+// A NaN, an infinity or an unsupported encoding: a field of all ones, or a
+// nonzero field without the integer bit.
+constexpr bool NotFinite(Extended80 x) {
+  const unsigned field = x.signExponent & Extended80::kMaxExponentField;
+  return field == Extended80::kMaxExponentField || (field != 0 && (x.significand >> 63) == 0);
+}
+
 inline constexpr Extended80 kIndefinite =
     Extended80::FromBits(Extended80::kSignBit | Extended80::kMaxExponentField,
                          Extended80::kIntegerBit | Extended80::kQuietBit);
