@@ -36,6 +36,23 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
           rest};
 }
 
+// NaNs, infinities and unsupported encodings, told apart by masks as for
+// the multiply.
+[[gnu::noinline]] ExtendedResult DivideNotFinite(Extended80 a, Extended80 b) {
+  const Traits ta = TraitsOf(a), tb = TraitsOf(b);
+  const Rejection rejection = Rejected(a, ta, b, tb);
+  const bool negative = a.Negative() != b.Negative();
+  // Otherwise an infinity by an infinity, invalid; an infinite dividend
+  // gives an infinity, an infinite divisor a zero.
+  const std::uint64_t invalid = ~rejection.applies & ta.infinite & tb.infinite;
+  const Extended80 value =
+      Choose(rejection.applies, rejection.value,
+             Choose(invalid, kIndefinite, Choose(ta.infinite, Infinity(negative), Zero(negative))));
+  return {value,
+          FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid) |
+              FlagIf((~rejection.applies & (ta.denormal | tb.denormal)) != 0, X87Flag::Denormal)};
+}
+
 // Every class of operand, out of line as for the multiply.
 [[gnu::noinline]] ExtendedResult DivideAnyClass(Extended80 a, Extended80 b, ControlWord word,
                                                 int bias) {
@@ -63,8 +80,11 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
 }  // namespace
 
 ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
-  // Two normals, the common case, without the class tests.
-  if (!IsNormal(a) || !IsNormal(b)) return DivideAnyClass(a, b, word, 0);
+  if (NotFinite(a) || NotFinite(b)) [[unlikely]]
+    return DivideNotFinite(a, b);
+  // Two normals, the common case, without the tests for zeros and denormals.
+  if (!IsNormal(a) || !IsNormal(b)) [[unlikely]]
+    return DivideAnyClass(a, b, word, 0);
   const Quotient q =
       DivideSignificands(a.significand, b.significand, a.BiasedExponent() - b.BiasedExponent());
   return RoundAndPack(a.Negative() != b.Negative(), q.exponent, q.significand, q.sticky,
