@@ -125,9 +125,9 @@ constexpr bool InsideRange(Extended80 x) {
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   return IsNormal(x) && exponent >= 1 - bias && exponent <= bias;
 }
-// The increments that round the bits below the kept part of a significand
-// halved (its last bit folded into the next as a sticky one, so that the
-// sum cannot carry out of the word), looked up by rounding control and sign
+// The increments that round the bits below the kept part of a significand,
+// added to those bits alone (so that the sum carries at most into the next
+// bit, the rounding's increment), looked up by rounding control and sign
 // rather than branched on: to nearest, half a unit less the least bit, the
 // kept part's last bit then making a tie go to even; away from zero, a unit
 // less the least bit.
@@ -144,21 +144,24 @@ template <int fractionBits, int exponentBits>
 [[gnu::always_inline]] inline StoreResult Store(Extended80 x, RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
   constexpr int bias = format.Bias();
-  constexpr int drop = 62 - fractionBits;  // below the hidden bit and the fraction, halved
+  constexpr int drop = 63 - fractionBits;  // below the hidden bit and the fraction
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const bool negative = x.Negative();
-  const std::uint64_t halved = x.significand >> 1 | (x.significand & 1U);
-  const std::uint64_t kept = halved >> drop;
-  const std::uint64_t increment =
-      kIncrements<drop>[static_cast<unsigned>(rounding) * 2 + static_cast<unsigned>(negative)] +
-      ((rounding == RoundingControl::NearestEven) & kept & 1U);
-  // A carry out of the fraction moves into the exponent field, as it should.
-  const std::uint64_t base = static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits;
-  const std::uint64_t magnitude = base + ((halved + increment) >> drop);
+  const std::uint64_t kept = x.significand >> drop;
+  const std::uint64_t below = x.significand & ((1ULL << drop) - 1);
+  const std::uint64_t up =
+      (below +
+       kIncrements<drop>[static_cast<unsigned>(rounding) * 2 + static_cast<unsigned>(negative)] +
+       ((rounding == RoundingControl::NearestEven) & kept & 1U)) >>
+      drop;
+  // The hidden bit adds one to the exponent field; a carry out of the
+  // fraction moves into it too, as it should.
+  const std::uint64_t magnitude =
+      (static_cast<std::uint64_t>(exponent + bias - 1) << fractionBits) + kept + up;
   return {(negative ? format.SignBit() : 0) | magnitude,
-          FlagIf((halved & ((1ULL << drop) - 1)) != 0, X87Flag::Precision) |
+          FlagIf(below != 0, X87Flag::Precision) |
               FlagIf(magnitude >= format.AllOnesExponent(), X87Flag::Overflow),
-          magnitude != base + kept};
+          up != 0};
 }
 
 }  // namespace
