@@ -66,11 +66,15 @@ template <int bits>
   const std::uint64_t lost = x.significand << (64 - shift);
   const std::uint64_t scaled = x.significand >> shift | static_cast<std::uint64_t>(lost != 0);
   const std::uint64_t fraction = scaled & kFractionMask;
-  const std::uint64_t increment =
-      kNarrowIncrements[static_cast<unsigned>(rounding) * 2 + static_cast<unsigned>(negative)] +
-      ((rounding == RoundingControl::NearestEven) & (scaled >> kNarrowFraction) & 1U);
-  const std::uint64_t magnitude = (scaled + increment) >> kNarrowFraction;
-  return Signed<bits>(magnitude, negative, fraction != 0, (magnitude << kNarrowFraction) > scaled);
+  const std::uint64_t kept = scaled >> kNarrowFraction;
+  // The increment added to the fraction alone carries into the unit when
+  // the rounding goes up.
+  const std::uint64_t up =
+      (fraction +
+       kNarrowIncrements[static_cast<unsigned>(rounding) * 2 + static_cast<unsigned>(negative)] +
+       ((rounding == RoundingControl::NearestEven) & kept & 1U)) >>
+      kNarrowFraction;
+  return Signed<bits>(kept + up, negative, fraction != 0, up != 0);
 }
 
 // The common case: a normal whose integer part fits, whatever its sign,
