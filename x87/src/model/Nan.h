@@ -82,5 +82,10 @@ constexpr Rejection Rejected(Extended80 a, const Traits& ta, Extended80 b, const
           Choose(unsupported, kIndefinite, Quieted(Choose(pickA, a, b))),
           unsupported | ta.signalling | tb.signalling};
 }
+// The same for an operation of one operand.
+constexpr Rejection Rejected(Extended80 x, const Traits& tx) {
+  return {tx.unsupported | tx.nan, Choose(tx.unsupported, kIndefinite, Quieted(x)),
+          tx.unsupported | tx.signalling};
+}
 
 }  // namespace x87::model

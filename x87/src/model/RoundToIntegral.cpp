@@ -8,6 +8,14 @@
 namespace x87::model {
 namespace {
 
+// NaNs, infinities and unsupported encodings, told apart by masks: an
+// infinity stays as it is.
+[[gnu::noinline]] ExtendedResult RoundNotFinite(Extended80 x) {
+  const Rejection rejection = Rejected(x, TraitsOf(x));
+  return {Choose(rejection.applies, rejection.value, x),
+          FlagIf(rejection.invalid != 0, X87Flag::Invalid)};
+}
+
 // Every class of operand. Kept out of line, so that the fast path below
 // needs no frame of its own.
 [[gnu::noinline]] ExtendedResult RoundAnyClass(Extended80 x, ControlWord word) {
@@ -36,7 +44,10 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   // A normal, the common case. From 2^63 up every value is an integer, and
   // a rounding to zero keeps the sign: both common, so both are selected
   // rather than branched on.
-  if (!IsNormal(x)) return RoundAnyClass(x, word);
+  if (NotFinite(x)) [[unlikely]]
+    return RoundNotFinite(x);
+  if (!IsNormal(x)) [[unlikely]]
+    return RoundAnyClass(x, word);
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   const RoundedInteger integer =
       RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());

@@ -147,6 +147,15 @@ ExtendedResult RootOf(std::uint64_t significand, int exponent, ControlWord word,
                       !remainder.IsZero(), bits, word.Rounding(), flags);
 }
 
+// NaNs, infinities and unsupported encodings, told apart by masks: minus
+// infinity is invalid, plus infinity its own root.
+[[gnu::noinline]] ExtendedResult RootNotFinite(Extended80 x) {
+  const Rejection rejection = Rejected(x, TraitsOf(x));
+  const std::uint64_t invalid = ~rejection.applies & Where(x.Negative());
+  return {Choose(rejection.applies, rejection.value, Choose(invalid, kIndefinite, x)),
+          FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid)};
+}
+
 // Every class of operand.
 [[gnu::noinline]] ExtendedResult RootAnyClass(Extended80 x, ControlWord word) {
   const Operand ux = Classify(x);
@@ -162,6 +171,8 @@ ExtendedResult RootOf(std::uint64_t significand, int exponent, ControlWord word,
 
 // A positive normal, the common case, needs no classification.
 ExtendedResult SquareRoot(Extended80 x, ControlWord word) {
+  if (NotFinite(x)) [[unlikely]]
+    return RootNotFinite(x);
   if (!IsNormal(x) || x.Negative()) [[unlikely]]
     return RootAnyClass(x, word);
   return RootOf(x.significand, x.BiasedExponent() - Extended80::kBias, word, {});
