@@ -26,21 +26,9 @@ RemainderResult Unchanged(Extended80 a, const Operand& ua, X87Flags flags) {
 // bits then (C0, C3 and C1 clear).
 int PartialShift(int difference) { return 32 + difference % 32; }
 
-}  // namespace
-
-RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
-  const Operand ua = Classify(a), ub = Classify(b);
-  if (const auto rejected = RejectedOrNaN(a, ua, b, ub))
-    return {rejected->value(), 0, false, rejected->flags};
-  // No denormal flag beside invalid.
-  if (ua.kind == OperandClass::Infinity || ub.kind == OperandClass::Zero)
-    return {kIndefinite, 0, false, X87Flag::Invalid};
-  X87Flags flags;
-  if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
-    flags = X87Flag::Denormal;
-  if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Infinity)
-    return Unchanged(a, ua, flags);
-
+// a rem b for a finite a and a finite, nonzero b, `flags` raised before.
+RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool nearest,
+                       X87Flags flags) {
   const int difference = ua.exponent - ub.exponent;
   bool negative = ua.sign;
   std::uint64_t quotient = 0;
@@ -93,6 +81,50 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
       RoundAndPack(negative, unit + 63 - leading, Uint128{remainder << leading, 0}, false, 64,
                    RoundingControl::NearestEven, flags);
   return {r.value(), low, incomplete, r.flags};
+}
+
+// Every class of operand.
+[[gnu::noinline]] RemainderResult RemainderAnyClass(Extended80 a, Extended80 b, bool nearest) {
+  const Operand ua = Classify(a), ub = Classify(b);
+  if (const auto rejected = RejectedOrNaN(a, ua, b, ub))
+    return {rejected->value(), 0, false, rejected->flags};
+  // No denormal flag beside invalid.
+  if (ua.kind == OperandClass::Infinity || ub.kind == OperandClass::Zero)
+    return {kIndefinite, 0, false, X87Flag::Invalid};
+  X87Flags flags;
+  if (ua.kind == OperandClass::Denormal || ub.kind == OperandClass::Denormal)
+    flags = X87Flag::Denormal;
+  if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Infinity)
+    return Unchanged(a, ua, flags);
+
+  return Reduce(a, ua, ub, nearest, flags);
+}
+
+// NaNs, infinities and unsupported encodings, told apart by masks: an
+// infinite dividend is invalid; a finite one over an infinity stays as it is.
+[[gnu::noinline]] RemainderResult RemainderNotFinite(Extended80 a, Extended80 b, bool nearest) {
+  const Traits ta = TraitsOf(a), tb = TraitsOf(b);
+  const Rejection rejection = Rejected(a, ta, b, tb);
+  const std::uint64_t invalid = ~rejection.applies & ta.infinite;
+  // A denormal over an infinity is written back normalised: the general path.
+  if ((~rejection.applies & ~invalid & ta.denormal) != 0) return RemainderAnyClass(a, b, nearest);
+  return {Choose(rejection.applies, rejection.value, Choose(invalid, kIndefinite, a)), 0, false,
+          FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid)};
+}
+
+}  // namespace
+
+RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
+  if (NotFinite(a) || NotFinite(b)) [[unlikely]]
+    return RemainderNotFinite(a, b, nearest);
+  // Two normals, the common case, without the class tests.
+  if (!IsNormal(a) || !IsNormal(b)) [[unlikely]]
+    return RemainderAnyClass(a, b, nearest);
+  return Reduce(
+      a,
+      {OperandClass::Normal, a.Negative(), a.BiasedExponent() - Extended80::kBias, a.significand},
+      {OperandClass::Normal, b.Negative(), b.BiasedExponent() - Extended80::kBias, b.significand},
+      nearest, {});
 }
 
 }  // namespace x87::model
