@@ -21,8 +21,9 @@ ExtendedResult LoadNotNormal(std::uint64_t bits) {
   const bool negative = ((bits >> (fractionBits + exponentBits)) & 1U) != 0;
   const bool top = ((bits >> fractionBits) & 1U) != 0;  // the field is all ones or all zeros
   const bool nonzero = fraction != 0;
-  // fraction * 2^(1 - bias - fractionBits), its top bit brought to bit 63.
-  const auto shift = static_cast<unsigned>(std::countl_zero(fraction)) & 63U;
+  // fraction * 2^(1 - bias - fractionBits), its top bit brought to bit 63;
+  // the lowest bit set, so that a zero fraction takes no branch of its own.
+  const auto shift = static_cast<unsigned>(std::countl_zero(fraction | 1U));
   const std::uint64_t denormalField =
       Where(nonzero) & (Extended80::kBias + 64 - bias - fractionBits - shift);
   const std::uint64_t topSignificand = Extended80::kIntegerBit |
