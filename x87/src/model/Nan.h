@@ -13,27 +13,6 @@ constexpr Extended80 Quieted(Extended80 nan) {
   return Extended80::FromBits(nan.signExponent, nan.significand | Extended80::kQuietBit);
 }
 
-// The NaN an operation with a NaN operand returns, quieted. Of two NaNs a
-// quiet one beats a signalling one; otherwise the larger significand wins,
-// and of equal significands the positive one.
-Extended80 PropagatedNaN(Extended80 a, const Operand& ua, Extended80 b, const Operand& ub);
-
-// What an arithmetic operation gives when an operand is unsupported (invalid,
-// the indefinite) or a NaN (invalid only for a signalling one); nothing when
-// both operands are numbers.
-ExtendedResult RejectedOrNaNResult(Extended80 a, const Operand& ua, Extended80 b,
-                                   const Operand& ub);
-inline std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
-                                                   const Operand& ub) {
-  const auto number = [](const Operand& u) {
-    return u.kind != OperandClass::Unsupported && !u.IsNaN();
-  };
-  if (number(ua) && number(ub)) return std::nullopt;
-  return RejectedOrNaNResult(a, ua, b, ub);
-}
-// The same for an operation of one operand.
-std::optional<ExtendedResult> RejectedOrNaN(Extended80 x, const Operand& ux);
-
 // What an encoding is, read from its bits without a branch: each a mask,
 // all ones where it holds (whole words, so that the compiler keeps each in
 // a register of its own). For operations whose operands come in a mix of
@@ -64,9 +43,10 @@ constexpr Extended80 Choose(std::uint64_t mask, Extended80 x, Extended80 y) {
       (x.significand & mask) | (y.significand & ~mask));
 }
 
-// RejectedOrNaN by masks: `applies` all ones where an operand is unsupported
-// or a NaN, `value` then what the operation gives, `invalid` all ones where
-// that raises the invalid flag.
+// What an arithmetic operation gives when an operand is unsupported (the
+// indefinite, invalid) or a NaN (invalid only for a signalling one), by
+// masks: `applies` all ones where an operand is either, `value` then the
+// result, `invalid` all ones where it raises the invalid flag.
 struct Rejection {
   std::uint64_t applies;
   Extended80 value;
@@ -87,5 +67,18 @@ constexpr Rejection Rejected(Extended80 x, const Traits& tx) {
   return {tx.unsupported | tx.nan, Choose(tx.unsupported, kIndefinite, Quieted(x)),
           tx.unsupported | tx.signalling};
 }
+
+// The same for the general paths, which have classified their operands:
+// nothing when both are numbers.
+ExtendedResult RejectedOrNaNResult(Extended80 a, Extended80 b);
+inline std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
+                                                   const Operand& ub) {
+  const auto number = [](const Operand& u) {
+    return u.kind != OperandClass::Unsupported && !u.IsNaN();
+  };
+  if (number(ua) && number(ub)) return std::nullopt;
+  return RejectedOrNaNResult(a, b);
+}
+std::optional<ExtendedResult> RejectedOrNaN(Extended80 x, const Operand& ux);
 
 }  // namespace x87::model
