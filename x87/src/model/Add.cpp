@@ -21,17 +21,11 @@ ExtendedResult RoundOperand(const Operand& x, int bits, RoundingControl rounding
 template <bool negateB>
 [[gnu::noinline]] ExtendedResult AddNotFinite(Extended80 a, Extended80 b) {
   const Traits ta = TraitsOf(a), tb = TraitsOf(b);
-  const Rejection rejection = Rejected(a, ta, b, tb);
   const bool negativeA = a.Negative(), negativeB = b.Negative() != negateB;
-  // Otherwise infinities of opposite signs, invalid; or else the infinite operand.
-  const std::uint64_t invalid =
-      ~rejection.applies & ta.infinite & tb.infinite & Where(negativeA != negativeB);
-  const Extended80 value = Choose(
-      rejection.applies, rejection.value,
-      Choose(invalid, kIndefinite, Choose(ta.infinite, Infinity(negativeA), Infinity(negativeB))));
-  return {value,
-          FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid) |
-              FlagIf((~rejection.applies & (ta.denormal | tb.denormal)) != 0, X87Flag::Denormal)};
+  // Otherwise infinities of opposite signs are invalid; else the infinite operand.
+  return NotFiniteResult(Rejected(a, ta, b, tb), ta, tb,
+                         ta.infinite & tb.infinite & Where(negativeA != negativeB),
+                         Choose(ta.infinite, Infinity(negativeA), Infinity(negativeB)));
 }
 
 // Every class of operand. Kept out of line, so that the fast path below

@@ -40,17 +40,11 @@ Quotient DivideSignificands(std::uint64_t a, std::uint64_t b, int exponent) {
 // the multiply.
 [[gnu::noinline]] ExtendedResult DivideNotFinite(Extended80 a, Extended80 b) {
   const Traits ta = TraitsOf(a), tb = TraitsOf(b);
-  const Rejection rejection = Rejected(a, ta, b, tb);
   const bool negative = a.Negative() != b.Negative();
-  // Otherwise an infinity by an infinity, invalid; an infinite dividend
-  // gives an infinity, an infinite divisor a zero.
-  const std::uint64_t invalid = ~rejection.applies & ta.infinite & tb.infinite;
-  const Extended80 value =
-      Choose(rejection.applies, rejection.value,
-             Choose(invalid, kIndefinite, Choose(ta.infinite, Infinity(negative), Zero(negative))));
-  return {value,
-          FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid) |
-              FlagIf((~rejection.applies & (ta.denormal | tb.denormal)) != 0, X87Flag::Denormal)};
+  // Otherwise an infinity by an infinity is invalid; else an infinite
+  // dividend gives an infinity, an infinite divisor a zero.
+  return NotFiniteResult(Rejected(a, ta, b, tb), ta, tb, ta.infinite & tb.infinite,
+                         Choose(ta.infinite, Infinity(negative), Zero(negative)));
 }
 
 // Every class of operand, out of line as for the multiply.

@@ -29,15 +29,9 @@ Product MultiplySignificands(std::uint64_t a, std::uint64_t b, int exponent) {
 // predictor guesses which of them comes.
 [[gnu::noinline]] ExtendedResult MultiplyNotFinite(Extended80 a, Extended80 b) {
   const Traits ta = TraitsOf(a), tb = TraitsOf(b);
-  const Rejection rejection = Rejected(a, ta, b, tb);
-  // Otherwise an infinity times a zero, or else an infinity.
-  const std::uint64_t invalid = ~rejection.applies & (ta.zero | tb.zero);
-  const Extended80 value =
-      Choose(rejection.applies, rejection.value,
-             Choose(invalid, kIndefinite, Infinity(a.Negative() != b.Negative())));
-  return {value,
-          FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid) |
-              FlagIf((~rejection.applies & (ta.denormal | tb.denormal)) != 0, X87Flag::Denormal)};
+  // Otherwise an infinity times a zero is invalid; else an infinity.
+  return NotFiniteResult(Rejected(a, ta, b, tb), ta, tb, ta.zero | tb.zero,
+                         Infinity(a.Negative() != b.Negative()));
 }
 
 // A zero, denormal or normal read without a branch on its class: the

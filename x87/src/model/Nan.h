@@ -68,7 +68,20 @@ constexpr Rejection Rejected(Extended80 x, const Traits& tx) {
           tx.unsupported | tx.signalling};
 }
 
-// The same for the general paths, which have classified their operands:
+// What add, subtract, multiply and divide give when an operand is not
+// finite: the rejection where it applies, else the indefinite where the
+// operation is `invalid`, else `otherwise`; a denormal beside an infinity
+// raises the denormal flag.
+constexpr ExtendedResult NotFiniteResult(const Rejection& rejection, const Traits& ta,
+                                         const Traits& tb, std::uint64_t invalid,
+                                         Extended80 otherwise) {
+  const std::uint64_t refused = invalid & ~rejection.applies;
+  return {Choose(rejection.applies, rejection.value, Choose(refused, kIndefinite, otherwise)),
+          FlagIf((rejection.invalid | refused) != 0, X87Flag::Invalid) |
+              FlagIf((~rejection.applies & (ta.denormal | tb.denormal)) != 0, X87Flag::Denormal)};
+}
+
+// Rejected for the general paths, which have classified their operands:
 // nothing when both are numbers.
 ExtendedResult RejectedOrNaNResult(Extended80 a, Extended80 b);
 inline std::optional<ExtendedResult> RejectedOrNaN(Extended80 a, const Operand& ua, Extended80 b,
