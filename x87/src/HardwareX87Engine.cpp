@@ -13,6 +13,7 @@
 #include "x87/HardwareX87Engine.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "unit/Decode.h"
@@ -588,6 +589,25 @@ constexpr auto kUnitSteps = UnitSteps(std::make_index_sequence<2048>());
 // EFLAGS' CF, PF, AF, ZF, SF and OF; interrupts stay enabled.
 constexpr std::uint32_t kArithmeticFlags = 0x8D5;
 
+std::uint16_t Word(const std::uint8_t* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+// Whether the hardware kept FOP through a control instruction, which never
+// writes its own: FOP as loaded (fldenv, frstor), cleared (fninit, fnsave),
+// else as it was, in the unit and in a stored environment. A context switch
+// between frstor and fnsave can lose it (the kernel's save keeps FOP only
+// with an exception pending), and such a run is the host's, not the unit's.
+bool KeptOpcode(unit::Opcode op, std::uint16_t before, const std::uint8_t* image,
+                const std::uint8_t* memory) {
+  const bool stores = !op.OnRegister() && op.Reg() == 6;  // fnstenv, fnsave
+  if (stores && (Word(memory + 18) & 0x7FFU) != before) return false;
+  std::uint16_t after = before;
+  if (!op.OnRegister() && op.Reg() == 4) after = Word(memory + 18) & 0x7FFU;
+  if ((stores && op.group == 5) || (op.group == 3 && op.modrm == 0xE3)) after = 0;
+  return (Word(image + 18) & 0x7FFU) == after;
+}
+
 }  // namespace
 
 extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
@@ -598,9 +618,23 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   if (kind != unit::Kind::NoWait && x87_wait(s) == X87_FAULT) return X87_FAULT;
   std::uint8_t image[108];
   x87_state_to_fsave(s, image);
-  std::uintptr_t flags = 0x202U | (eflags != nullptr ? *eflags & kArithmeticFlags : 0U);
+  const std::uintptr_t flagsBefore =
+      0x202U | (eflags != nullptr ? *eflags & kArithmeticFlags : 0U);
+  std::uintptr_t flags = flagsBefore;
   std::uint16_t ax = 0;
-  kUnitSteps[opcode](image, memory, flags, ax);
+  // A control instruction only reads its operand or only writes it, so it
+  // can run again from the same image: three times at most, the last run's
+  // FOP standing whatever it is.
+  std::uint8_t start[108];
+  std::memcpy(start, image, sizeof start);
+  for (int run = 1;; ++run) {
+    kUnitSteps[opcode](image, memory, flags, ax);
+    if (kind == unit::Kind::Ordinary || run == 3 ||
+        KeptOpcode(op, s->last_opcode, image, static_cast<const std::uint8_t*>(memory)))
+      break;
+    std::memcpy(image, start, sizeof image);
+    flags = flagsBefore;
+  }
   if (eflags != nullptr)
     *eflags =
         (*eflags & ~kArithmeticFlags) | (static_cast<std::uint32_t>(flags) & kArithmeticFlags);

@@ -46,7 +46,10 @@ x87_result x87_hw_fild64(int64_t n, uint16_t cw);
  * saved and restored around it. A waiting instruction is not run while an
  * exception is pending (X87_FAULT, as the processor would fault); the
  * transcendentals and non-instructions are X87_UNSUPPORTED, as in the
- * model. The pointers fnstenv and fnsave store are written as 0. */
+ * model. The pointers fnstenv and fnsave store are written as 0. FOP is
+ * the caller's opcode after an ordinary instruction; a control instruction
+ * whose FOP a context switch lost (the host's kernel may keep FOP only with
+ * an exception pending) is run again, three times at most. */
 int x87_hw_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
 
 #ifdef __cplusplus
