@@ -70,7 +70,7 @@ TEST(HardwareUnitPreemption, ControlInstructionsKeepFop) {
   for (std::thread& t : pool) t.join();
   for (std::size_t c = 0; c < std::size(kCases); ++c)
     EXPECT_EQ(wrong[c].load(), 0) << kCases[c].name << ", of " << calls.load() / std::size(kCases)
-                                 << " calls";
+                                  << " calls";
 }
 
 }  // namespace

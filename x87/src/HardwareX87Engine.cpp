@@ -630,7 +630,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   for (int run = 1;; ++run) {
     kUnitSteps[opcode](image, memory, flags, ax);
     if (kind == unit::Kind::Ordinary || run == 3 ||
-        KeptOpcode(op, s->last_opcode, image, static_cast<const std::uint8_t*>(memory)))
+        KeptOpcode(op, s->last_opcode & 0x7FFU, image, static_cast<const std::uint8_t*>(memory)))
       break;
     std::memcpy(image, start, sizeof image);
     flags = flagsBefore;
