@@ -618,8 +618,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   if (kind != unit::Kind::NoWait && x87_wait(s) == X87_FAULT) return X87_FAULT;
   std::uint8_t image[108];
   x87_state_to_fsave(s, image);
-  const std::uintptr_t flagsBefore =
-      0x202U | (eflags != nullptr ? *eflags & kArithmeticFlags : 0U);
+  const std::uintptr_t flagsBefore = 0x202U | (eflags != nullptr ? *eflags & kArithmeticFlags : 0U);
   std::uintptr_t flags = flagsBefore;
   std::uint16_t ax = 0;
   // A control instruction only reads its operand or only writes it, so it
