@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "unit/Decode.h"
+#include "unit/Instructions.h"
 #include "x87/x87_hardware.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
@@ -589,8 +590,9 @@ constexpr auto kUnitSteps = UnitSteps(std::make_index_sequence<2048>());
 // EFLAGS' CF, PF, AF, ZF, SF and OF; interrupts stay enabled.
 constexpr std::uint32_t kArithmeticFlags = 0x8D5;
 
-std::uint16_t Word(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+// FOP as a stored environment or state holds it, at byte 18 of either.
+std::uint64_t StoredOpcode(void* image) {
+  return unit::Memory(static_cast<std::uint8_t*>(image) + 18).Read(2) & 0x7FFU;
 }
 
 // Whether the hardware kept FOP through a control instruction, which never
@@ -598,14 +600,13 @@ std::uint16_t Word(const std::uint8_t* bytes) {
 // else as it was, in the unit and in a stored environment. A context switch
 // between frstor and fnsave can lose it (the kernel's save keeps FOP only
 // with an exception pending), and such a run is the host's, not the unit's.
-bool KeptOpcode(unit::Opcode op, std::uint16_t before, const std::uint8_t* image,
-                const std::uint8_t* memory) {
+bool KeptOpcode(unit::Opcode op, std::uint64_t before, std::uint8_t* image, void* memory) {
   const bool stores = !op.OnRegister() && op.Reg() == 6;  // fnstenv, fnsave
-  if (stores && (Word(memory + 18) & 0x7FFU) != before) return false;
-  std::uint16_t after = before;
-  if (!op.OnRegister() && op.Reg() == 4) after = Word(memory + 18) & 0x7FFU;
+  if (stores && StoredOpcode(memory) != before) return false;
+  std::uint64_t after = before;
+  if (!op.OnRegister() && op.Reg() == 4) after = StoredOpcode(memory);
   if ((stores && op.group == 5) || (op.group == 3 && op.modrm == 0xE3)) after = 0;
-  return (Word(image + 18) & 0x7FFU) == after;
+  return StoredOpcode(image) == after;
 }
 
 }  // namespace
@@ -629,7 +630,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   for (int run = 1;; ++run) {
     kUnitSteps[opcode](image, memory, flags, ax);
     if (kind == unit::Kind::Ordinary || run == 3 ||
-        KeptOpcode(op, s->last_opcode & 0x7FFU, image, static_cast<const std::uint8_t*>(memory)))
+        KeptOpcode(op, s->last_opcode & 0x7FFU, image, memory))
       break;
     std::memcpy(image, start, sizeof image);
     flags = flagsBefore;
