@@ -13,7 +13,6 @@
 #include "x87/HardwareX87Engine.h"
 
 #include <array>
-#include <cstring>
 #include <utility>
 
 #include "unit/Decode.h"
@@ -623,16 +622,14 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   std::uintptr_t flags = flagsBefore;
   std::uint16_t ax = 0;
   // A control instruction only reads its operand or only writes it, so it
-  // can run again from the same image: three times at most, the last run's
-  // FOP standing whatever it is.
-  std::uint8_t start[108];
-  std::memcpy(start, image, sizeof start);
+  // can run again from the state it was given: three times at most, the
+  // last run's FOP standing whatever it is.
   for (int run = 1;; ++run) {
     kUnitSteps[opcode](image, memory, flags, ax);
     if (kind == unit::Kind::Ordinary || run == 3 ||
         KeptOpcode(op, s->last_opcode & 0x7FFU, image, memory))
       break;
-    std::memcpy(image, start, sizeof image);
+    x87_state_to_fsave(s, image);
     flags = flagsBefore;
   }
   if (eflags != nullptr)
