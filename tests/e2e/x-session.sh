@@ -18,18 +18,35 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits until CHECK succeeds while the server PID runs, 45 s at most: on a
+# machine busy with a parallel test run a start can take many seconds.
+# Usage: started NAME PID LOG CHECK...
+started() {
+  local name=$1 pid=$2 log=$3
+  shift 3
+  local deadline=$((SECONDS + 45))
+  until "$@"; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "x-session: $name did not start" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+has_display() { [ -s "$session/display" ]; }
+# openbox sets its check window before it manages new windows (a window
+# mapped in between is never shown); the work area comes once it manages the screen.
+manages_screen() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='; }
+
 exec 3>"$session/display"
 Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1280x1024x24}" -nolisten tcp >"$session/xvfb.log" 2>&1 &
 pids+=($!)
 exec 3>&-
-for _ in $(seq 100); do [ -s "$session/display" ] && break; sleep 0.05; done
-[ -s "$session/display" ] || { echo "x-session: Xvfb did not start" >&2; cat "$session/xvfb.log" >&2; exit 1; }
+started Xvfb "${pids[0]}" "$session/xvfb.log" has_display
 export DISPLAY=":$(cat "$session/display")"
 export XDG_RUNTIME_DIR=$session X_SESSION=$session
 openbox --sm-disable >"$session/openbox.log" 2>&1 &
 pids+=($!)
-# openbox sets its check window before it manages new windows (a window
-# mapped in between is never shown); the work area comes once it manages the screen.
-for _ in $(seq 200); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break; sleep 0.05; done
-xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' || { echo "x-session: openbox did not start" >&2; exit 1; }
+started openbox "${pids[1]}" "$session/openbox.log" manages_screen
 "$@"
