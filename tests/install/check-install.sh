@@ -24,5 +24,14 @@ done
 desktop-file-validate "$prefix/share/applications/$id.desktop" && echo "ok: desktop entry valid"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 grep -q '<release version="1.0.0.0"' "$prefix/share/metainfo/$id.metainfo.xml" && echo "ok: metainfo version"
+
+# Everything installed is in a named component, the library's (x87) or the
+# program's, so that each can be installed alone.
+unnamed=$(mktemp -d)
+cmake --install "$build" --component Unspecified --prefix "$unnamed" >/dev/null
+files=$(find "$unnamed" ! -type d)
+rm -rf "$unnamed"
+if [ -z "$files" ]; then echo "ok: every installed file is in a component"; else
+  echo "FAILED: installed in no component: $files"; failures=$((failures + 1)); fi
 echo "$failures install check(s) failed"
 [ "$failures" -eq 0 ]

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The x87 library as its users meet it: installed into an empty prefix,
-# then used from C with nothing but pkg-config (the shared library, and the
-# static one), found by an outside CMake project that has a target named
-# numeric of its own, and built as that project's subdirectory.
+# The x87 library as its users meet it: its install component alone in an
+# empty prefix, then used from C with nothing but pkg-config (the shared
+# library, and static links), by the README's example exactly as the README
+# writes it, found by a CMake project in C alone and by an outside project
+# that has a target named numeric of its own, and built as that project's
+# subdirectory. Each program runs.
 # Usage: check-library.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -13,17 +15,46 @@ trap 'rm -rf "$work"' EXIT
 source "$source/tests/e2e/checks.sh"
 
 prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-for file in lib/libx87.a lib/libx87.so lib/libx87.so.2 include/x87/x87.h \
+cmake --install "$build" --component x87 --prefix "$prefix" >"$work/install.log"
+for file in lib/libx87.a lib/libx87.so lib/libx87.so.2 include/x87/x87.h include/x87/x87_hardware.h \
             lib/cmake/x87/x87Config.cmake lib/cmake/x87/x87ConfigVersion.cmake lib/pkgconfig/x87.pc; do
   check "installed $file" yes "$([ -e "$prefix/$file" ] && echo yes || echo no)"
 done
+check "the component x87 installs nothing of the program" "" \
+  "$(cd "$prefix" && find . ! -type d | grep -v '^\./\(lib\|include\)/' || true)"
 check "SONAME" libx87.so.2 "$(objdump -p "$prefix/lib/libx87.so" | sed -n 's/ *SONAME *//p')"
 
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-run() {  # run WHAT PROGRAM: its closing line
-  check "$1" "0 failed" "$("$2" | tail -1 | sed 's/.*, //')"
+# The engines the installed CMake target defines; x87.pc must define the same.
+engines="engines: model"
+if grep -q X87_HARDWARE_ENGINE "$prefix/lib/cmake/x87/x87Targets.cmake"; then
+  engines="engines: model, host"
+fi
+run() {  # run WHAT PROGRAM: the engines it checked and its closing line
+  local output
+  output=$("$2" || true)
+  check "$1: engines" "$engines" "$(echo "$output" | grep '^engines: ')"
+  check "$1" "0 failed" "$(echo "$output" | tail -1 | sed 's/.*, //')"
 }
+
+# The README's example: its C block and its commands, as written, with PREFIX
+# where the library was installed; each program it builds prints what the
+# C block's comment says.
+readme_block() {  # readme_block LANGUAGE: the library section's first block in LANGUAGE
+  awk -v fence='```'"$1" '
+    /^## / { section = ($0 == "## Using the x87 model in your program") }
+    section && !inside && $0 == fence { inside = 1; next }
+    inside && $0 == "```" { exit }
+    inside { print }' "$source/README.md"
+}
+mkdir "$work/readme"
+readme_block c >"$work/readme/divide.c"
+readme_block sh >"$work/readme/commands.sh"
+said=$(sed -n 's|.*printf("\\n"); */\* \(.*\) \*/$|\1|p' "$work/readme/divide.c")
+check "the README's example says what it prints" yes "$([ -n "$said" ] && echo yes || echo no)"
+printed=$(cd "$work/readme" && env -u PKG_CONFIG_PATH PREFIX="$prefix" bash -euo pipefail commands.sh 2>&1 || true)
+check "the README's commands, as written" "$said"$'\n'"$said" "$printed"
+
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/x87-check.c" $(pkg-config --cflags --libs x87) \
   -Wl,-rpath,"$prefix/lib" -o "$work/shared"
@@ -35,7 +66,14 @@ cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/x87-check.c" $(pkg-config --
   -o "$work/static"
 run "C with pkg-config, static" "$work/static"
 check "needs no shared library of it" 0 "$(ldd "$work/static" | grep -c libx87 || true)"
+# shellcheck disable=SC2046
+cc -std=c99 -Wall -Wextra -Wpedantic -Werror -static "$here/x87-check.c" \
+  $(pkg-config --static --cflags --libs x87) -o "$work/all-static"
+run "C with pkg-config --static, linked -static" "$work/all-static"
 
+cmake -S "$here/c-consumer" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" >"$work/c.log" 2>&1 &&
+  cmake --build "$work/c" -j 4 >>"$work/c.log" 2>&1 || { cat "$work/c.log"; exit 1; }
+run "CMake project in C alone, static x87::x87" "$work/c/x87-check"
 for from in package subdirectory; do
   cmake -S "$here/consumer" -B "$work/$from" -DX87_FROM=$from -DX87_SOURCE="$source" \
     -DCMAKE_PREFIX_PATH="$prefix" >"$work/$from.log" 2>&1 || { cat "$work/$from.log"; exit 1; }

@@ -1,8 +1,13 @@
 /* The x87 library from C99, as its users call it: known cases, each with
- * the bits and the status the machine's own x87 gives. */
+ * the bits and the status the machine's own x87 gives; where the build has
+ * the host's unit (X87_HARDWARE_ENGINE, from x87.pc or the CMake target),
+ * some of them on it too, which needs the C++ runtime in a C program's link. */
 #include <stdio.h>
 #include <string.h>
 #include <x87/x87.h>
+#if defined(X87_HARDWARE_ENGINE)
+#include <x87/x87_hardware.h>
+#endif
 
 static x87_f80 f80(unsigned sign_exponent, unsigned long long significand) {
   x87_f80 v;
@@ -41,6 +46,17 @@ static void expect_status(const char *what, uint16_t got, unsigned status) {
   as_result.status = got;
   expect(what, as_result, 0, 0, status);
 }
+
+#if defined(X87_HARDWARE_ENGINE)
+static int same_state(const x87_state *a, const x87_state *b) {
+  int i, same = a->control == b->control && a->status == b->status && a->tag == b->tag &&
+                a->last_opcode == b->last_opcode;
+  for (i = 0; i < 8; ++i)
+    same = same && a->registers[i].significand == b->registers[i].significand &&
+           a->registers[i].sign_exponent == b->registers[i].sign_exponent;
+  return same;
+}
+#endif
 
 int main(void) {
   const x87_f80 one = f80(0x3FFF, 0x8000000000000000ULL), two = f80(0x4000, 0x8000000000000000ULL);
@@ -108,6 +124,28 @@ int main(void) {
       ++passes;
     }
   }
+#if defined(X87_HARDWARE_ENGINE)
+  expect("1/3 to nearest, host", x87_hw_fdiv(one, three, nearest), 0x3FFD, 0xAAAAAAAAAAAAAAABULL,
+         X87_PE | X87_C1);
+  expect_bits("trunc p2, host", x87_hw_fist64(p2, 0x1F32), 5, X87_PE);
+  {
+    /* fld1 on the host's unit leaves the state the model's does. */
+    x87_state model, host;
+    x87_init(&model);
+    host = model;
+    if (x87_execute(&model, 0x1E8, NULL, NULL) != X87_OK ||
+        x87_hw_execute(&host, 0x1E8, NULL, NULL) != X87_OK ||
+        !same_state(&model, &host)) {
+      ++failures;
+      printf("FAILED fld1 on the host's unit: not the model's state\n");
+    } else {
+      ++passes;
+    }
+  }
+  printf("engines: model, host\n");
+#else
+  printf("engines: model\n");
+#endif
   if (strcmp(x87_version(), "2.0.0") != 0) {
     ++failures;
     printf("FAILED version: %s\n", x87_version());
