@@ -106,7 +106,9 @@ Shown Result(const EngineStep& step, int digits) {
 
 // What the control words the steps ran under are, in the program's terms:
 // the unit keeps bit 6, reserved, at 1, so the loaded 1332 reads back as
-// 1372; the truncations run under it with 0F00 OR-ed in.
+// 1372; the truncations run under it with 0F00 OR-ed in. Each line names
+// the program's word itself, so that it reads alone when the other is not
+// shown (a truncation asked for by itself).
 std::string DescribeWordsSeen(const std::vector<EngineStep>& steps) {
   constexpr std::uint16_t kReserved = 0x0040;
   const x87::ControlWord context = numeric::ArithmeticContext;
@@ -116,16 +118,17 @@ std::string DescribeWordsSeen(const std::vector<EngineStep>& steps) {
     standing = standing || loaded == context.Bits();
     truncating = truncating || loaded == context.TruncationMode().Bits();
   }
+  const std::string program = "the program's " + Hex(context.Bits(), 4);
   std::string text;
   if (standing)
-    text += "  words  " + Hex(context.Bits() | kReserved, 4) + " is the program's " +
-            Hex(context.Bits(), 4) +
+    text += "  words  " + Hex(context.Bits() | kReserved, 4) + " is " + program +
             " as the unit reads it back: bit 6 is reserved and always reads as 1\n";
   if (truncating)
     text += std::string(standing ? "         " : "  words  ") +
-            Hex(context.TruncationMode().Bits() | kReserved, 4) + " is that word with 0F00 " +
-            "OR-ed in (64-bit precision, toward zero), under which each truncation runs; " +
-            "the word is restored after it\n";
+            Hex(context.TruncationMode().Bits() | kReserved, 4) + " is " +
+            (standing ? "that word" : program) + " with 0F00 OR-ed in (64-bit precision, toward zero)" +
+            (standing ? "" : " as the unit reads it back (bit 6, reserved, reads as 1)") +
+            ", under which each truncation runs; the word is restored after it\n";
   return text;
 }
 
