@@ -1,6 +1,6 @@
 # The Debian packages each part of the work needs; sourced by the other scripts.
 # shellcheck disable=SC2034
-BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev qt6-base-dev
+BUILD_PACKAGES=(cmake ninja-build g++ make libgtest-dev libgmock-dev qt6-base-dev
                 fonts-dejavu-core fonts-liberation)
 # A display where there is none, the tools the end-to-end and installation
 # tests drive the program and check its files with (the accessibility bus
