@@ -21,7 +21,7 @@ for file in lib/libx87.a lib/libx87.so lib/libx87.so.2 include/x87/x87.h include
   check "installed $file" yes "$([ -e "$prefix/$file" ] && echo yes || echo no)"
 done
 check "the component x87 installs nothing of the program" "" \
-  "$(cd "$prefix" && find . ! -type d | grep -v '^\./\(lib\|include\)/' || true)"
+  "$(find "$prefix" ! -type d | sed "s|^$prefix/||" | grep -v '^\(lib\|include\)/' || true)"
 check "SONAME" libx87.so.2 "$(objdump -p "$prefix/lib/libx87.so" | sed -n 's/ *SONAME *//p')"
 
 # The engines the installed CMake target defines; x87.pc must define the same.
@@ -51,7 +51,7 @@ readme_block c >"$work/readme/divide.c"
 readme_block sh >"$work/readme/commands.sh"
 said=$(sed -n 's|.*printf("\\n"); */\* \(.*\) \*/$|\1|p' "$work/readme/divide.c")
 check "the README's example says what it prints" yes "$([ -n "$said" ] && echo yes || echo no)"
-printed=$(cd "$work/readme" && env -u PKG_CONFIG_PATH PREFIX="$prefix" bash -euo pipefail commands.sh 2>&1 || true)
+printed=$(cd "$work/readme" && { env -u PKG_CONFIG_PATH PREFIX="$prefix" bash -euo pipefail commands.sh 2>&1 || true; })
 check "the README's commands, as written" "$said"$'\n'"$said" "$printed"
 
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
@@ -71,8 +71,9 @@ cc -std=c99 -Wall -Wextra -Wpedantic -Werror -static "$here/x87-check.c" \
   $(pkg-config --static --cflags --libs x87) -o "$work/all-static"
 run "C with pkg-config --static, linked -static" "$work/all-static"
 
-cmake -S "$here/c-consumer" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" >"$work/c.log" 2>&1 &&
-  cmake --build "$work/c" -j 4 >>"$work/c.log" 2>&1 || { cat "$work/c.log"; exit 1; }
+cmake -S "$here/c-consumer" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" >"$work/c.log" 2>&1 ||
+  { cat "$work/c.log"; exit 1; }
+cmake --build "$work/c" -j 4 >>"$work/c.log" 2>&1 || { cat "$work/c.log"; exit 1; }
 run "CMake project in C alone, static x87::x87" "$work/c/x87-check"
 for from in package subdirectory; do
   cmake -S "$here/consumer" -B "$work/$from" -DX87_FROM=$from -DX87_SOURCE="$source" \
