@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   report.summary = line.Has("--summary");
   report.quiet = line.Has("--quiet");
   report.group = line.Has("--group");
+  report.strictExpect = line.Has("--strict-expect");
   if (line.Has("--format")) {
     const std::string text = line.Value("--format");
     static constexpr std::pair<const char*, conformance::ReportFormat> kFormats[] = {
@@ -178,30 +179,36 @@ int main(int argc, char** argv) {
       Usage("--reference '" + referenceName + "': this build has no such engine");
   }
   conformance::TableRunner runner(engines, filters, maxReport, judging);
+  // A table that cannot be read is no verdict, yet the others are run and
+  // the report names it: a CI reads the report.
+  bool unreadableTable = false;
+  const auto cannotRead = [&](const std::string& name, const std::string& why) {
+    std::cerr << "numeric-cases: cannot read " << name << ": " << why << "\n";
+    runner.CannotRead(name, why);
+    unreadableTable = true;
+  };
   if (files.empty() || (files.size() == 1 && files[0] == "-")) {
     // A read error ends the lines early: what was read is no verdict.
-    if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0) {
-      std::cerr << "numeric-cases: cannot read standard input\n";
-      return 2;
-    }
+    if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0)
+      cannotRead("standard input", "a read error");
   } else {
     for (const std::string& name : files) {
       std::error_code error;
       if (std::filesystem::is_directory(name, error)) {
-        std::cerr << "numeric-cases: cannot read " << name << ": it is a directory\n";
-        return 2;
+        cannotRead(name, "it is a directory");
+        continue;
       }
       errno = 0;
       std::ifstream file(name, std::ios::binary);
-      if (!file || !runner.Read(file, name)) {
-        std::cerr << "numeric-cases: cannot read " << name << ": "
-                  << (errno != 0 ? std::strerror(errno) : "a read error") << "\n";
-        return 2;
-      }
+      if (!file || !runner.Read(file, name))
+        cannotRead(name, errno != 0 ? std::strerror(errno) : "a read error");
     }
   }
   conformance::TableRun run = runner.Result();
-  if (expectations) run.expectations = expectations->All();
+  if (expectations) {
+    run.expectations = expectations->All();
+    run.expectationsSource = expectations->Source();
+  }
   conformance::WriteReport(std::cout, run, report);
   errno = 0;
   if (!std::cout.flush()) {
@@ -209,7 +216,7 @@ int main(int argc, char** argv) {
               << (errno != 0 ? std::strerror(errno) : "a write error") << "\n";
     return 2;
   }
-  if (run.unreadableLines != 0) return 2;
+  if (run.unreadableLines != 0 || unreadableTable) return 2;
   // An empty table, or filters that match nothing, is no pass.
   if (run.cases == 0) {
     std::cerr
