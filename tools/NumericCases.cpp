@@ -50,14 +50,18 @@ options:
                                pattern fits are counted as expected, not failed;
                                each pattern is listed with its count
   --strict-expect              a pattern that fits nothing (stale) fails the run
-  --max-report N               mismatch records printed (default 20, 0 for all)
+  --max-report N               mismatch records printed (default 20, 0 for all;
+                               JUnit and TAP give each test its own first 5)
   --summary                    per engine: cases, wrong results and right results
                                with wrong flags by operation x PC x RC, and how
                                often each flag was missing or extra
   --format text|tsv|json|junit|tap
                                the records and the summary (default text); JUnit
-                               XML and TAP 13 with one test per engine x operation
-                               x PC x RC, for CI
+                               XML and TAP 13 for CI: one test per engine x operation
+                               x PC x RC and per unit mnemonic, each failing one with
+                               its first 5 records of each kind, known failures
+                               skipped (TODO), and tests for each table and the
+                               known failures that fail as the exit status does
   --quiet                      no records: the summary and the closing count alone
   --group                      one record per kind of mismatch (engine, operation,
                                result by sign, exponent, last place or more, or the
@@ -70,8 +74,8 @@ reported so. The report ends with "N passed, N failed" (cases x engines).
 "--" ends the options.
 
 exit status: 0 every engine agrees with every case; 1 a mismatch; 2 a usage
-error, input that cannot be read (a file, a line, or the output), or no
-cases read at all.
+error, input that cannot be read (a file, whose report names it while the
+other files still run, a line, or the output), or no cases read at all.
 )";
 
 [[noreturn]] void Usage(const std::string& message) {
