@@ -12,12 +12,19 @@ namespace conformance {
 namespace {
 
 // Text as the CI reports hold it: valid UTF-8 as JsonText decides it,
+// without the two noncharacters XML and YAML refuse (U+FFFE, U+FFFF);
 // control bytes escaped as the text report shows them; newlines kept
 // where a record has several lines.
 std::string Readable(const std::string& text, bool keepNewlines) {
   const std::string json = JsonText(text);
   std::string out;
   for (std::size_t i = 1; i + 1 < json.size(); ++i) {
+    if (json.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < json.size() &&
+        (json[i + 2] == '\xBE' || json[i + 2] == '\xBF')) {
+      out += "\xEF\xBF\xBD";
+      i += 2;
+      continue;
+    }
     if (json[i] != '\\') {
       out += json[i];
       continue;

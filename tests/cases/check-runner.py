@@ -168,9 +168,10 @@ for what, args, stdin, reason in (
 status, root = junit("/nonexistent/table.cases", table)
 check("an unreadable file: the other tables still run and pass", ("0", True),
       (root.get("failures"), any(c.get("name") == table for c in root.iter("testcase"))))
-status, root = junit("-", stdin="mul\0 64\x01 ne \udcff\n".encode("utf-8", "surrogateescape").decode("latin-1"))
-check("JUnit: control bytes and broken UTF-8 stay well-formed XML, escaped as the text shows them", True,
-      "mul\\0 64\\x01 ne" in problems(root, "error")[0][3])
+raw = subprocess.run([program, "--format", "junit", "-"], input=b"mul\0 64\x01 ne \xff \xef\xbf\xbe\n",
+                     capture_output=True).stdout
+check("JUnit: control bytes, broken UTF-8 and U+FFFE stay well-formed XML, escaped as the text shows them",
+      True, "mul\\0 64\\x01 ne \ufffd \ufffd" in problems(ET.fromstring(raw), "error")[0][3])
 for what, stdin in (("an empty table", ""), ("only unreadable lines", "x\n")):
     status, root = junit("-", stdin=stdin)
     check(f"JUnit, {what}: no cases read is an error", (2, True),
