@@ -111,8 +111,7 @@ Test CellTest(const std::string& engine, const std::string& name, const Cell& ce
     if (count == 0) return;
     Problem p{false, type, std::to_string(count) + " case(s) " + what, {}};
     for (const Mismatch& m : cell.first)
-      if ((m.unit || m.got.result != m.expected.result) == ofResults)
-        p.records.push_back(Record(m, run.expectedFrom));
+      if (m.OfResult() == ofResults) p.records.push_back(Record(m, run.expectedFrom));
     t.problems.push_back(std::move(p));
   };
   if (unit) {

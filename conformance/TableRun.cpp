@@ -143,10 +143,8 @@ void TableRunner::Record(Mismatch mismatch, const std::string& signature, Cell& 
   const auto [at, added] = groupIndex_.emplace(signature, run_.groups.size());
   if (added) run_.groups.push_back({signature, 0, mismatch});
   ++run_.groups[at->second].count;
-  const bool wrongResult = mismatch.unit || mismatch.got.result != mismatch.expected.result;
   std::size_t ofItsKind = 0;
-  for (const Mismatch& m : cell.first)
-    ofItsKind += (m.unit || m.got.result != m.expected.result) == wrongResult ? 1 : 0;
+  for (const Mismatch& m : cell.first) ofItsKind += m.OfResult() == mismatch.OfResult() ? 1 : 0;
   if (ofItsKind < Cell::kFirstKept) cell.first.push_back(mismatch);
   if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
     run_.records.push_back(std::move(mismatch));

@@ -51,6 +51,8 @@ struct Mismatch {
   // A whole-unit case: `expected` and `got` hold the state after it,
   // `difference` the fields that differ.
   bool unit = false;
+  // A wrong result (for a unit case, any wrong state), not the flags alone.
+  bool OfResult() const { return unit || got.result != expected.result; }
 };
 
 // Mismatches alike: the same engine, operation and kind of fault (for a
