@@ -173,6 +173,12 @@ constexpr const char* kNoCases = "no cases read: the tables hold none that the f
 
 std::vector<Test> Tests(const TableRun& run, bool strictExpect) {
   std::vector<Test> tests;
+  if (!run.expectationsUnreadable.empty()) {
+    Test unreadable{
+        "known failures", "known failures", "known failures", "known failures", {}, {}, {}, {}};
+    unreadable.problems.push_back({true, "unreadable file", run.expectationsUnreadable, {}});
+    return {unreadable};
+  }
   for (const EngineSummary& s : run.summaries) {
     for (const auto& [key, cell] : s.cells) {
       const auto& [op, pc, rc] = key;
@@ -214,10 +220,13 @@ struct Tally {
 
 void WriteTestCase(std::ostream& out, const Test& t) {
   out << "    <testcase classname=\"" << Xml(t.classname, false) << "\" name=\""
-      << Xml(t.name, false) << "\">\n      <properties>";
-  for (const auto& [name, value] : t.counts)
-    out << "<property name=\"" << name << "\" value=\"" << value << "\"/>";
-  out << "</properties>\n";
+      << Xml(t.name, false) << "\">\n";
+  if (!t.counts.empty()) {
+    out << "      <properties>";
+    for (const auto& [name, value] : t.counts)
+      out << "<property name=\"" << name << "\" value=\"" << value << "\"/>";
+    out << "</properties>\n";
+  }
   if (!t.skipped.empty()) out << "      <skipped message=\"" << Xml(t.skipped, false) << "\"/>\n";
   for (const Problem& p : t.problems) {
     const char* element = p.error ? "error" : "failure";
@@ -296,7 +305,10 @@ void WriteTap(std::ostream& out, const TableRun& run, bool strictExpect) {
     }
     out << "  ...\n";
   }
-  if (run.cases == 0) out << "Bail out! " << kNoCases << "\n";
+  if (!run.expectationsUnreadable.empty())
+    out << "Bail out! " << Readable(run.expectationsUnreadable, false) << "\n";
+  else if (run.cases == 0)
+    out << "Bail out! " << kNoCases << "\n";
 }
 
 }  // namespace conformance

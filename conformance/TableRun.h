@@ -110,6 +110,7 @@ struct TableRun {
   long long expected = 0;                 // those one does
   std::vector<Expectation> expectations;  // with what each matched
   std::string expectationsSource;         // the file they were read from
+  std::string expectationsUnreadable;     // why it could not be read: nothing was run
   std::vector<Mismatch> records;          // the first ones, as many as asked for
   std::vector<MismatchGroup> groups;      // every mismatch, in order of first appearance
   // Every line that could not be read is counted; the first few are kept,

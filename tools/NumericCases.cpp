@@ -158,19 +158,29 @@ int main(int argc, char** argv) {
   }
 
   std::optional<conformance::Expectations> expectations;
+  // Known failures that cannot be read leave no verdict to give, and
+  // nothing is run; a CI report says so too.
+  const auto unreadableExpectations = [&](const std::string& why) {
+    std::cerr << "numeric-cases: " << why << "\n";
+    if (report.format == conformance::ReportFormat::JUnit ||
+        report.format == conformance::ReportFormat::Tap) {
+      conformance::TableRun nothing;
+      nothing.expectationsSource = expectFile;
+      nothing.expectationsUnreadable = why;
+      conformance::WriteReport(std::cout, nothing, report);
+    }
+    return 2;
+  };
   if (!expectFile.empty()) {
     errno = 0;
     std::ifstream in(expectFile);
-    if (!in) {
-      std::cerr << "numeric-cases: cannot read " << expectFile << ": "
-                << (errno != 0 ? std::strerror(errno) : "a read error") << "\n";
-      return 2;
-    }
+    if (!in)
+      return unreadableExpectations("cannot read " + expectFile + ": " +
+                                    (errno != 0 ? std::strerror(errno) : "a read error"));
     try {
       expectations = conformance::Expectations::Read(in, expectFile);
     } catch (const std::invalid_argument& error) {
-      std::cerr << "numeric-cases: " << error.what() << "\n";
-      return 2;
+      return unreadableExpectations(error.what());
     }
   } else if (strictExpect) {
     Usage("--strict-expect needs --expect FILE");

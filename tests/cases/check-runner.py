@@ -200,6 +200,19 @@ check("TAP: known failures are TODO with their pattern, the stale one not ok", (
     sum(1 for line in not_ok(text) if line.endswith(f"# TODO known failure: {' '.join(known[:3])} result * "
                                                     f"({expect_file} line 1)")),
     any(re.fullmatch(r"not ok \d+ - known failures", line) for line in not_ok(text))))
+for what, path, contents in (("a known failures file that cannot be read", "/nonexistent/known.txt", None),
+                             ("an unreadable pattern", expect_file, "frob\n")):
+    if contents:
+        patterns.seek(0)
+        patterns.truncate()
+        patterns.write(contents)
+        patterns.flush()
+    status, root = junit("--expect", path, "-")
+    check(f"JUnit, {what}: exit 2, the known failures' test in error naming it", (2, True), (
+        status, [p[:2] for p in problems(root, "error")] == [("known failures", "known failures")] and
+        path in problems(root, "error")[0][2]))
+    check(f"TAP, {what}: Bail out! naming it", True,
+          re.search(r"^Bail out! .*" + re.escape(path), tap("--expect", path, "-")[1], re.M) is not None)
 
 # Unit cases: one test per instruction, by its mnemonic.
 units = pathlib.Path(table).with_name("unit-boundaries.cases").read_text().splitlines()
