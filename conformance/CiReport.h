@@ -13,7 +13,8 @@ namespace conformance {
 // known failures fit all its mismatches; one test per table, in error when
 // lines of it (its end too: cut short, spliced) or the file itself could not
 // be read, or when no cases were read at all; and one for the known
-// failures, failing on a stale pattern when `strictExpect`.
+// failures, failing on a stale pattern when `strictExpect`, and the only
+// test, in error, when they could not be read.
 void WriteJUnit(std::ostream& out, const TableRun& run, bool strictExpect);
 // The same tests as TAP version 13: `not ok` for a failure or an error,
 // `# TODO` with the patterns for known failures, counts and records in each
