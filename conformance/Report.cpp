@@ -5,6 +5,7 @@
 
 #include "conformance/CiReport.h"
 #include "conformance/JsonText.h"
+#include "conformance/ShownText.h"
 #include "x87/ControlLists.h"
 namespace conformance {
 namespace {
@@ -12,25 +13,6 @@ namespace {
 constexpr char kFlagLetters[] = "idzoup";
 
 using conformance::JsonText;
-
-// A line or name as a text report shows it: control bytes escaped, so that
-// a NUL cuts nothing short and a line stays one line.
-std::string Shown(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, byte == 0 ? "\\0" : "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string Letters(const CaseFlags& flags) { return flags.Letters(); }
 
@@ -213,10 +195,10 @@ void WriteReport(std::ostream& out, const TableRun& run, const ReportOptions& op
       JsonReport(out, run, options);
       return;
     case ReportFormat::JUnit:
-      WriteJUnit(out, run);
+      WriteJUnit(out, run, options.strictExpect);
       return;
     case ReportFormat::Tap:
-      WriteTap(out, run);
+      WriteTap(out, run, options.strictExpect);
       break;
     case ReportFormat::Text:
       Text(out, run, options);

@@ -1,10 +1,12 @@
 #include "conformance/TableRun.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <stdexcept>
 
 #include "conformance/CommandLine.h"
+#include "conformance/UnitMnemonic.h"
 #include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
@@ -81,12 +83,12 @@ TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters fil
     engines_ = {judging_.reference};
     run_.expectedFrom = "the reference (" + std::string(judging_.reference->Name()) + ")";
     run_.summaries.push_back(
-        {judging_.label.empty() ? std::string("the table") : judging_.label, {}, {}, {}, 0});
+        {.engine = judging_.label.empty() ? std::string("the table") : judging_.label});
     return;
   }
   for (const x87::X87Engine* engine : engines_)
     run_.summaries.push_back(
-        {judging_.label.empty() ? std::string(engine->Name()) : judging_.label, {}, {}, {}, 0});
+        {.engine = judging_.label.empty() ? std::string(engine->Name()) : judging_.label});
 }
 
 // Counted in a flat array as cases come, kept by key for the reports.
@@ -109,6 +111,8 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
   for (std::size_t e = 0; e < engines_.size(); ++e) {
     EngineSummary& summary = run_.summaries[e];
     ++summary.unit.cases;
+    Cell& cell = summary.unitByMnemonic[std::string(UnitMnemonic(c.opcode))];
+    ++cell.cases;
     const UnitExecute unit = UnitOf(*engines_[e]);
     const StateCase computed = unit != nullptr ? Run(c, unit) : StateCase{};
     const bool referenced = judging_.reference != nullptr;
@@ -118,6 +122,7 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
         unit == nullptr ? std::string("no unit to run it on") : StateDifference(expected, got);
     if (difference.empty()) continue;
     ++summary.unit.wrongResults;
+    ++cell.wrongResults;
     ++summary.mismatches;
     ++run_.mismatches;
     Mismatch mismatch;
@@ -129,14 +134,34 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
     mismatch.got.result = FormatStateCase(got);
     mismatch.difference = difference;
     mismatch.unit = true;
-    const std::string signature =
-        summary.engine + " unit " + difference.substr(0, difference.find(' '));
-    const auto [at, added] = groupIndex_.emplace(signature, run_.groups.size());
-    if (added) run_.groups.push_back({signature, 0, mismatch});
-    ++run_.groups[at->second].count;
-    if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
-      run_.records.push_back(std::move(mismatch));
+    Record(std::move(mismatch),
+           summary.engine + " unit " + difference.substr(0, difference.find(' ')), cell);
   }
+}
+
+void TableRunner::Record(Mismatch mismatch, const std::string& signature, Cell& cell) {
+  const auto [at, added] = groupIndex_.emplace(signature, run_.groups.size());
+  if (added) run_.groups.push_back({signature, 0, mismatch});
+  ++run_.groups[at->second].count;
+  std::size_t ofItsKind = 0;
+  for (const Mismatch& m : cell.first) ofItsKind += m.OfResult() == mismatch.OfResult() ? 1 : 0;
+  if (ofItsKind < Cell::kFirstKept) cell.first.push_back(mismatch);
+  if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
+    run_.records.push_back(std::move(mismatch));
+}
+
+void TableRunner::CountExpected(const Expectation& pattern, Cell& cell) {
+  ++run_.expected;
+  ++cell.expected;
+  if (std::find(cell.expectedBy.begin(), cell.expectedBy.end(), pattern.line) ==
+      cell.expectedBy.end())
+    cell.expectedBy.push_back(pattern.line);
+}
+
+void TableRunner::CannotRead(const std::string& source, const std::string& why) {
+  if (run_.tables.empty() || run_.tables.back().source != source)
+    run_.tables.push_back({source, 0, {}});
+  run_.tables.back().cannotRead = why;
 }
 
 bool TableRunner::Read(std::istream& in, const std::string& source) {
@@ -147,10 +172,12 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
   bool generated = false;
   bool showsC1 = false;
   std::optional<long long> trailer;
+  run_.tables.push_back({source, 0, {}});
   const auto unreadable = [&](const std::string& text, const std::string& why) {
     if (run_.unreadable.size() < TableRun::kUnreadableKept)
       run_.unreadable.push_back({source, number, text, why});
     ++run_.unreadableLines;
+    ++run_.tables.back().unreadableLines;
   };
   for (std::string line; std::getline(in, line);) {
     ++number;
@@ -218,9 +245,11 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       const conformance::CaseFlags extra = got.flags & ~expected.flags;
       const std::string difference =
           wrongResult ? ResultDifference(expected.result, got.result) : std::string();
-      if (judging_.expectations != nullptr &&
-          judging_.expectations->Match(*c, difference, missing, extra, wrongResult) != nullptr) {
-        ++run_.expected;
+      if (const Expectation* pattern =
+              judging_.expectations != nullptr
+                  ? judging_.expectations->Match(*c, difference, missing, extra, wrongResult)
+                  : nullptr) {
+        CountExpected(*pattern, cell);
         continue;
       }
       ++(wrongResult ? cell.wrongResults : cell.wrongFlagsOnly);
@@ -230,17 +259,13 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
         if ((missing.flags.Bits() >> bit) & 1U) ++summary.missing[bit];
         if ((extra.flags.Bits() >> bit) & 1U) ++summary.extra[bit];
       }
-      Mismatch mismatch{source,  number, line,  summary.engine, expected,    got,
-                        missing, extra,  c->op, c->precision,   c->rounding, difference};
-      const std::string signature =
+      Record(
+          {source, number, line, summary.engine, expected, got, missing, extra, c->op, c->precision,
+           c->rounding, difference},
           summary.engine + " " + std::string(OperationName(c->op)) +
-          (wrongResult ? " result " + difference
-                       : " flags missing:" + missing.Letters() + " extra:" + extra.Letters());
-      const auto [at, added] = groupIndex_.emplace(signature, run_.groups.size());
-      if (added) run_.groups.push_back({signature, 0, mismatch});
-      ++run_.groups[at->second].count;
-      if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
-        run_.records.push_back(std::move(mismatch));
+              (wrongResult ? " result " + difference
+                           : " flags missing:" + missing.Letters() + " extra:" + extra.Letters()),
+          cell);
     }
   }
   if (in.bad()) return false;

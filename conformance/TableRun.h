@@ -51,6 +51,8 @@ struct Mismatch {
   // A whole-unit case: `expected` and `got` hold the state after it,
   // `difference` the fields that differ.
   bool unit = false;
+  // A wrong result (for a unit case, any wrong state), not the flags alone.
+  bool OfResult() const { return unit || got.result != expected.result; }
 };
 
 // Mismatches alike: the same engine, operation and kind of fault (for a
@@ -70,18 +72,34 @@ struct Unreadable {
 };
 
 // Per engine: counts by operation, precision and rounding, and by flag.
+// A cell is one test of the CI reports, which show its first records of
+// each kind whatever the run's own record budget.
 struct Cell {
+  static constexpr std::size_t kFirstKept = 5;  // of wrong results, and of wrong flags
   long cases = 0;
   long wrongResults = 0;
   long wrongFlagsOnly = 0;
+  long expected = 0;                  // mismatches a known failure fits
+  std::vector<long long> expectedBy;  // the lines of the patterns that fit them
+  std::vector<Mismatch> first;
 };
 struct EngineSummary {
   std::string engine;
-  std::map<std::tuple<Op, PrecisionControl, RoundingControl>, Cell> cells;
+  std::map<std::tuple<Op, PrecisionControl, RoundingControl>, Cell> cells{};
   std::array<long, 6> missing{};  // by flag bit, i d z o u p
   std::array<long, 6> extra{};
-  Cell unit;  // the whole-unit cases: their wrong results
+  Cell unit{};                                   // the whole-unit cases: their wrong results
+  std::map<std::string, Cell> unitByMnemonic{};  // the same by instruction
   long mismatches = 0;
+};
+
+// A table read, or one that could not be: its unreadable lines counted
+// (those of its end too: cut short, or spliced with another) and why it
+// could not be opened or read to its end, if it could not.
+struct TableRead {
+  std::string source;
+  long long unreadableLines = 0;
+  std::string cannotRead;
 };
 
 struct TableRun {
@@ -91,6 +109,8 @@ struct TableRun {
   long long mismatches = 0;               // those no known failure fits
   long long expected = 0;                 // those one does
   std::vector<Expectation> expectations;  // with what each matched
+  std::string expectationsSource;         // the file they were read from
+  std::string expectationsUnreadable;     // why it could not be read: nothing was run
   std::vector<Mismatch> records;          // the first ones, as many as asked for
   std::vector<MismatchGroup> groups;      // every mismatch, in order of first appearance
   // Every line that could not be read is counted; the first few are kept,
@@ -99,6 +119,7 @@ struct TableRun {
   long long unreadableLines = 0;
   std::vector<Unreadable> unreadable;
   std::vector<EngineSummary> summaries;
+  std::vector<TableRead> tables;
   // Case-engine pairs that agreed and that did not.
   long long Passed() const {
     return cases * static_cast<long long>(summaries.size()) - mismatches - expected;
@@ -126,6 +147,8 @@ class TableRunner {
   // header says the generator wrote it must end with the generator's
   // trailer, which counts its cases: one cut short is unreadable at its end.
   bool Read(std::istream& in, const std::string& source);
+  // A table that could not be opened or read to its end, and why.
+  void CannotRead(const std::string& source, const std::string& why);
   const TableRun& Result() const { return run_; }
 
  private:
@@ -138,6 +161,11 @@ class TableRunner {
   // Per engine, each cell's place in the summary's map, by operation x PC x RC.
   std::map<std::size_t, std::vector<Cell*>> cellIndex_;
   Cell& CellOf(std::size_t engine, const Case& c);
+  // A mismatch no known failure fits: grouped, counted, and kept among the
+  // run's first records and its cell's.
+  void Record(Mismatch mismatch, const std::string& signature, Cell& cell);
+  // One a known failure fits, and which.
+  void CountExpected(const Expectation& pattern, Cell& cell);
   void RunStateCase(const StateCase& c, const std::string& source, long long number,
                     const std::string& line);
 };

@@ -50,14 +50,18 @@ options:
                                pattern fits are counted as expected, not failed;
                                each pattern is listed with its count
   --strict-expect              a pattern that fits nothing (stale) fails the run
-  --max-report N               mismatch records printed (default 20, 0 for all)
+  --max-report N               mismatch records printed (default 20, 0 for all;
+                               JUnit and TAP give each test its own first 5)
   --summary                    per engine: cases, wrong results and right results
                                with wrong flags by operation x PC x RC, and how
                                often each flag was missing or extra
   --format text|tsv|json|junit|tap
                                the records and the summary (default text); JUnit
-                               XML and TAP 13 with one test per engine x operation
-                               x PC x RC, for CI
+                               XML and TAP 13 for CI: one test per engine x operation
+                               x PC x RC and per unit mnemonic, each failing one with
+                               its first 5 records of each kind, known failures
+                               skipped (TODO), and tests for each table and the
+                               known failures that fail as the exit status does
   --quiet                      no records: the summary and the closing count alone
   --group                      one record per kind of mismatch (engine, operation,
                                result by sign, exponent, last place or more, or the
@@ -70,8 +74,8 @@ reported so. The report ends with "N passed, N failed" (cases x engines).
 "--" ends the options.
 
 exit status: 0 every engine agrees with every case; 1 a mismatch; 2 a usage
-error, input that cannot be read (a file, a line, or the output), or no
-cases read at all.
+error, input that cannot be read (a file, whose report names it while the
+other files still run, a line, or the output), or no cases read at all.
 )";
 
 [[noreturn]] void Usage(const std::string& message) {
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
   report.summary = line.Has("--summary");
   report.quiet = line.Has("--quiet");
   report.group = line.Has("--group");
+  report.strictExpect = line.Has("--strict-expect");
   if (line.Has("--format")) {
     const std::string text = line.Value("--format");
     static constexpr std::pair<const char*, conformance::ReportFormat> kFormats[] = {
@@ -153,19 +158,29 @@ int main(int argc, char** argv) {
   }
 
   std::optional<conformance::Expectations> expectations;
+  // Known failures that cannot be read leave no verdict to give, and
+  // nothing is run; a CI report says so too.
+  const auto unreadableExpectations = [&](const std::string& why) {
+    std::cerr << "numeric-cases: " << why << "\n";
+    if (report.format == conformance::ReportFormat::JUnit ||
+        report.format == conformance::ReportFormat::Tap) {
+      conformance::TableRun nothing;
+      nothing.expectationsSource = expectFile;
+      nothing.expectationsUnreadable = why;
+      conformance::WriteReport(std::cout, nothing, report);
+    }
+    return 2;
+  };
   if (!expectFile.empty()) {
     errno = 0;
     std::ifstream in(expectFile);
-    if (!in) {
-      std::cerr << "numeric-cases: cannot read " << expectFile << ": "
-                << (errno != 0 ? std::strerror(errno) : "a read error") << "\n";
-      return 2;
-    }
+    if (!in)
+      return unreadableExpectations("cannot read " + expectFile + ": " +
+                                    (errno != 0 ? std::strerror(errno) : "a read error"));
     try {
       expectations = conformance::Expectations::Read(in, expectFile);
     } catch (const std::invalid_argument& error) {
-      std::cerr << "numeric-cases: " << error.what() << "\n";
-      return 2;
+      return unreadableExpectations(error.what());
     }
   } else if (strictExpect) {
     Usage("--strict-expect needs --expect FILE");
@@ -178,30 +193,36 @@ int main(int argc, char** argv) {
       Usage("--reference '" + referenceName + "': this build has no such engine");
   }
   conformance::TableRunner runner(engines, filters, maxReport, judging);
+  // A table that cannot be read is no verdict, yet the others are run and
+  // the report names it: a CI reads the report.
+  bool unreadableTable = false;
+  const auto cannotRead = [&](const std::string& name, const std::string& why) {
+    std::cerr << "numeric-cases: cannot read " << name << ": " << why << "\n";
+    runner.CannotRead(name, why);
+    unreadableTable = true;
+  };
   if (files.empty() || (files.size() == 1 && files[0] == "-")) {
     // A read error ends the lines early: what was read is no verdict.
-    if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0) {
-      std::cerr << "numeric-cases: cannot read standard input\n";
-      return 2;
-    }
+    if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0)
+      cannotRead("standard input", "a read error");
   } else {
     for (const std::string& name : files) {
       std::error_code error;
       if (std::filesystem::is_directory(name, error)) {
-        std::cerr << "numeric-cases: cannot read " << name << ": it is a directory\n";
-        return 2;
+        cannotRead(name, "it is a directory");
+        continue;
       }
       errno = 0;
       std::ifstream file(name, std::ios::binary);
-      if (!file || !runner.Read(file, name)) {
-        std::cerr << "numeric-cases: cannot read " << name << ": "
-                  << (errno != 0 ? std::strerror(errno) : "a read error") << "\n";
-        return 2;
-      }
+      if (!file || !runner.Read(file, name))
+        cannotRead(name, errno != 0 ? std::strerror(errno) : "a read error");
     }
   }
   conformance::TableRun run = runner.Result();
-  if (expectations) run.expectations = expectations->All();
+  if (expectations) {
+    run.expectations = expectations->All();
+    run.expectationsSource = expectations->Source();
+  }
   conformance::WriteReport(std::cout, run, report);
   errno = 0;
   if (!std::cout.flush()) {
@@ -209,7 +230,7 @@ int main(int argc, char** argv) {
               << (errno != 0 ? std::strerror(errno) : "a write error") << "\n";
     return 2;
   }
-  if (run.unreadableLines != 0) return 2;
+  if (run.unreadableLines != 0 || unreadableTable) return 2;
   // An empty table, or filters that match nothing, is no pass.
   if (run.cases == 0) {
     std::cerr

@@ -42,13 +42,31 @@ printf '* * * flags missing:d\nsqrt * * result *\n' >"$work/stale.txt"
 check "a stale pattern fails with --strict-expect" 1 "$status"
 
 "$run" --reference model --label my-harness --format junit "$work/completed.cases" >"$work/junit.xml" || true
-check "JUnit: valid XML, a test per operation x PC x RC, failures with counts" yes "$(/usr/bin/python3 - "$work/junit.xml" <<'PY'
+check "JUnit: valid XML, a test per operation x PC x RC and one for the table, failures with counts" yes \
+  "$(/usr/bin/python3 - "$work/junit.xml" <<'PY'
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
-cases = root.findall("./testsuite/testcase")
+cases = root.findall("./testsuite[@name='my-harness']/testcase")
 failures = root.findall("./testsuite/testcase/failure")
-ok = root.tag == "testsuites" and len(cases) == 16 and int(root.get("tests")) == 16 and \
+tables = root.findall("./testsuite[@name='tables']/testcase")
+ok = root.tag == "testsuites" and len(cases) == 16 and int(root.get("tests")) == 17 and \
+     len(tables) == 1 and not tables[0].findall("error") and \
+     int(root.get("failures")) == len(failures) and \
      all(f.get("type") in ("result", "flags") and f.get("message")[0].isdigit() for f in failures) and failures
+print("yes" if ok else "no")
+PY
+)"
+# Adopted with its known failure: the failures it fits are skipped, naming the pattern.
+"$run" --reference model --label my-harness --expect "$work/expect.txt" --format junit \
+  "$work/completed.cases" >"$work/known.xml"
+check "JUnit with the known failure: no failures, the tests it fits skipped with its pattern" yes \
+  "$(/usr/bin/python3 - "$work/known.xml" "$work/expect.txt" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+skipped = root.findall(".//testcase/skipped")
+ok = root.get("failures") == "0" and root.get("errors") == "0" and skipped and \
+     int(root.get("skipped")) == len(skipped) and \
+     all(s.get("message") == f"known failure: * * * flags missing:d ({sys.argv[2]} line 2)" for s in skipped)
 print("yes" if ok else "no")
 PY
 )"
@@ -59,8 +77,20 @@ lines = open(sys.argv[1]).read().splitlines()
 plan = re.fullmatch(r"1\.\.(\d+)", lines[1])
 tests = [l for l in lines if re.match(r"(not )?ok \d+ - ", l)]
 numbers = [int(re.match(r"(?:not )?ok (\d+)", l).group(1)) for l in tests]
-ok = lines[0] == "TAP version 13" and plan and int(plan.group(1)) == len(tests) == 16 and \
-     numbers == list(range(1, 17)) and all(l.startswith(("ok", "not ok", "  ", "#")) for l in lines[2:])
+ok = lines[0] == "TAP version 13" and plan and int(plan.group(1)) == len(tests) == 17 and \
+     numbers == list(range(1, 18)) and all(l.startswith(("ok", "not ok", "  ", "#")) for l in lines[2:])
+print("yes" if ok else "no")
+PY
+)"
+"$run" --reference model --label my-harness --expect "$work/expect.txt" --format tap \
+  "$work/completed.cases" >"$work/known.tap"
+check "TAP with the known failure: the tests it fits are TODO with its pattern, the rest ok" yes \
+  "$(/usr/bin/python3 - "$work/known.tap" "$work/expect.txt" <<'PY'
+import re, sys
+tests = [l for l in open(sys.argv[1]).read().splitlines() if re.match(r"(not )?ok \d+ - ", l)]
+todo = re.compile(r"not ok \d+ - my-harness \w+ \d+ \w+ # TODO known failure: "
+                  + re.escape(f"* * * flags missing:d ({sys.argv[2]} line 2)"))
+ok = any(todo.fullmatch(l) for l in tests) and all(l.startswith("ok") or todo.fullmatch(l) for l in tests)
 print("yes" if ok else "no")
 PY
 )"

@@ -2,11 +2,15 @@
 """numeric-cases as its users drive it: a table with planted faults, read
 through filters and in every format; the summary's counts add up to the
 mismatches, records name the original line, exit statuses are as documented.
-Usage: check-runner.py NUMERIC_CASES TABLE"""
+JUnit and TAP fail wherever the exit status does, and show known failures.
+Usage: check-runner.py NUMERIC_CASES TABLE (unit-boundaries.cases beside it)"""
 import json
 import pathlib
+import re
 import subprocess
 import sys
+import tempfile
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 from checks import Checks  # noqa: E402
@@ -96,4 +100,134 @@ check("a generated table cut short", 2, run("-", stdin=generated).returncode)
 check("a trailer that disagrees", 2, run("-", stdin=generated + one_case + "# end of table: cases 1\n").returncode)
 check("two tables spliced into one", 2,
       run("-", stdin=generated + "# end of table: cases 1\n" + one_case).returncode)
+
+# The CI reports: whatever makes the run exit non-zero fails a test of the
+# report too, known failures are shown, and tests keep their names.
+def junit(*args, stdin=planted):
+    report = run("--format", "junit", *args, stdin=stdin)
+    return report.returncode, ET.fromstring(report.stdout)
+
+
+def tap(*args, stdin=planted):
+    report = run("--format", "tap", *args, stdin=stdin)
+    return report.returncode, report.stdout
+
+
+def problems(root, element):
+    return [(case.get("classname"), case.get("name"), p.get("message"), p.text or "")
+            for case in root.iter("testcase") for p in case.findall(element)]
+
+
+def not_ok(text):
+    return [line for line in text.splitlines() if line.startswith("not ok ")]
+
+
+value_name = re.compile(r"[a-z0-9]+ (64|53|24) (ne|dn|up|tz)")
+# Every case line wrong in its result: more failing tests than --max-report's
+# default 20 records, each with its own.
+wrong = "\n".join(" ".join(f[:6] + [f[6][:-1] + ("0" if f[6][-1] != "0" else "1")] + f[7:])
+                   if line and not line.startswith("#") and ":" in f[6] else line
+                   for line in clean.splitlines() for f in [line.split()]) + "\n"
+status, root = junit("-", stdin=wrong)
+failures = problems(root, "failure")
+check("JUnit, all wrong: exit 1, a failing test per engine x operation x PC x RC", (1, True),
+      (status, len(failures) == int(root.get("failures")) > 20))
+check("JUnit, all wrong: every failing test carries its own first records, newlines kept", [], [
+    (engine, name) for engine, name, _, text in failures
+    if f"\n  {engine} gives " not in text or not all(
+        f": {name} " in record for record in text.splitlines() if not record.startswith("  "))])
+check("JUnit: test names are operation, PC and RC, no counts", [],
+      [c.get("name") for c in root.findall("./testsuite/testcase")
+       if c.get("classname") != "table" and not value_name.fullmatch(c.get("name"))])
+names = lambda root: sorted((c.get("classname"), c.get("name")) for c in root.iter("testcase"))  # noqa: E731
+check("JUnit: the same tests whatever the count of cases", names(junit("-", stdin=clean)[1]),
+      names(junit("-", stdin=clean + "\n".join(clean.splitlines()[-40:]) + "\n")[1]))
+status, text = tap("-", stdin=wrong)
+check("TAP, all wrong: every failing test's YAML holds its records, newlines kept", True,
+      len(not_ok(text)) > 20 and all(block.count("        - |2-\n          ") >= 1 and
+                                     "\n            " in block
+                                     for block in text.split("\nnot ok ")[1:]))
+
+# Input that is no verdict: each fails its table's test, in error.
+cut = generated  # a header promising the trailer, none at the end
+spliced = generated + "# end of table: cases 1\n" + one_case
+for what, args, stdin, reason in (
+        ("an unreadable line", ["-"], "mull 64 ne\n" + one_case, "standard input line 1: expected 8 fields"),
+        ("a table cut short", ["-"], cut, "standard input line 2: the table ends without its trailer: cut short"),
+        ("two tables spliced", ["-"], spliced, "standard input line 4: a line after the table's trailer"),
+        ("an unreadable file", ["/nonexistent/table.cases", table], "",
+         "cannot read /nonexistent/table.cases: No such file or directory")):
+    status, root = junit(*args, stdin=stdin)
+    errors = problems(root, "error")
+    check(f"JUnit, {what}: exit 2, the table's test in error naming why", (2, True, True),
+          (status, len(errors) == int(root.get("errors")) == 1, errors[0][2].startswith(reason)))
+    status, text = tap(*args, stdin=stdin)
+    check(f"TAP, {what}: exit 2, the table's test not ok, naming why", (2, True), (
+        status, len(not_ok(text)) == 1 and not_ok(text)[0].startswith("not ok") and
+        " - table " in not_ok(text)[0] and reason in text))
+status, root = junit("/nonexistent/table.cases", table)
+check("an unreadable file: the other tables still run and pass", ("0", True),
+      (root.get("failures"), any(c.get("name") == table for c in root.iter("testcase"))))
+raw = subprocess.run([program, "--format", "junit", "-"], input=b"mul\0 64\x01 ne \xff \xef\xbf\xbe\n",
+                     capture_output=True).stdout
+check("JUnit: control bytes, broken UTF-8 and U+FFFE stay well-formed XML, escaped as the text shows them",
+      True, "mul\\0 64\\x01 ne \ufffd \ufffd" in problems(ET.fromstring(raw), "error")[0][3])
+for what, stdin in (("an empty table", ""), ("only unreadable lines", "x\n")):
+    status, root = junit("-", stdin=stdin)
+    check(f"JUnit, {what}: no cases read is an error", (2, True),
+          (status, any(m.startswith("no cases read") for _, _, m, _ in problems(root, "error"))))
+    check(f"TAP, {what}: Bail out!", True, "\nBail out! no cases read" in tap("-", stdin=stdin)[1])
+
+# Known failures: skipped and TODO with their pattern; a stale one fails
+# the known failures' test with --strict-expect.
+known = lines[result_at].split()
+patterns = tempfile.NamedTemporaryFile("w", suffix=".expect")
+patterns.write(f"{known[0]} {known[1]} {known[2]} result *\nsqrt 24 tz flags extra:z\n")
+patterns.flush()
+expect_file = patterns.name
+status, root = junit("--expect", expect_file, "-")
+skipped = [(c.get("name"), s.get("message")) for c in root.iter("testcase") for s in c.findall("skipped")]
+check("JUnit: the test a known failure fits is skipped, the message naming the pattern",
+      [(" ".join(known[:3]), f"known failure: {' '.join(known[:3])} result * ({expect_file} line 1)")] * engines,
+      skipped)
+check("JUnit: the stale pattern fails nothing without --strict-expect", 1, len(problems(root, "failure")) // engines)
+status, root = junit("--expect", expect_file, "--strict-expect", "-")
+stale = [p for p in problems(root, "failure") if p[0] == "known failures"]
+check("JUnit, --strict-expect: the stale pattern fails the known failures' test, naming it", [True],
+      [f"{expect_file} line 2: sqrt 24 tz flags extra:z matched nothing" in p[2] for p in stale])
+status, text = tap("--expect", expect_file, "--strict-expect", "-")
+check("TAP: known failures are TODO with their pattern, the stale one not ok", (engines, True), (
+    sum(1 for line in not_ok(text) if line.endswith(f"# TODO known failure: {' '.join(known[:3])} result * "
+                                                    f"({expect_file} line 1)")),
+    any(re.fullmatch(r"not ok \d+ - known failures", line) for line in not_ok(text))))
+for what, path, contents in (("a known failures file that cannot be read", "/nonexistent/known.txt", None),
+                             ("an unreadable pattern", expect_file, "frob\n")):
+    if contents:
+        patterns.seek(0)
+        patterns.truncate()
+        patterns.write(contents)
+        patterns.flush()
+    status, root = junit("--expect", path, "-")
+    check(f"JUnit, {what}: exit 2, the known failures' test in error naming it", (2, True), (
+        status, [p[:2] for p in problems(root, "error")] == [("known failures", "known failures")] and
+        path in problems(root, "error")[0][2]))
+    check(f"TAP, {what}: Bail out! naming it", True,
+          re.search(r"^Bail out! .*" + re.escape(path), tap("--expect", path, "-")[1], re.M) is not None)
+
+# Unit cases: one test per instruction, by its mnemonic.
+units = pathlib.Path(table).with_name("unit-boundaries.cases").read_text().splitlines()
+fld1_at = next(i for i, line in enumerate(units) if line.startswith("unit D9E8 "))
+fields = units[fld1_at].split("  #")[0].split()
+fields[21] = "0000" if fields[21] != "0000" else "0001"  # the status word after
+units[fld1_at] = " ".join(fields)
+status, root = junit("--engine", "model", "-", stdin="\n".join(units) + "\n")
+unit_tests = {c.get("name"): c for c in root.iter("testcase") if c.get("name").startswith("unit ")}
+check("JUnit: unit cases are one test per mnemonic", True,
+      {"unit fld1", "unit fldpi", "unit fbstp", "unit fld"} <= set(unit_tests) and
+      all(re.fullmatch(r"unit f[a-z0-9]+", name) for name in unit_tests))
+check("JUnit: their cases add up to the table's", sum(1 for line in units if line.startswith("unit ")),
+      sum(int(c.find("properties/property[@name='cases']").get("value")) for c in unit_tests.values()))
+check("JUnit: the planted fault fails unit fld1 alone, with its record", [("unit fld1", True)],
+      [(name, f"line {fld1_at + 1}: unit D9E8 " in text and "\n  model differs from the table in " in text)
+       for _, name, _, text in problems(root, "failure")])
 check.finish("runner")
