@@ -151,7 +151,9 @@ TEST(HostCallerState, EachCallLeavesNoFlagsOfItsOwn) {
   }
 }
 
-#if defined(__linux__)
+// Not under AddressSanitizer, whose own stores to its shadow memory are
+// unaligned and fault under AC wherever they are.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #if defined(__x86_64__)
 // Below the red zone, which the pushes would overwrite.
 #define TEST_SP "rsp"
