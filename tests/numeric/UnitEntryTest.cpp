@@ -6,6 +6,7 @@
 // as they were; the host's unit must never take #MF (SIGFPE) instead.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -220,6 +221,46 @@ TEST(UnitEntry, EsWithoutAnUnmaskedFlagIsNothingPending) {
     EXPECT_EQ(unit.execute(&s, 0x1FE, is.memory, &is.eflags), X87_UNSUPPORTED) << "fsin";
     EXPECT_EQ(unit.execute(&s, 0x1E8, is.memory, &is.eflags), X87_OK) << "fld1";
   }
+}
+
+// The operand sizes x87.h gives, by first byte and ModR/M reg field: each
+// memory form run from a buffer of exactly that size (AddressSanitizer
+// sees a read past it) and from one with guard bytes after it (a write
+// past it).
+TEST(UnitEntry, EachMemoryFormStaysWithinTheSizeTheHeaderGives) {
+  static constexpr int kSizes[8][8] = {
+      {4, 4, 4, 4, 4, 4, 4, 4},      // D8 m32 real
+      {4, 0, 4, 4, 28, 2, 28, 2},    // D9
+      {4, 4, 4, 4, 4, 4, 4, 4},      // DA m32 int
+      {4, 4, 4, 4, 0, 10, 0, 10},    // DB
+      {8, 8, 8, 8, 8, 8, 8, 8},      // DC m64 real
+      {8, 8, 8, 8, 108, 0, 108, 2},  // DD
+      {2, 2, 2, 2, 2, 2, 2, 2},      // DE m16 int
+      {2, 2, 2, 2, 10, 8, 10, 8},    // DF
+  };
+  constexpr std::size_t kGuard = 16;
+  for (const Unit& unit : Units())
+    for (unsigned group = 0; group < 8; ++group)
+      for (unsigned reg = 0; reg < 8; ++reg) {
+        const auto size = static_cast<std::size_t>(kSizes[group][reg]);
+        if (size == 0) continue;
+        const auto opcode = static_cast<std::uint16_t>(group << 8 | reg << 3 | 6U);
+        SCOPED_TRACE(std::string(unit.name) + " " + Hex(opcode));
+        // An operand that loads as well: a state image of Loaded's.
+        const x87_state loaded = Loaded(0x037F, 0);
+        std::uint8_t image[108];
+        x87_state_to_fsave(&loaded, image);
+        std::vector<std::uint8_t> guarded(size + kGuard, 0xC3);
+        std::memcpy(guarded.data(), image, size);
+        std::vector<std::uint8_t> exact(guarded.begin(),
+                                        guarded.begin() + static_cast<std::ptrdiff_t>(size));
+        x87_state s = loaded, t = loaded;
+        std::uint32_t eflags = 0;
+        EXPECT_EQ(unit.execute(&s, opcode, exact.data(), &eflags), X87_OK);
+        EXPECT_EQ(unit.execute(&t, opcode, guarded.data(), &eflags), X87_OK);
+        for (std::size_t i = size; i < guarded.size(); ++i)
+          EXPECT_EQ(guarded[i], 0xC3) << "byte " << i << " written";
+      }
 }
 
 }  // namespace

@@ -134,15 +134,17 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  * A memory form (ModR/M mod field 0, 1 or 2) reads or writes its operand
  * at `memory`, which the caller has decoded the address of and which holds
  * the operand's bytes, little-endian as the x87 stores them; fnstsw ax
- * writes AX there too. The sizes, by first byte and ModR/M reg field:
- *   D8, DC            /0-/7   m32 real (D8), m64 real (DC)        4, 8
- *   DA, DE            /0-/7   m32 int (DA), m16 int (DE)          4, 2
- *   D9  /0 /2 /3 m32 real 4;  /4 fldenv, /6 fnstenv 28;  /5 fldcw, /7 fnstcw 2
- *   DB  /0-/3 m32 int 4;      /5 fld, /7 fstp m80 real 10
- *   DD  /0-/3 m64 real 8 (/1 fisttp m64 int);  /4 frstor, /6 fnsave 108;
- *       /7 fnstsw 2
- *   DF  /0-/3 m16 int 2;      /4 fbld, /6 fbstp m80 BCD 10;  /5, /7 m64 int 8
- *   DF E0 (fnstsw ax) 2.      D9 /1, DB /4, DB /6, DD /5: none (unsupported)
+ * writes AX there too. The operand and its bytes, by first byte and ModR/M
+ * reg field:
+ *   D8 /0-/7  m32 real 4                DC /0-/7  m64 real 8
+ *   DA /0-/7  m32 int 4                 DE /0-/7  m16 int 2
+ *   D9        /0 /2 /3 m32 real 4; /4 fldenv, /6 fnstenv 28; /5 fldcw, /7 fnstcw 2
+ *   DB        /0-/3 m32 int 4; /5 fld, /7 fstp m80 real 10
+ *   DD        /0 /2 /3 m64 real 8, /1 fisttp m64 int 8; /4 frstor, /6 fnsave 108;
+ *             /7 fnstsw 2
+ *   DF        /0-/3 m16 int 2; /5 fild, /7 fistp m64 int 8; /4 fbld, /6 fbstp m80 BCD 10
+ *   DF E0     fnstsw ax: AX, 2
+ *   D9 /1, DB /4, DB /6, DD /5: no instruction, no operand
  * The environment and state images are the 32-bit protected-mode ones.
  * `eflags` is read by fcmov and written (ZF, PF, CF; OF, SF, AF cleared)
  * by fcomi, fucomi and their popping forms; it may be NULL for every other
