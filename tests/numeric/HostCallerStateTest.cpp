@@ -156,11 +156,11 @@ TEST(HostCallerState, EachCallLeavesNoFlagsOfItsOwn) {
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #if defined(__x86_64__)
 // Below the red zone, which the pushes would overwrite.
-#define TEST_SP "rsp"
+#define TEST_STACK_TOP "(%%rsp)"
 #define TEST_STACK_DOWN "lea -128(%%rsp), %%rsp\n\t"
 #define TEST_STACK_UP "lea 128(%%rsp), %%rsp\n\t"
 #else
-#define TEST_SP "esp"
+#define TEST_STACK_TOP "(%%esp)"
 #define TEST_STACK_DOWN
 #define TEST_STACK_UP
 #endif
@@ -175,13 +175,23 @@ struct EflagsAround {
 EflagsAround WithAlignmentCheck(void (*call)()) {
   EflagsAround around{};
   asm volatile(TEST_STACK_DOWN
-               "pushf\n\torl %[ac], (%%" TEST_SP ")\n\tpopf\n\tpushf\n\tpop %[before]\n\t" TEST_STACK_UP
+               "pushf\n\t"
+               "orl %[ac], " TEST_STACK_TOP
+               "\n\t"
+               "popf\n\t"
+               "pushf\n\t"
+               "pop %[before]\n\t" TEST_STACK_UP
                : [before] "=r"(around.before)
                : [ac] "i"(kAlignmentCheck)
                : "memory", "cc");
   call();
   asm volatile(TEST_STACK_DOWN
-               "pushf\n\tpop %[after]\n\tpushf\n\tandl %[notAc], (%%" TEST_SP ")\n\tpopf\n\t" TEST_STACK_UP
+               "pushf\n\t"
+               "pop %[after]\n\t"
+               "pushf\n\t"
+               "andl %[notAc], " TEST_STACK_TOP
+               "\n\t"
+               "popf\n\t" TEST_STACK_UP
                : [after] "=r"(around.after)
                : [notAc] "i"(static_cast<int>(~kAlignmentCheck))
                : "memory", "cc");

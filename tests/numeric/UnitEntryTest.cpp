@@ -111,9 +111,8 @@ TEST(UnitEntry, BadArgumentsAreRefusedWithNothingChanged) {
         x87_state s = before;
         const Surroundings was;
         Surroundings is;
-        const int result =
-            unit.execute(&s, c.opcode, c.null == Eflags ? is.memory : nullptr,
-                         c.null == Memory ? &is.eflags : nullptr);
+        const int result = unit.execute(&s, c.opcode, c.null == Eflags ? is.memory : nullptr,
+                                        c.null == Memory ? &is.eflags : nullptr);
         EXPECT_EQ(result, X87_BAD_ARGUMENT);
         ExpectUnchanged(before, s, was, is);
       }

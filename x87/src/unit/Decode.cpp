@@ -29,7 +29,8 @@ Kind KindOf(Opcode op) {
           m == 0xFD)
         return Kind::Ordinary;
       // f2xm1, fyl2x, fptan, fpatan; fyl2xp1, fsincos, fsin, fcos
-      if ((m >= 0xF0 && m <= 0xF3) || m == 0xF9 || m == 0xFB || m >= 0xFE) return Kind::Transcendental;
+      if ((m >= 0xF0 && m <= 0xF3) || m == 0xF9 || m == 0xFB || m >= 0xFE)
+        return Kind::Transcendental;
       return Kind::None;
     case 2:
       return m <= 0xDF || m == 0xE9 ? Kind::Ordinary : Kind::None;

@@ -21,7 +21,7 @@ std::uint16_t Kept(std::uint16_t control) {
 // ES and B as the flags and masks say.
 void Summarise(x87_state& s) {
   s.status = static_cast<std::uint16_t>(Pending(s) ? s.status | kErrorSummary | kBusy
-                                                : s.status & ~(kErrorSummary | kBusy));
+                                                   : s.status & ~(kErrorSummary | kBusy));
 }
 
 // The tags of a saved image: empty as kept, the others by each register's
