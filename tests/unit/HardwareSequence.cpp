@@ -41,8 +41,10 @@ class CodePage {
 
 sigjmp_buf faultReturn;
 volatile std::uintptr_t faultAddress = 0;
+volatile sig_atomic_t faultSignal = 0;
 
-void OnFault(int, siginfo_t*, void* context) {
+void OnFault(int signal, siginfo_t*, void* context) {
+  faultSignal = signal;
   const auto* uc = static_cast<ucontext_t*>(context);
 #if defined(__x86_64__)
   faultAddress = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
@@ -96,11 +98,12 @@ HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
   code.Put({0xC3});
 
   struct sigaction action {
-  }, previous{};
+  }, previous{}, previousIllegal{};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, &previous);
+  sigaction(SIGILL, &action, &previousIllegal);
   HardwareRun run;
   // Interrupts stay enabled, as popf cannot change that bit here.
   std::uint64_t flags = 0x202U | (eflags & kArithmeticFlags);
@@ -108,7 +111,8 @@ HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
     reinterpret_cast<Code>(code.Start())(before, memory, &flags, after);
     eflags = static_cast<std::uint32_t>(flags) & kArithmeticFlags;
   } else {
-    run.faulted = true;
+    run.illegal = faultSignal == SIGILL;
+    run.faulted = !run.illegal;
     const std::size_t offset = faultAddress - reinterpret_cast<std::uintptr_t>(code.Start());
     run.faultAt = starts.size();
     for (std::size_t k = 0; k < starts.size(); ++k)
@@ -116,6 +120,7 @@ HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
     asm volatile("fninit");
   }
   sigaction(SIGFPE, &previous, nullptr);
+  sigaction(SIGILL, &previousIllegal, nullptr);
   return run;
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "unit/Decode.h"
+#include "unit/Entry.h"
 #include "unit/Instructions.h"
 #include "x87/x87_hardware.h"
 
@@ -394,21 +395,41 @@ ExamineResult HardwareX87Engine::Examine(Extended80 x, ControlWord word) const {
 namespace {
 
 // Saves the caller's word and loads `cw` with every exception masked, the
-// flags cleared; gives both back, the flags cleared again, when it goes.
+// flags cleared; when it goes, gives back the word and the caller's flags,
+// SF and pending exception as they were. With none raised, the common
+// case, clearing the call's own is enough; else the caller's environment,
+// saved whole before, is loaded back (fnstenv and fldenv cost several
+// times the instruction). The condition codes are the call's, as the
+// calling conventions let the status word be.
 class Alone {
  public:
   explicit Alone(std::uint16_t cw) : work_(static_cast<std::uint16_t>(cw | X87Flags::kAll)) {
-    asm volatile("fnstcw %[saved]\n\tfnclex\n\tfldcw %[work]"
-                 : [saved] "=m"(saved_)
-                 : [work] "m"(work_));
+    std::uint16_t status = 0;
+    asm volatile("fnstcw %[saved]\n\tfnstsw %[status]"
+                 : [saved] "=m"(saved_), [status] "=a"(status));
+    raised_ = (status & kFlagsAndSummary) != 0;
+    if (raised_) [[unlikely]] {
+      asm volatile("fnstenv %0" : "=m"(environment_));
+    }
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(work_));
   }
-  ~Alone() { asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_)); }
+  ~Alone() {
+    if (raised_) [[unlikely]] {
+      asm volatile("fldenv %0" : : "m"(environment_));
+      return;
+    }
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_));
+  }
   Alone(const Alone&) = delete;
   Alone& operator=(const Alone&) = delete;
 
  private:
+  // The six flags, SF and ES.
+  static constexpr std::uint16_t kFlagsAndSummary = 0xFF;
   std::uint16_t work_;
   std::uint16_t saved_ = 0;
+  bool raised_ = false;
+  alignas(16) std::uint8_t environment_[28];
 };
 
 // The status bits x87.h reports: the flags and C1 always, C0 C2 C3 where
@@ -586,8 +607,44 @@ constexpr std::array<UnitStep, sizeof...(ops)> UnitSteps(std::index_sequence<ops
 }
 constexpr auto kUnitSteps = UnitSteps(std::make_index_sequence<2048>());
 
-// EFLAGS' CF, PF, AF, ZF, SF and OF; interrupts stay enabled.
+// EFLAGS' CF, PF, AF, ZF, SF and OF; and AC, alignment checking, which
+// Linux enables: with it set, an unaligned access (which the compiler may
+// make of the byte-wise images here) would raise SIGBUS.
 constexpr std::uint32_t kArithmeticFlags = 0x8D5;
+constexpr std::uintptr_t kAlignmentCheck = 0x40000;
+
+std::uintptr_t Eflags() {
+  std::uintptr_t flags = 0;
+  asm volatile(X87_STACK_DOWN "pushf\n\tpop %0\n\t" X87_STACK_UP : "=r"(flags) : : "memory");
+  return flags;
+}
+void SetEflags(std::uintptr_t flags) {
+  asm volatile(X87_STACK_DOWN "push %0\n\tpopf\n\t" X87_STACK_UP : : "r"(flags) : "memory", "cc");
+}
+
+// The caller's EFLAGS with AC clear while the unit runs; AC back when it
+// goes (the rest of EFLAGS, but the arithmetic flags, the unit keeps).
+class AlignmentCheckOff {
+ public:
+  AlignmentCheckOff() : caller_(Eflags()) {
+    if ((caller_ & kAlignmentCheck) != 0) [[unlikely]]
+      SetEflags(caller_ & ~kAlignmentCheck);
+  }
+  ~AlignmentCheckOff() {
+    if ((caller_ & kAlignmentCheck) != 0) [[unlikely]]
+      SetEflags(caller_);
+  }
+  AlignmentCheckOff(const AlignmentCheckOff&) = delete;
+  AlignmentCheckOff& operator=(const AlignmentCheckOff&) = delete;
+
+  // EFLAGS for the instruction: the caller's, AC clear, with `arithmetic`.
+  std::uintptr_t For(std::uint32_t arithmetic) const {
+    return (caller_ & ~(kAlignmentCheck | kArithmeticFlags)) | (arithmetic & kArithmeticFlags);
+  }
+
+ private:
+  std::uintptr_t caller_;
+};
 
 // FOP as a stored environment or state holds it, at byte 18 of either.
 std::uint64_t StoredOpcode(void* image) {
@@ -610,15 +667,18 @@ bool KeptOpcode(unit::Opcode op, std::uint64_t before, std::uint8_t* image, void
 
 }  // namespace
 
+// Refused as the model refuses, before anything runs: an exception pending
+// is found from the flags and masks, as frstor would find it, so that a
+// waiting instruction never takes #MF here, whatever ES the state says.
 extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
-  opcode &= 0x7FF;
+  const int refusal = unit::Refusal(*s, opcode, memory, eflags);
+  if (refusal != X87_OK) return refusal;
+  const AlignmentCheckOff alignment;
   const unit::Opcode op = unit::Opcode::Of(opcode);
   const unit::Kind kind = unit::KindOf(op);
-  if (kind == unit::Kind::Unsupported) return X87_UNSUPPORTED;
-  if (kind != unit::Kind::NoWait && x87_wait(s) == X87_FAULT) return X87_FAULT;
   std::uint8_t image[108];
   x87_state_to_fsave(s, image);
-  const std::uintptr_t flagsBefore = 0x202U | (eflags != nullptr ? *eflags & kArithmeticFlags : 0U);
+  const std::uintptr_t flagsBefore = alignment.For(eflags != nullptr ? *eflags : 0U);
   std::uintptr_t flags = flagsBefore;
   std::uint16_t ax = 0;
   // A control instruction only reads its operand or only writes it, so it

@@ -111,11 +111,12 @@ typedef struct x87_state {
   x87_f80 registers[8];          /* physical registers R0..R7; ST(i) is R[(TOP + i) & 7] */
 } x87_state;
 
-/* What x87_execute and x87_wait return. */
+/* What x87_execute and x87_wait return. Nothing changes (state, memory,
+ * EFLAGS) unless the result is X87_OK. */
 #define X87_OK 0
-#define X87_FAULT 1       /* #MF before executing: an unmasked exception pending; state unchanged */
-#define X87_UNSUPPORTED 2 /* a transcendental instruction, or no x87 instruction; state unchanged \
-                           */
+#define X87_FAULT 1       /* #MF before executing: a waiting instruction with an exception pending */
+#define X87_UNSUPPORTED 2 /* a transcendental instruction, or no x87 instruction */
+#define X87_BAD_ARGUMENT 3 /* an opcode above 11 bits, or a pointer the instruction needs NULL */
 
 /* The state after fninit. Registers keep their contents, all empty. */
 void x87_init(x87_state *s);
@@ -128,14 +129,40 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
 
 /* Executes one instruction, given by its 11-bit opcode as FOP holds it:
  * bits 10-8 the low three bits of its first byte (D8-DF), bits 7-0 its
- * ModR/M byte. A memory form reads or writes its operand at `memory`, in
- * the instruction's size (the caller has decoded the address); fnstsw ax
- * writes the status word there too. `eflags` is read by fcmov and written
- * (ZF, PF, CF; OF, SF, AF cleared) by fcomi, fucomi and their popping
- * forms; NULL otherwise. The no-wait control instructions run whatever is
- * pending; every other returns X87_FAULT while an unmasked exception is. */
+ * ModR/M byte. `s` is never NULL (nor the image above).
+ *
+ * A memory form (ModR/M mod field 0, 1 or 2) reads or writes its operand
+ * at `memory`, which the caller has decoded the address of and which holds
+ * the operand's bytes, little-endian as the x87 stores them; fnstsw ax
+ * writes AX there too. The operand and its bytes, by first byte and ModR/M
+ * reg field:
+ *   D8 /0-/7  m32 real 4                DC /0-/7  m64 real 8
+ *   DA /0-/7  m32 int 4                 DE /0-/7  m16 int 2
+ *   D9        /0 /2 /3 m32 real 4; /4 fldenv, /6 fnstenv 28; /5 fldcw, /7 fnstcw 2
+ *   DB        /0-/3 m32 int 4; /5 fld, /7 fstp m80 real 10
+ *   DD        /0 /2 /3 m64 real 8, /1 fisttp m64 int 8; /4 frstor, /6 fnsave 108;
+ *             /7 fnstsw 2
+ *   DF        /0-/3 m16 int 2; /5 fild, /7 fistp m64 int 8; /4 fbld, /6 fbstp m80 BCD 10
+ *   DF E0     fnstsw ax: AX, 2
+ *   D9 /1, DB /4, DB /6, DD /5: no instruction, no operand
+ * The environment and state images are the 32-bit protected-mode ones.
+ * `eflags` is read by fcmov and written (ZF, PF, CF; OF, SF, AF cleared)
+ * by fcomi, fucomi and their popping forms; it may be NULL for every other
+ * instruction, as `memory` may for the register forms.
+ *
+ * In this order: X87_BAD_ARGUMENT for an opcode above 0x7FF, a memory form
+ * or fnstsw ax with `memory` NULL, fcmov, fcomi or fucomi (popping or not)
+ * with `eflags` NULL; X87_UNSUPPORTED for no x87 instruction (the
+ * processor's #UD, which comes before #MF); X87_FAULT for a waiting
+ * instruction (every one but fnstsw, fnstcw, fnclex, fninit, fnstenv,
+ * fnsave and the 8087's and 287's fneni, fndisi, fnsetpm) while an
+ * exception is pending: an unmasked flag raised in the status word,
+ * whatever ES says, as the processor finds it; X87_UNSUPPORTED for a
+ * transcendental (f2xm1, fyl2x, fptan, fpatan, fyl2xp1, fsincos, fsin,
+ * fcos); else X87_OK, the instruction run. */
 int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
-/* fwait: X87_FAULT while an unmasked exception is pending, else X87_OK. */
+/* fwait: X87_FAULT while an unmasked exception is pending (as above),
+ * else X87_OK. */
 int x87_wait(const x87_state *s);
 
 /* The library's version, "MAJOR.MINOR.PATCH". */

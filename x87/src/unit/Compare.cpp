@@ -69,11 +69,9 @@ void CompareWithMemory(Unit& u, Format format, const Memory& m, int pops) {
   Compared(u, r, pops);
 }
 
-void CompareToEflags(Unit& u, int other, Ordering ordering, bool pop, std::uint32_t* eflags) {
-  std::uint32_t unused = 0;
-  std::uint32_t& flags = eflags != nullptr ? *eflags : unused;
+void CompareToEflags(Unit& u, int other, Ordering ordering, bool pop, std::uint32_t& eflags) {
   const auto set = [&](std::uint16_t codes) {
-    flags = (flags & ~(kZf | kPf | kCf | kCleared)) | EflagsOf(codes);
+    eflags = (eflags & ~(kZf | kPf | kCf | kCleared)) | EflagsOf(codes);
   };
   if (u.Empty(0) || u.Empty(other)) {
     set(kCompareCodes);

@@ -1,13 +1,14 @@
 #pragma once
 
-// What an opcode is: no x87 instruction (or a transcendental, which the
-// unit leaves to the processor), a control instruction that runs whatever
-// is pending, one that waits for it but leaves FOP, or an ordinary one.
+// What an opcode is: no x87 instruction (the processor's #UD, which comes
+// before any #MF), a transcendental (which waits, and which the unit leaves
+// to the processor), a control instruction that runs whatever is pending,
+// one that waits for it but leaves FOP, or an ordinary one.
 #include <cstdint>
 
 namespace x87::unit {
 
-enum class Kind { Unsupported, NoWait, Control, Ordinary };
+enum class Kind { None, Transcendental, NoWait, Control, Ordinary };
 
 // The opcode as FOP holds it: the group (the first byte's low three bits)
 // and the ModR/M byte.

@@ -3,6 +3,7 @@
 // control, status and tag words (each in four bytes, the upper two all
 // ones), the instruction pointer and selector with FOP, the data pointer
 // and selector; then the registers, ST(0) first, ten bytes each.
+#include "unit/Entry.h"
 #include "unit/Instructions.h"
 
 namespace x87::unit {
@@ -19,9 +20,8 @@ std::uint16_t Kept(std::uint16_t control) {
 
 // ES and B as the flags and masks say.
 void Summarise(x87_state& s) {
-  const bool pending = !ControlWord(s.control).Unmasked(X87Flags::FromBits(s.status)).None();
-  s.status = static_cast<std::uint16_t>(pending ? s.status | kErrorSummary | kBusy
-                                                : s.status & ~(kErrorSummary | kBusy));
+  s.status = static_cast<std::uint16_t>(Pending(s) ? s.status | kErrorSummary | kBusy
+                                                   : s.status & ~(kErrorSummary | kBusy));
 }
 
 // The tags of a saved image: empty as kept, the others by each register's

@@ -1,7 +1,6 @@
-// One instruction from its opcode: what kind it is (no x87 instruction, a
-// control instruction that runs whatever is pending, or one that waits),
-// then the instruction itself.
+// One instruction from its opcode, once the checks of Entry.h let it run.
 #include "unit/Decode.h"
+#include "unit/Entry.h"
 #include "unit/Instructions.h"
 #include "unit/ProcessorRules.h"
 
@@ -103,6 +102,7 @@ void OnMemory(Unit& u, Opcode op, const Memory& m) {
   }
 }
 
+// `eflags` points where the instruction uses it, as Entry.h checks.
 void OnRegisters(Unit& u, Opcode op, const Memory& m, std::uint32_t* eflags) {
   const unsigned reg = op.Reg();
   const int i = op.Rm();
@@ -120,14 +120,14 @@ void OnRegisters(Unit& u, Opcode op, const Memory& m, std::uint32_t* eflags) {
       return;
     case 2:  // DA
       if (op.modrm == 0xE9) return CompareWithRegister(u, 1, Ordering::Unordered, 2);
-      return ConditionalMove(u, i, eflags != nullptr && Condition(reg, *eflags));
+      return ConditionalMove(u, i, Condition(reg, *eflags));
     case 3:  // DB
-      if (reg < 4) return ConditionalMove(u, i, eflags != nullptr && !Condition(reg, *eflags));
+      if (reg < 4) return ConditionalMove(u, i, !Condition(reg, *eflags));
       if (op.modrm == 0xE2) return ClearExceptions(u.State());
       if (op.modrm == 0xE3) return Initialise(u.State());
       if (reg == 5 || reg == 6)
         return CompareToEflags(u, i, reg == 5 ? Ordering::Unordered : Ordering::Ordered, false,
-                               eflags);
+                               *eflags);
       return;  // the 8087's and 287's, none now
     case 4:    // DC: ST(i) = ST(0) op ST(i) as for D8; fcom and fcomp again
       if (reg == 2 || reg == 3) return CompareWithRegister(u, i, Ordering::Ordered, reg == 3);
@@ -165,7 +165,7 @@ void OnRegisters(Unit& u, Opcode op, const Memory& m, std::uint32_t* eflags) {
           return m.Write(u.State().status, 2);
         default:
           return CompareToEflags(u, i, reg == 5 ? Ordering::Unordered : Ordering::Ordered, true,
-                                 eflags);
+                                 *eflags);
       }
   }
 }
@@ -177,14 +177,13 @@ using namespace x87::unit;
 
 extern "C" {
 
-int x87_wait(const x87_state* s) { return (s->status & kErrorSummary) != 0 ? X87_FAULT : X87_OK; }
+int x87_wait(const x87_state* s) { return Pending(*s) ? X87_FAULT : X87_OK; }
 
 int x87_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
+  const int refusal = Refusal(*s, opcode, memory, eflags);
+  if (refusal != X87_OK) return refusal;
   const Opcode op = Opcode::Of(opcode);
-  const Kind kind = KindOf(op);
-  if (kind == Kind::Unsupported) return X87_UNSUPPORTED;
-  if (kind != Kind::NoWait && x87_wait(s) == X87_FAULT) return X87_FAULT;
-  if (kind == Kind::Ordinary) s->last_opcode = static_cast<uint16_t>(opcode & 0x7FF);
+  if (KindOf(op) == Kind::Ordinary) s->last_opcode = opcode;
   Unit u(*s);
   const Memory m(memory);
   if (op.OnRegister()) {

@@ -45,7 +45,7 @@ void StackTopInstruction(Unit& u, unsigned modrm);
 enum class Ordering { Ordered, Unordered };
 void CompareWithRegister(Unit& u, int other, Ordering ordering, int pops);
 void CompareWithMemory(Unit& u, Format format, const Memory& m, int pops);
-void CompareToEflags(Unit& u, int other, Ordering ordering, bool pop, std::uint32_t* eflags);
+void CompareToEflags(Unit& u, int other, Ordering ordering, bool pop, std::uint32_t& eflags);
 void Test(Unit& u);
 void Examine(Unit& u);
 

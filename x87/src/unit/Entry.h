@@ -1,0 +1,24 @@
+#pragma once
+
+// What x87_execute and x87_hw_execute check before an instruction runs, in
+// one order for both: the call's own arguments, then the processor's order,
+// an opcode that is no instruction (#UD) before an exception pending for a
+// waiting instruction (#MF), and a transcendental, which the unit leaves to
+// the processor, last.
+#include <cstdint>
+
+#include "unit/Decode.h"
+#include "x87/x87.h"
+
+namespace x87::unit {
+
+// An exception pending, as the processor finds it: an unmasked flag
+// raised, whatever ES says.
+bool Pending(const x87_state& s);
+
+// X87_OK when the instruction may run; else what the call returns, nothing
+// touched.
+int Refusal(const x87_state& s, std::uint16_t opcode, const void* memory,
+            const std::uint32_t* eflags);
+
+}  // namespace x87::unit
