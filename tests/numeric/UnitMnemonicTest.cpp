@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <string_view>
 
 #include "conformance/UnitMnemonic.h"
@@ -127,18 +126,15 @@ TEST(UnitMnemonic, NamesEachFormAsIntelDoes) {
   for (const auto& c : cases) EXPECT_EQ(UnitMnemonic(c.opcode), c.name) << std::hex << c.opcode;
 }
 
-// Every opcode the unit runs has a name, and the only names it does not
-// run are the transcendentals it leaves to the processor.
-TEST(UnitMnemonic, NamesEveryOpcodeTheUnitRuns) {
-  const std::set<std::string_view> transcendentals = {"f2xm1",   "fyl2x",   "fptan", "fpatan",
-                                                      "fyl2xp1", "fsincos", "fsin",  "fcos"};
+// Every opcode the unit knows as an instruction (the transcendentals it
+// leaves to the processor among them) has a name, and no other.
+TEST(UnitMnemonic, NamesEveryInstructionTheUnitKnows) {
   for (unsigned opcode = 0; opcode <= 0x7FF; ++opcode) {
     const std::string_view name = UnitMnemonic(static_cast<std::uint16_t>(opcode));
-    const bool runs =
+    const bool instruction =
         x87::unit::KindOf(x87::unit::Opcode::Of(static_cast<std::uint16_t>(opcode))) !=
-        x87::unit::Kind::Unsupported;
-    EXPECT_EQ(name != "(bad)", runs || transcendentals.contains(name))
-        << std::hex << opcode << " " << name;
+        x87::unit::Kind::None;
+    EXPECT_EQ(name != "(bad)", instruction) << std::hex << opcode << " " << name;
   }
 }
 
