@@ -1,10 +1,12 @@
 #include "conformance/TableRun.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <stdexcept>
 
 #include "conformance/CommandLine.h"
+#include "conformance/HexText.h"
 #include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
@@ -45,6 +47,26 @@ std::set<T> Named(std::string_view option, std::string_view list,
   }
 }
 
+// The unit under test, called through the guard, which says what it raised.
+struct GuardedUnit {
+  SubjectGuard* guard = nullptr;
+  UnitExecute unit = nullptr;
+  int signal = 0;
+};
+thread_local GuardedUnit guardedUnit;
+
+int RunGuardedUnit(x87_state* s, std::uint16_t opcode, void* memory, std::uint32_t* eflags) {
+  int result = X87_OK;
+  auto call = [&] { result = guardedUnit.unit(s, opcode, memory, eflags); };
+  guardedUnit.signal = guardedUnit.guard->Run(call);
+  return result;
+}
+
+// An instruction as its two bytes: "DC D8".
+std::string InstructionBytes(std::uint16_t opcode) {
+  return HexDigits(0xD8U | (opcode >> 8), 2) + ' ' + HexDigits(opcode & 0xFFU, 2);
+}
+
 }  // namespace
 
 void Filters::Select(std::string_view option, std::string_view list) {
@@ -82,11 +104,15 @@ TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters fil
     run_.expectedFrom = "the reference (" + std::string(judging_.reference->Name()) + ")";
     run_.summaries.push_back(
         {judging_.label.empty() ? std::string("the table") : judging_.label, {}, {}, {}, 0});
+    guarded_.assign(1, false);
     return;
   }
-  for (const x87::X87Engine* engine : engines_)
+  for (const x87::X87Engine* engine : engines_) {
     run_.summaries.push_back(
         {judging_.label.empty() ? std::string(engine->Name()) : judging_.label, {}, {}, {}, 0});
+    guarded_.push_back(engine->Name() != "model");
+  }
+  if (std::find(guarded_.begin(), guarded_.end(), true) != guarded_.end()) guard_.emplace();
 }
 
 // Counted in a flat array as cases come, kept by key for the reports.
@@ -109,8 +135,24 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
   for (std::size_t e = 0; e < engines_.size(); ++e) {
     EngineSummary& summary = run_.summaries[e];
     ++summary.unit.cases;
-    const UnitExecute unit = UnitOf(*engines_[e]);
+    UnitExecute unit = UnitOf(*engines_[e]);
+    if (guarded_[e] && unit != nullptr) {
+      guardedUnit = {&*guard_, unit, 0};
+      unit = RunGuardedUnit;
+    }
     const StateCase computed = unit != nullptr ? Run(c, unit) : StateCase{};
+    if (guardedUnit.signal != 0) {
+      Mismatch mismatch;
+      mismatch.source = source;
+      mismatch.line = number;
+      mismatch.text = line;
+      mismatch.expected.result = FormatStateCase(c);
+      mismatch.unit = true;
+      ++summary.unit.wrongResults;
+      Died(e, std::move(mismatch), InstructionBytes(c.opcode), guardedUnit.signal);
+      guardedUnit.signal = 0;
+      continue;
+    }
     const bool referenced = judging_.reference != nullptr;
     const StateCase& got = referenced ? c : computed;
     const StateCase& expected = referenced ? computed : c;
@@ -137,6 +179,26 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
     if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
       run_.records.push_back(std::move(mismatch));
   }
+}
+
+void TableRunner::Died(std::size_t e, Mismatch mismatch, const std::string& what, int signal) {
+  // The jump out of the engine left its series' bookkeeping behind the
+  // unit: a new series loads its working word afresh.
+  engines_[e]->CloseSeries();
+  engines_[e]->OpenSeries(x87::SeriesFlags::PerOperation);
+  EngineSummary& summary = run_.summaries[e];
+  ++summary.mismatches;
+  ++run_.mismatches;
+  mismatch.engine = summary.engine;
+  mismatch.signal = SignalName(signal);
+  mismatch.got.result = mismatch.signal;
+  mismatch.difference = "the subject raised " + mismatch.signal + " on " + what;
+  const std::string signature = summary.engine + " " + what + " " + mismatch.signal;
+  const auto [at, added] = groupIndex_.emplace(signature, run_.groups.size());
+  if (added) run_.groups.push_back({signature, 0, mismatch});
+  ++run_.groups[at->second].count;
+  if (maxRecords_ == 0 || static_cast<long>(run_.records.size()) < maxRecords_)
+    run_.records.push_back(std::move(mismatch));
 }
 
 bool TableRunner::Read(std::istream& in, const std::string& source) {
@@ -204,9 +266,27 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       ++cell.cases;
       // The common case, an agreement, is told by the bits alone; the
       // table's notation is written only for a mismatch.
-      if (c->Expects(conformance::RunForBits(*c, *engines_[e]))) continue;
+      OutcomeBits bits;
+      auto runForBits = [&] { bits = conformance::RunForBits(*c, *engines_[e]); };
+      int signal = Guarded(e, runForBits);
+      if (signal == 0 && c->Expects(bits)) continue;
       const conformance::Case described = *conformance::ParseCase(line);
-      conformance::Outcome computed = conformance::Run(described, *engines_[e]);
+      conformance::Outcome computed;
+      auto run = [&] { computed = conformance::Run(described, *engines_[e]); };
+      if (signal == 0) signal = Guarded(e, run);
+      if (signal != 0) {
+        ++cell.wrongResults;
+        Mismatch mismatch;
+        mismatch.source = source;
+        mismatch.line = number;
+        mismatch.text = line;
+        mismatch.expected = described.expected;
+        mismatch.op = c->op;
+        mismatch.precision = c->precision;
+        mismatch.rounding = c->rounding;
+        Died(e, std::move(mismatch), std::string(OperationName(c->op)), signal);
+        continue;
+      }
       if (!c->checksC1) computed.flags.c1 = described.expected.flags.c1;
       // With a reference, the table's results are the ones under test.
       const bool referenced = judging_.reference != nullptr;
