@@ -24,7 +24,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() { sed -n '2,24s/^# \{0,1\}//p' "$0" >&2; exit 2; }
-seed=1 count=2000 engine= out=build/emulator-report systematic= format=
+seed=1 count=2000 engine='' out=build/emulator-report systematic='' format=''
 names=() commands=()
 declare -A expect=()
 while [ $# -gt 0 ]; do

@@ -121,6 +121,30 @@ TEST(SubjectGuard, AfterAnInvalidOpcodeTheX87IsAsTheCallFoundIt) {
   const std::uint16_t powerOn = 0x037F;
   asm volatile("fldcw %0" : : "m"(powerOn));
 }
+
+// The unit's own fault (#MF, SIGFPE): 1/0 with the zero divide unmasked,
+// then a waiting instruction. Nothing may stay pending, or the caller's
+// next x87 instruction would fault in turn.
+TEST(SubjectGuard, AfterAnUnmaskedExceptionNothingIsPending) {
+  const std::uint16_t callers = 0x037F;
+  asm volatile("fldcw %0" : : "m"(callers));
+  SubjectGuard guard;
+  auto faults = [] {
+    const std::uint16_t zeroDivideUnmasked = 0x037B;
+    asm volatile("fldcw %0\n\tfldz\n\tfld1\n\tfdiv %%st(1), %%st\n\tfwait"
+                 :
+                 : "m"(zeroDivideUnmasked)
+                 : "st", "st(1)");
+  };
+  for (int time = 0; time < 2; ++time) {
+    EXPECT_EQ(guard.Run(faults), SIGFPE);
+    const X87Environment env = Environment();
+    EXPECT_EQ(env.control, callers);
+    EXPECT_EQ(env.status & 0x38FF, 0);
+    EXPECT_EQ(env.tags, 0xFFFF);
+  }
+  asm volatile("fld1\n\tfstp %%st(0)\n\tfwait" : : : "memory");  // and it runs on
+}
 #endif
 
 }  // namespace
