@@ -8,10 +8,10 @@ namespace conformance {
 // (SIGILL where an emulator lacks an instruction, SIGFPE, SIGSEGV, SIGBUS)
 // ends that call instead of the process: the runner fails the one case and
 // goes on. While a guard lives its handlers are installed, on a stack of
-// their own (a subject that overflows its stack still gets a report); a
-// signal outside a guarded call goes where it went before the guard. Guards
-// nest; a call is guarded on the thread that runs it. On Windows, which has
-// no such signals, a call simply runs.
+// their own on the thread that made it (a subject that overflows its stack
+// still gets a report); a signal outside a guarded call goes where it went
+// before the guard. Guards nest. On Windows, which has no such signals, a
+// call simply runs.
 class SubjectGuard {
  public:
   SubjectGuard();
