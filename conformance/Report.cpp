@@ -42,6 +42,10 @@ void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) 
         << " more unreadable line(s) not shown)\n";
   for (const Mismatch& m : options.group || options.quiet ? std::vector<Mismatch>() : run.records) {
     out << Shown(m.source) << " line " << m.line << ": " << Shown(m.text) << "\n  " << m.engine;
+    if (!m.signal.empty()) {
+      out << ": " << m.difference << "\n";
+      continue;
+    }
     if (m.unit) {
       out << " differs from " << run.expectedFrom << " in " << m.difference << "\n  " << m.engine
           << " gives " << m.got.result << "\n";
@@ -154,7 +158,7 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
         << ", \"missing\": " << JsonText(Letters(m.missing))
         << ", \"extra\": " << JsonText(Letters(m.extra))
         << (m.unit ? ", \"unit\": true, \"differs\": " + JsonText(m.difference) : std::string())
-        << "}";
+        << (m.signal.empty() ? std::string() : ", \"signal\": " + JsonText(m.signal)) << "}";
   }
   out << "]";
   if (summary) {

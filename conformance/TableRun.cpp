@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "conformance/CommandLine.h"
+#include "conformance/HexText.h"
 #include "conformance/UnitMnemonic.h"
 #include "x87/ControlLists.h"
 #include "x87/X87Series.h"
@@ -47,6 +48,26 @@ std::set<T> Named(std::string_view option, std::string_view list,
   }
 }
 
+// The unit under test, called through the guard, which says what it raised.
+struct GuardedUnit {
+  SubjectGuard* guard = nullptr;
+  UnitExecute unit = nullptr;
+  int signal = 0;
+};
+thread_local GuardedUnit guardedUnit;
+
+int RunGuardedUnit(x87_state* s, std::uint16_t opcode, void* memory, std::uint32_t* eflags) {
+  int result = X87_OK;
+  auto call = [&] { result = guardedUnit.unit(s, opcode, memory, eflags); };
+  guardedUnit.signal = guardedUnit.guard->Run(call);
+  return result;
+}
+
+// An instruction as its two bytes: "DC D8".
+std::string InstructionBytes(std::uint16_t opcode) {
+  return HexDigits(0xD8U | (opcode >> 8), 2) + ' ' + HexDigits(opcode & 0xFFU, 2);
+}
+
 }  // namespace
 
 void Filters::Select(std::string_view option, std::string_view list) {
@@ -84,11 +105,15 @@ TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters fil
     run_.expectedFrom = "the reference (" + std::string(judging_.reference->Name()) + ")";
     run_.summaries.push_back(
         {.engine = judging_.label.empty() ? std::string("the table") : judging_.label});
+    guarded_.assign(1, false);
     return;
   }
-  for (const x87::X87Engine* engine : engines_)
+  for (const x87::X87Engine* engine : engines_) {
     run_.summaries.push_back(
         {.engine = judging_.label.empty() ? std::string(engine->Name()) : judging_.label});
+    guarded_.push_back(engine->Name() != "model");
+  }
+  if (std::find(guarded_.begin(), guarded_.end(), true) != guarded_.end()) guard_.emplace();
 }
 
 // Counted in a flat array as cases come, kept by key for the reports.
@@ -113,8 +138,25 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
     ++summary.unit.cases;
     Cell& cell = summary.unitByMnemonic[std::string(UnitMnemonic(c.opcode))];
     ++cell.cases;
-    const UnitExecute unit = UnitOf(*engines_[e]);
+    UnitExecute unit = UnitOf(*engines_[e]);
+    if (guarded_[e] && unit != nullptr) {
+      guardedUnit = {&*guard_, unit, 0};
+      unit = RunGuardedUnit;
+    }
     const StateCase computed = unit != nullptr ? Run(c, unit) : StateCase{};
+    if (guardedUnit.signal != 0) {
+      Mismatch mismatch;
+      mismatch.source = source;
+      mismatch.line = number;
+      mismatch.text = line;
+      mismatch.expected.result = FormatStateCase(c);
+      mismatch.unit = true;
+      ++summary.unit.wrongResults;
+      ++cell.wrongResults;
+      Died(e, std::move(mismatch), InstructionBytes(c.opcode), guardedUnit.signal, cell);
+      guardedUnit.signal = 0;
+      continue;
+    }
     const bool referenced = judging_.reference != nullptr;
     const StateCase& got = referenced ? c : computed;
     const StateCase& expected = referenced ? computed : c;
@@ -137,6 +179,22 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
     Record(std::move(mismatch),
            summary.engine + " unit " + difference.substr(0, difference.find(' ')), cell);
   }
+}
+
+void TableRunner::Died(std::size_t e, Mismatch mismatch, const std::string& what, int signal,
+                       Cell& cell) {
+  // The jump out of the engine left its series' bookkeeping behind the
+  // unit: a new series loads its working word afresh.
+  engines_[e]->CloseSeries();
+  engines_[e]->OpenSeries(x87::SeriesFlags::PerOperation);
+  EngineSummary& summary = run_.summaries[e];
+  ++summary.mismatches;
+  ++run_.mismatches;
+  mismatch.engine = summary.engine;
+  mismatch.signal = SignalName(signal);
+  mismatch.got.result = mismatch.signal;
+  mismatch.difference = "the subject raised " + mismatch.signal + " on " + what;
+  Record(std::move(mismatch), summary.engine + " " + what + " " + SignalName(signal), cell);
 }
 
 void TableRunner::Record(Mismatch mismatch, const std::string& signature, Cell& cell) {
@@ -231,9 +289,27 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       ++cell.cases;
       // The common case, an agreement, is told by the bits alone; the
       // table's notation is written only for a mismatch.
-      if (c->Expects(conformance::RunForBits(*c, *engines_[e]))) continue;
+      OutcomeBits bits;
+      auto runForBits = [&] { bits = conformance::RunForBits(*c, *engines_[e]); };
+      int signal = Guarded(e, runForBits);
+      if (signal == 0 && c->Expects(bits)) continue;
       const conformance::Case described = *conformance::ParseCase(line);
-      conformance::Outcome computed = conformance::Run(described, *engines_[e]);
+      conformance::Outcome computed;
+      auto run = [&] { computed = conformance::Run(described, *engines_[e]); };
+      if (signal == 0) signal = Guarded(e, run);
+      if (signal != 0) {
+        ++cell.wrongResults;
+        Mismatch mismatch;
+        mismatch.source = source;
+        mismatch.line = number;
+        mismatch.text = line;
+        mismatch.expected = described.expected;
+        mismatch.op = c->op;
+        mismatch.precision = c->precision;
+        mismatch.rounding = c->rounding;
+        Died(e, std::move(mismatch), std::string(OperationName(c->op)), signal, cell);
+        continue;
+      }
       if (!c->checksC1) computed.flags.c1 = described.expected.flags.c1;
       // With a reference, the table's results are the ones under test.
       const bool referenced = judging_.reference != nullptr;

@@ -3,6 +3,7 @@
 #include <array>
 #include <istream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "conformance/Case.h"
 #include "conformance/Expectations.h"
 #include "conformance/StateCase.h"
+#include "conformance/SubjectGuard.h"
 #include "x87/X87Engine.h"
 
 namespace conformance {
@@ -51,6 +53,9 @@ struct Mismatch {
   // A whole-unit case: `expected` and `got` hold the state after it,
   // `difference` the fields that differ.
   bool unit = false;
+  // The signal the side under test raised on the case ("SIGILL"), also its
+  // `got.result`, with `difference` saying so; empty where it returned.
+  std::string signal = {};
   // A wrong result (for a unit case, any wrong state), not the flags alone.
   bool OfResult() const { return unit || got.result != expected.result; }
 };
@@ -160,12 +165,26 @@ class TableRunner {
   std::map<std::string, std::size_t> groupIndex_;
   // Per engine, each cell's place in the summary's map, by operation x PC x RC.
   std::map<std::size_t, std::vector<Cell*>> cellIndex_;
+  // Around every call into an engine under test but the model, this
+  // project's own, whose fault should stop the run; none with a reference.
+  std::optional<SubjectGuard> guard_;
+  std::vector<bool> guarded_;  // by engine
   Cell& CellOf(std::size_t engine, const Case& c);
   // A mismatch no known failure fits: grouped, counted, and kept among the
   // run's first records and its cell's.
   void Record(Mismatch mismatch, const std::string& signature, Cell& cell);
   // One a known failure fits, and which.
   void CountExpected(const Expectation& pattern, Cell& cell);
+  // Calls `call` on engine `e`, through the guard where it has one: 0, or
+  // the signal that ended it.
+  template <class Call>
+  int Guarded(std::size_t e, Call& call) {
+    if (!guarded_[e]) return call(), 0;
+    return guard_->Run(call);
+  }
+  // Counts and records a case on which engine `e` raised `signal` during
+  // `what` ("div", "DC D8") in `cell`, and sets the engine up again.
+  void Died(std::size_t e, Mismatch mismatch, const std::string& what, int signal, Cell& cell);
   void RunStateCase(const StateCase& c, const std::string& source, long long number,
                     const std::string& line);
 };

@@ -5,10 +5,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ make libgtest-dev libgmock-dev qt6-base-de
 # A display where there is none, the tools the end-to-end and installation
 # tests drive the program and check its files with (the accessibility bus
 # and its Python client among them), pkg-config for the library's users,
-# dpkg-dev and unzip to make and open the packages, and Google Benchmark.
+# dpkg-dev and unzip to make and open the packages, Google Benchmark, and
+# valgrind as a subject that dies on the instructions it lacks.
 TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils imagemagick file pkg-config dpkg-dev unzip
                desktop-file-utils appstream libbenchmark-dev x11-xserver-utils
-               dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+               dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 valgrind)
 # The 32-bit x86 and aarch64 builds of the numeric core: cross compilers,
 # qemu-user, and GoogleTest's sources to build for them.
 CROSS_PACKAGES=(g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user googletest)

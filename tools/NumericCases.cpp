@@ -70,8 +70,11 @@ options:
 
 Hex may be upper or lower case. A table the generator wrote ends with a
 trailer that counts its cases; one cut short, or spliced with another, is
-reported so. The report ends with "N passed, N failed" (cases x engines).
-"--" ends the options.
+reported so. An engine under test (any but the model) that raises SIGILL,
+SIGFPE, SIGSEGV or SIGBUS on a case, as an emulator lacking an instruction
+does, fails that case ("the subject raised SIGILL on DC D8") and the run goes
+on. The report ends with "N passed, N failed" (cases x engines). "--" ends
+the options.
 
 exit status: 0 every engine agrees with every case; 1 a mismatch; 2 a usage
 error, input that cannot be read (a file, whose report names it while the
