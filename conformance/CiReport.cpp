@@ -65,6 +65,7 @@ std::string Xml(const std::string& text, bool keepNewlines = true) {
 
 std::string Record(const Mismatch& m, const std::string& expectedFrom) {
   const std::string at = m.source + " line " + std::to_string(m.line) + ": " + m.text + "\n  ";
+  if (!m.signal.empty()) return at + m.engine + ": " + m.difference;
   if (m.unit)
     return at + m.engine + " differs from " + expectedFrom + " in " + m.difference + "\n  " +
            m.engine + " gives " + m.got.result + "\n  " + expectedFrom + " gives " +
