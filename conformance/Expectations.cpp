@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "conformance/ShownText.h"
 #include "x87/ControlLists.h"
 
 namespace conformance {
@@ -84,9 +85,9 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
     };
     if (!(words >> e.pc >> e.rc >> e.kind >> e.detail) || (words >> more))
       fail("expected 5 fields, OP PC RC KIND DETAIL ('*' for any)");
-    if (!Names(x87::kOperations, e.op)) fail("unknown operation '" + e.op + "'");
-    if (!Names(x87::kPrecisions, e.pc)) fail("unknown precision '" + e.pc + "'");
-    if (!Names(x87::kRoundings, e.rc)) fail("unknown rounding '" + e.rc + "'");
+    if (!Names(x87::kOperations, e.op)) fail("unknown operation " + Quoted(e.op));
+    if (!Names(x87::kPrecisions, e.pc)) fail("unknown precision " + Quoted(e.pc));
+    if (!Names(x87::kRoundings, e.rc)) fail("unknown rounding " + Quoted(e.rc));
     if (e.kind == "result") {
       if (e.detail != "*" && e.detail != "sign" && e.detail != "exponent" &&
           e.detail != "last-place" && e.detail != "more")

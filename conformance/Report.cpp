@@ -5,6 +5,7 @@
 
 #include "conformance/CiReport.h"
 #include "conformance/JsonText.h"
+#include "conformance/ShownText.h"
 #include "x87/ControlLists.h"
 namespace conformance {
 namespace {
@@ -12,25 +13,6 @@ namespace {
 constexpr char kFlagLetters[] = "idzoup";
 
 using conformance::JsonText;
-
-// A line or name as a text report shows it: control bytes escaped, so that
-// a NUL cuts nothing short and a line stays one line.
-std::string Shown(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, byte == 0 ? "\\0" : "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string Letters(const CaseFlags& flags) { return flags.Letters(); }
 
@@ -49,7 +31,7 @@ std::string CaseFields(const Mismatch& m) {
 void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) {
   const bool summary = options.summary;
   for (const Unreadable& u : run.unreadable)
-    out << Shown(u.source) << " line " << u.line << ": " << u.why << "\n  " << Shown(u.text)
+    out << Shown(u.source) << " line " << u.line << ": " << u.why << "\n  " << ShownExcerpt(u.text, 200)
         << "\n";
   if (options.group && !options.quiet)
     for (const MismatchGroup& g : run.groups)

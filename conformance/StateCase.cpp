@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "conformance/Case.h"
+#include "conformance/ShownText.h"
 #include "conformance/HexText.h"
 #if defined(X87_HARDWARE_ENGINE)
 #include "x87/x87_hardware.h"
@@ -43,7 +44,7 @@ x87_f80 Register(std::string_view text, const std::string& what) {
 std::vector<std::uint8_t> Bytes(std::string_view text, int count, const std::string& what) {
   if (count == 0) {
     if (text != "-")
-      throw CaseSyntaxError(what + " '" + std::string(text) + "': the instruction has none, '-'");
+      throw CaseSyntaxError(what + " " + Quoted(text) + ": the instruction has none, '-'");
     return {};
   }
   if (text.size() != static_cast<std::size_t>(2 * count))
@@ -72,8 +73,8 @@ UnitSide Side(const std::string_view* fields, int memoryBytes, const UnitSide* s
   if (given(fields[5])) {
     s.state.last_opcode = Word(fields[5], "FOP" + where);
     if (s.state.last_opcode > 0x7FF)
-      throw CaseSyntaxError("FOP" + where + " '" + std::string(fields[5]) +
-                            "' is more than 11 bits");
+      throw CaseSyntaxError("FOP" + where + " " + Quoted(fields[5]) +
+                            " is more than 11 bits");
   }
   for (int r = 0; r < 8; ++r)
     if (given(fields[6 + r]))
@@ -158,14 +159,15 @@ StateCase ParseStateCase(std::string_view line) {
     throw CaseSyntaxError(
         "expected " + std::to_string(kBeforeFields + 1 + kAfterFields) +
         " fields for unit (unit INSN MEM EFLAGS CW SW TW FOP R0..R7 -> RESULT MEM "
-        "EFLAGS CW SW TW FOP R0..R7), found " +
+        "EFLAGS CW SW TW FOP R0..R7), or " +
+        std::to_string(kBeforeFields) + " for the state before alone (for --complete), found " +
         std::to_string(f.size()));
   if (f.size() > kBeforeFields && f[kBeforeFields] != "->")
-    throw CaseSyntaxError("expected '->' after R7, found '" + std::string(f[kBeforeFields]) + "'");
+    throw CaseSyntaxError("expected '->' after R7, found " + Quoted(f[kBeforeFields]));
   StateCase c;
   const auto insn = static_cast<unsigned>(ParseHex(f[1], 4, "instruction"));
   if ((insn >> 8) < 0xD8 || (insn >> 8) > 0xDF)
-    throw CaseSyntaxError("instruction '" + std::string(f[1]) + "' does not start D8 to DF");
+    throw CaseSyntaxError("instruction " + Quoted(f[1]) + " does not start D8 to DF");
   c.opcode = static_cast<std::uint16_t>(((insn >> 8) & 7U) << 8 | (insn & 0xFFU));
   const int bytes = OperandBytes(c.opcode);
   c.before = Side(f.data() + 2, bytes, nullptr, "before");
@@ -179,7 +181,7 @@ StateCase ParseStateCase(std::string_view line) {
   for (int i = 0; i < 3; ++i)
     if (result == kResults[i]) c.result = i;
   if (c.result < 0)
-    throw CaseSyntaxError("result '" + std::string(result) + "' is not ok, fault or unsupported");
+    throw CaseSyntaxError("result " + Quoted(result) + " is not ok, fault or unsupported");
   c.after = Side(f.data() + kBeforeFields + 2, bytes, &c.before, "after");
   return c;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "conformance/CommandLine.h"
+#include "conformance/ShownText.h"
 #include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
@@ -38,8 +39,7 @@ std::set<T> Named(std::string_view option, std::string_view list,
         known = true;
       }
     if (!known)
-      throw std::invalid_argument(std::string(option) + ": no such value '" + std::string(item) +
-                                  "'");
+      throw std::invalid_argument(std::string(option) + ": no such value " + Quoted(item));
     if (comma == std::string_view::npos) return chosen;
     start = comma + 1;
   }

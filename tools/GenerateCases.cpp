@@ -169,11 +169,15 @@ int Complete(const std::string& path, const x87::X87Engine& engine) {
   long long number = 0;
   for (std::string text; std::getline(in, text);) {
     ++number;
-    if (!conformance::IsStateCase(text)) {
-      std::cout << text << "\n";
-      continue;
-    }
+    // As numeric-cases reads it: a byte-order mark before the first line
+    // alone is skipped, and every other line must read as a case or a comment.
+    if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     try {
+      if (!conformance::IsStateCase(text)) {
+        conformance::ParseCase(text);
+        std::cout << text << "\n";
+        continue;
+      }
       const auto hash = text.find('#');
       const std::string comment = hash == std::string::npos ? "" : "  " + text.substr(hash);
       const conformance::StateCase c = conformance::ParseStateCase(text);

@@ -45,6 +45,7 @@ TEST(StateCase, MalformedLinesSayWhatIsWrong) {
     const char* message;
   } cases[] = {
       {"unit D9E8 - 0000", "expected 32 fields for unit"},
+      {"unit D9E8 - 0000", "or 16 for the state before alone (for --complete), found 4"},
       {"unit C9E8 -" + state + after, "does not start D8 to DF"},
       {"unit D9E8 00" + state + after, "the instruction has none"},
       {"unit D906 0000" + state + after, "memory before has 2 bytes, the operand 4"},
