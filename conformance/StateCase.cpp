@@ -5,7 +5,9 @@
 
 #include "conformance/Case.h"
 #include "conformance/ShownText.h"
+#include "conformance/Expectations.h"
 #include "conformance/HexText.h"
+#include "conformance/StateFields.h"
 #if defined(X87_HARDWARE_ENGINE)
 #include "x87/x87_hardware.h"
 #endif
@@ -15,7 +17,6 @@ namespace {
 
 constexpr std::string_view kKeyword = "unit";
 constexpr std::size_t kBeforeFields = 16, kAfterFields = 15;
-constexpr std::uint32_t kArithmeticFlags = 0x8D5;  // CF PF AF ZF SF OF
 
 std::vector<std::string_view> Fields(std::string_view line) {
   const auto comment = line.find('#');
@@ -227,22 +228,39 @@ StateCase Run(const StateCase& c, UnitExecute unit) {
   return got;
 }
 
-std::string StateDifference(const StateCase& expected, const StateCase& got) {
-  static constexpr const char* kNames[] = {"MEM", "EFLAGS", "CW", "SW", "TW", "FOP", "R0",
-                                           "R1",  "R2",     "R3", "R4", "R5", "R6",  "R7"};
-  std::string differs;
-  if (expected.result != got.result) differs = std::string("result ") + kResults[got.result];
+std::vector<FieldDifference> StateDifferences(const StateCase& expected, const StateCase& got) {
+  std::vector<FieldDifference> differs;
+  if (expected.result != got.result)
+    differs.push_back(
+        {"result", kResults[expected.result], kResults[got.result], kResults[got.result], 0});
   const std::vector<std::string> a = SideText(expected.after, nullptr),
                                  b = SideText(got.after, nullptr);
+  const std::uint32_t words[2][4] = {
+      {expected.after.eflags, expected.after.state.control, expected.after.state.status,
+       expected.after.state.tag},
+      {got.after.eflags, got.after.state.control, got.after.state.status, got.after.state.tag}};
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const bool flags = i == 1;
-    const bool same =
-        flags ? ((expected.after.eflags ^ got.after.eflags) & kArithmeticFlags) == 0 : a[i] == b[i];
-    if (same) continue;
-    if (!differs.empty()) differs += ", ";
-    differs += std::string(kNames[i]) + " " + b[i];
+    const std::string_view field = kStateFields[i + 1];
+    FieldDifference d{std::string(field), a[i], b[i], "*", 0};
+    if (DetailKindOf(field) == DetailKind::Parts) {
+      d.parts = DifferingParts(field, words[0][i - 1], words[1][i - 1]);
+      if (d.parts == 0) continue;  // EFLAGS other than the arithmetic flags
+      d.detail = PartNames(field, d.parts);
+    } else if (a[i] == b[i]) {
+      continue;
+    } else if (DetailKindOf(field) == DetailKind::Register) {
+      d.detail = ResultDifference(a[i], b[i]);
+    }
+    differs.push_back(std::move(d));
   }
   return differs;
+}
+
+std::string StateDifference(const StateCase& expected, const StateCase& got) {
+  std::string text;
+  for (const FieldDifference& d : StateDifferences(expected, got))
+    text += (text.empty() ? "" : ", ") + d.field + " " + d.got;
+  return text;
 }
 
 }  // namespace conformance

@@ -56,8 +56,20 @@ UnitExecute UnitOf(const x87::X87Engine& engine);
 // flags and masks);
 // `result` and `after` as the unit leaves them.
 StateCase Run(const StateCase& c, UnitExecute unit);
-// Which fields of `got` differ from `expected` ("SW 3800, R3"); empty when
-// none does.
+// One field of the state after that differs (named as in kStateFields),
+// as each side gives it, and how it differs (see DetailKind): "C1,PE" for
+// SW, "last-place" for a register, "fault" for the result.
+struct FieldDifference {
+  std::string field;
+  std::string expected, got;
+  std::string detail;
+  std::uint32_t parts = 0;  // a word's differing parts (DifferingParts)
+};
+// The fields of `got` that differ from `expected`, in the line's order;
+// none when the two agree.
+std::vector<FieldDifference> StateDifferences(const StateCase& expected, const StateCase& got);
+// Which fields of `got` differ from `expected` ("SW 3800, R3 ..."): each
+// with what `got` holds; empty when none does.
 std::string StateDifference(const StateCase& expected, const StateCase& got);
 
 }  // namespace conformance

@@ -6,6 +6,8 @@
 
 #include "conformance/CommandLine.h"
 #include "conformance/ShownText.h"
+#include "conformance/StateFields.h"
+#include "conformance/UnitMnemonic.h"
 #include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
@@ -43,6 +45,13 @@ std::set<T> Named(std::string_view option, std::string_view list,
     if (comma == std::string_view::npos) return chosen;
     start = comma + 1;
   }
+}
+
+// A flags pattern's detail for exactly these flags wrong.
+std::string FlagsDetail(const CaseFlags& missing, const CaseFlags& extra) {
+  if (extra.None()) return "missing:" + missing.Letters();
+  if (missing.None()) return "extra:" + extra.Letters();
+  return "missing:" + missing.Letters() + ",extra:" + extra.Letters();
 }
 
 }  // namespace
@@ -101,11 +110,22 @@ Cell& TableRunner::CellOf(std::size_t engine, const Case& c) {
   return *cells[at];
 }
 
+void TableRunner::AddToBaseline(const Mismatch& m, std::string op, std::string kind,
+                                std::string detail) {
+  const auto [at, added] =
+      baselineIndex_.emplace(std::tuple(m.unit, op, kind, detail), run_.baseline.size());
+  if (added) run_.baseline.push_back({m.unit, std::move(op), std::move(kind), std::move(detail), {}, 0, m});
+  BaselineGroup& group = run_.baseline[at->second];
+  ++group.count;
+  if (!m.unit) group.cells.emplace(m.precision, m.rounding);
+}
+
 // On each engine's unit; with a reference, the table's after-states are the
 // ones under test.
 void TableRunner::RunStateCase(const StateCase& c, const std::string& source, long long number,
                                const std::string& line) {
   ++run_.cases;
+  const std::string instruction(UnitMnemonic(c.opcode));
   for (std::size_t e = 0; e < engines_.size(); ++e) {
     EngineSummary& summary = run_.summaries[e];
     ++summary.unit.cases;
@@ -114,12 +134,12 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
     const bool referenced = judging_.reference != nullptr;
     const StateCase& got = referenced ? c : computed;
     const StateCase& expected = referenced ? computed : c;
-    const std::string difference =
-        unit == nullptr ? std::string("no unit to run it on") : StateDifference(expected, got);
-    if (difference.empty()) continue;
-    ++summary.unit.wrongResults;
-    ++summary.mismatches;
-    ++run_.mismatches;
+    std::vector<FieldDifference> fields;
+    if (unit == nullptr)
+      fields.push_back({"result", "", "", "no unit to run it on", 0});
+    else
+      fields = StateDifferences(expected, got);
+    if (fields.empty()) continue;
     Mismatch mismatch;
     mismatch.source = source;
     mismatch.line = number;
@@ -127,10 +147,33 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
     mismatch.engine = summary.engine;
     mismatch.expected.result = FormatStateCase(expected);
     mismatch.got.result = FormatStateCase(got);
-    mismatch.difference = difference;
+    mismatch.difference =
+        unit == nullptr ? std::string("no unit to run it on") : StateDifference(expected, got);
     mismatch.unit = true;
+    mismatch.instruction = instruction;
+    mismatch.fields = std::move(fields);
+    mismatch.unitExpected = expected;
+    mismatch.unitGot = got;
+    // A wrong result says it all; else each field that differs, a register
+    // by how, whichever register the stack's TOP makes it.
+    for (const FieldDifference& d : mismatch.fields) {
+      if (d.field == "result") {
+        AddToBaseline(mismatch, instruction, d.field, d.detail);
+        break;
+      }
+      AddToBaseline(mismatch, instruction,
+                    DetailKindOf(d.field) == DetailKind::Register ? "R*" : d.field, d.detail);
+    }
+    if (judging_.expectations != nullptr &&
+        judging_.expectations->MatchUnit(instruction, mismatch.fields)) {
+      ++run_.expected;
+      continue;
+    }
+    ++summary.unit.wrongResults;
+    ++summary.mismatches;
+    ++run_.mismatches;
     const std::string signature =
-        summary.engine + " unit " + difference.substr(0, difference.find(' '));
+        summary.engine + " unit " + mismatch.difference.substr(0, mismatch.difference.find(' '));
     const auto [at, added] = groupIndex_.emplace(signature, run_.groups.size());
     if (added) run_.groups.push_back({signature, 0, mismatch});
     ++run_.groups[at->second].count;
@@ -218,6 +261,22 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       const conformance::CaseFlags extra = got.flags & ~expected.flags;
       const std::string difference =
           wrongResult ? ResultDifference(expected.result, got.result) : std::string();
+      Mismatch mismatch;
+      mismatch.source = source;
+      mismatch.line = number;
+      mismatch.text = line;
+      mismatch.engine = summary.engine;
+      mismatch.expected = expected;
+      mismatch.got = got;
+      mismatch.missing = missing;
+      mismatch.extra = extra;
+      mismatch.op = c->op;
+      mismatch.precision = c->precision;
+      mismatch.rounding = c->rounding;
+      mismatch.difference = difference;
+      AddToBaseline(mismatch, std::string(OperationName(c->op)),
+                    wrongResult ? "result" : "flags",
+                    wrongResult ? difference : FlagsDetail(missing, extra));
       if (judging_.expectations != nullptr &&
           judging_.expectations->Match(*c, difference, missing, extra, wrongResult) != nullptr) {
         ++run_.expected;
@@ -230,8 +289,6 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
         if ((missing.flags.Bits() >> bit) & 1U) ++summary.missing[bit];
         if ((extra.flags.Bits() >> bit) & 1U) ++summary.extra[bit];
       }
-      Mismatch mismatch{source,  number, line,  summary.engine, expected,    got,
-                        missing, extra,  c->op, c->precision,   c->rounding, difference};
       const std::string signature =
           summary.engine + " " + std::string(OperationName(c->op)) +
           (wrongResult ? " result " + difference

@@ -49,8 +49,24 @@ struct Mismatch {
   // For a wrong result, how it differs (ResultDifference); empty otherwise.
   std::string difference;
   // A whole-unit case: `expected` and `got` hold the state after it,
-  // `difference` the fields that differ.
+  // `difference` the fields that differ with what the side under test gave,
+  // `fields` the same with both sides and how they differ.
   bool unit = false;
+  std::string instruction;  // its mnemonic
+  std::vector<FieldDifference> fields;
+  StateCase unitExpected, unitGot;
+};
+
+// Mismatches one known-failure pattern would cover, with the precisions
+// and roundings a value case's came under: what --write-expect writes.
+struct BaselineGroup {
+  bool unit = false;
+  std::string op;      // the operation; a unit case's instruction
+  std::string kind;    // result or flags; a unit case's field (R* for a register)
+  std::string detail;  // as a pattern writes it
+  std::set<std::pair<PrecisionControl, RoundingControl>> cells;
+  long long count = 0;
+  Mismatch first;
 };
 
 // Mismatches alike: the same engine, operation and kind of fault (for a
@@ -93,6 +109,8 @@ struct TableRun {
   std::vector<Expectation> expectations;  // with what each matched
   std::vector<Mismatch> records;          // the first ones, as many as asked for
   std::vector<MismatchGroup> groups;      // every mismatch, in order of first appearance
+  // Every mismatch, a known failure or not, in order of first appearance.
+  std::vector<BaselineGroup> baseline;
   // Every line that could not be read is counted; the first few are kept,
   // so that memory stays flat whatever the input.
   static constexpr std::size_t kUnreadableKept = 20;
@@ -135,6 +153,8 @@ class TableRunner {
   Judging judging_;
   TableRun run_;
   std::map<std::string, std::size_t> groupIndex_;
+  std::map<std::tuple<bool, std::string, std::string, std::string>, std::size_t> baselineIndex_;
+  void AddToBaseline(const Mismatch& m, std::string op, std::string kind, std::string detail);
   // Per engine, each cell's place in the summary's map, by operation x PC x RC.
   std::map<std::size_t, std::vector<Cell*>> cellIndex_;
   Cell& CellOf(std::size_t engine, const Case& c);
