@@ -129,6 +129,14 @@ bool IsStateCase(std::string_view line) {
           line[start + kKeyword.size()] == '\t');
 }
 
+std::vector<std::string> SideFields(const UnitSide& side) { return SideText(side, nullptr); }
+
+std::string InstructionText(std::uint16_t opcode) {
+  return HexDigits(0xD8U | (opcode >> 8), 2) + HexDigits(opcode & 0xFFU, 2);
+}
+
+std::string_view ResultName(int result) { return kResults[result]; }
+
 int OperandBytes(std::uint16_t opcode) {
   const unsigned group = (opcode >> 8) & 7U, modrm = opcode & 0xFFU, reg = (modrm >> 3) & 7U;
   if (modrm >= 0xC0) return (opcode & 0x7FF) == 0x7E0 ? 2 : 0;  // fnstsw ax
@@ -189,8 +197,9 @@ StateCase ParseStateCase(std::string_view line) {
 
 std::string FormatStateCase(const StateCase& c) {
   std::string line(kKeyword);
-  line += ' ' + HexDigits(0xD8U | (c.opcode >> 8), 2) + HexDigits(c.opcode & 0xFFU, 2);
+  line += ' ' + InstructionText(c.opcode);
   for (const std::string& field : SideText(c.before, nullptr)) line += ' ' + field;
+  if (!c.expected) return line;
   line += " -> ";
   line += kResults[c.result];
   for (const std::string& field : SideText(c.after, &c.before)) line += ' ' + field;
@@ -213,6 +222,7 @@ UnitExecute UnitOf(const x87::X87Engine& engine) {
 
 StateCase Run(const StateCase& c, UnitExecute unit) {
   StateCase got = c;
+  got.expected = true;
   got.after = c.before;
   // The state as frstor makes it: tags from the registers where not empty,
   // ES and B from the flags and masks.

@@ -40,8 +40,16 @@ bool IsStateCase(std::string_view line);
 // Throws CaseSyntaxError naming the fault. A line may end after R7, its
 // state after left for numeric-cases-generate --complete to write.
 StateCase ParseStateCase(std::string_view line);
-// The line, with "=" for what the instruction left unchanged.
+// The line, with "=" for what the instruction left unchanged; a case
+// without its state after ends after R7.
 std::string FormatStateCase(const StateCase& c);
+
+// A side's fields as a line writes them, MEM to R7.
+std::vector<std::string> SideFields(const UnitSide& side);
+// The instruction as a line writes it: "D9E8".
+std::string InstructionText(std::uint16_t opcode);
+// The result's name: "ok", "fault" or "unsupported".
+std::string_view ResultName(int result);
 
 // The bytes of an instruction's memory operand; 0 for none.
 int OperandBytes(std::uint16_t opcode);

@@ -8,20 +8,27 @@
 #include "conformance/ShownText.h"
 #include "conformance/StateFields.h"
 #include "conformance/UnitMnemonic.h"
+#include "conformance/Wildcard.h"
 #include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
 namespace conformance {
 
 bool Filters::Accepts(const conformance::Case& c) const {
-  return (ops.empty() || ops.count(c.op) != 0) &&
+  return (!byOperation || ops.count(c.op) != 0) &&
          (precisions.empty() || precisions.count(c.precision) != 0) &&
          (roundings.empty() || roundings.count(c.rounding) != 0);
 }
 
-bool Filters::AcceptsUnit(x87::ControlWord word) const {
-  return ops.empty() && (precisions.empty() || precisions.count(word.Precision()) != 0) &&
-         (roundings.empty() || roundings.count(word.Rounding()) != 0);
+bool Filters::AcceptsUnit(std::uint16_t opcode, x87::ControlWord word) const {
+  if (!(precisions.empty() || precisions.count(word.Precision()) != 0) ||
+      !(roundings.empty() || roundings.count(word.Rounding()) != 0))
+    return false;
+  if (!byOperation) return true;
+  const std::string_view mnemonic = UnitMnemonic(opcode);
+  for (const std::string& pattern : instructions)
+    if (WildcardFits(pattern, mnemonic)) return true;
+  return false;
 }
 
 namespace {
@@ -54,11 +61,40 @@ std::string FlagsDetail(const CaseFlags& missing, const CaseFlags& extra) {
   return "missing:" + missing.Letters() + ",extra:" + extra.Letters();
 }
 
+// Each item a value operation, a unit instruction (with '*' wildcards,
+// which fit operations too) or "unit", every unit case.
+void SelectOperations(std::string_view list, std::set<Op>& ops,
+                      std::vector<std::string>& instructions) {
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view item =
+        list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    bool known = false;
+    for (const auto& [name, value] : kOperations)
+      if (WildcardFits(item, name)) {
+        ops.insert(value);
+        known = true;
+      }
+    if (item == "unit" || FitsAnyInstruction(item)) {
+      instructions.emplace_back(item == "unit" ? "*" : item);
+      known = true;
+    }
+    if (!known)
+      throw std::invalid_argument("--op: no such operation or instruction " + Quoted(item) +
+                                  " (numeric-cases-generate --list names the operations)");
+    if (comma == std::string_view::npos) return;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 void Filters::Select(std::string_view option, std::string_view list) {
   if (option == "--op") {
-    ops = Named(option, list, kOperations);
+    byOperation = true;
+    ops.clear();
+    instructions.clear();
+    SelectOperations(list, ops, instructions);
   } else if (option == "--pc") {
     precisions = Named(option, list, kPrecisions);
   } else if (option == "--rc") {
@@ -223,7 +259,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
               "a unit case without its state after ('-> ...'); "
               "numeric-cases-generate --complete writes it");
         ++caseLines;
-        if (filters_.AcceptsUnit(x87::ControlWord(c.before.state.control)))
+        if (filters_.AcceptsUnit(c.opcode, x87::ControlWord(c.before.state.control)))
           RunStateCase(c, source, number, line);
       } catch (const conformance::CaseSyntaxError& error) {
         unreadable(line, error.what());

@@ -18,15 +18,21 @@ namespace conformance {
 struct CommandLine;
 
 // Which cases of the tables to run; an empty set lets every value through.
+// --op names value operations and unit instructions alike: a value case
+// passes by its operation, a unit case by its instruction's mnemonic.
 struct Filters {
+  bool byOperation = false;  // an --op filter given
   std::set<Op> ops;
+  std::vector<std::string> instructions;  // mnemonics, '*' for any run of characters
   std::set<PrecisionControl> precisions;
   std::set<RoundingControl> roundings;
   bool Accepts(const conformance::Case& c) const;
-  // A unit case, by its control word before: none with an --op filter.
-  bool AcceptsUnit(x87::ControlWord word) const;
+  // A unit case, by its instruction and its control word before.
+  bool AcceptsUnit(std::uint16_t opcode, x87::ControlWord word) const;
   // Sets the filter an option names (--op, --pc, --rc) from a comma list of
-  // the tables' names; throws std::invalid_argument naming what is wrong.
+  // the tables' names (for --op, operations, instructions with '*', or
+  // "unit" for every unit case); throws std::invalid_argument naming what
+  // is wrong.
   void Select(std::string_view option, std::string_view list);
   // The filters --op, --pc and --rc of a command line; throws UsageError.
   static Filters Of(const CommandLine& line);
