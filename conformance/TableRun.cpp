@@ -172,7 +172,7 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
     const StateCase& expected = referenced ? computed : c;
     std::vector<FieldDifference> fields;
     if (unit == nullptr)
-      fields.push_back({"result", "", "", "no unit to run it on", 0});
+      fields.push_back({"result", "", "", "*", 0});
     else
       fields = StateDifferences(expected, got);
     if (fields.empty()) continue;

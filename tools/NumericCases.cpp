@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "conformance/Baseline.h"
 #include "conformance/CommandLine.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
@@ -50,6 +51,10 @@ options:
                                pattern fits are counted as expected, not failed;
                                each pattern is listed with its count
   --strict-expect              a pattern that fits nothing (stale) fails the run
+  --write-expect FILE          write every mismatch of the run to FILE as known
+                               failures, grouped, with each group's count and
+                               first case: the file --expect takes for the same
+                               run to pass (the exit status is the run's)
   --max-report N               mismatch records printed (default 20, 0 for all)
   --summary                    per engine: cases, wrong results and right results
                                with wrong flags by operation x PC x RC, and how
@@ -92,6 +97,7 @@ int main(int argc, char** argv) {
                                                                    {"--label", true},
                                                                    {"--expect", true},
                                                                    {"--strict-expect"},
+                                                                   {"--write-expect", true},
                                                                    {"--op", true},
                                                                    {"--pc", true},
                                                                    {"--rc", true},
@@ -202,6 +208,17 @@ int main(int argc, char** argv) {
   }
   conformance::TableRun run = runner.Result();
   if (expectations) run.expectations = expectations->All();
+  if (line.Has("--write-expect")) {
+    const std::string path = line.Value("--write-expect");
+    errno = 0;
+    std::ofstream baseline(path);
+    if (baseline) conformance::WriteBaseline(baseline, run);
+    if (!baseline || !baseline.flush()) {
+      std::cerr << "numeric-cases: cannot write " << path << ": "
+                << (errno != 0 ? std::strerror(errno) : "a write error") << "\n";
+      return 2;
+    }
+  }
   conformance::WriteReport(std::cout, run, report);
   errno = 0;
   if (!std::cout.flush()) {
