@@ -42,14 +42,23 @@ options:
                                engine (an emulator's x87, say)
   --op LIST, --pc LIST, --rc LIST
                                only these operations, precisions (64,53,24) and
-                               roundings (ne,dn,up,tz), each a comma list (a unit
-                               case by its control word before; with --op, none)
-  --expect FILE                known failures, one a line: OP PC RC KIND DETAIL,
-                               '*' for any field; KIND result (DETAIL *, sign,
-                               exponent, last-place or more) or flags (DETAIL *,
-                               missing:LETTERS or extra:LETTERS). Mismatches a
-                               pattern fits are counted as expected, not failed;
-                               each pattern is listed with its count
+                               roundings (ne,dn,up,tz), each a comma list; --op
+                               also names unit instructions by mnemonic ('*' for
+                               any run of characters: fld*, f*p) and "unit" all
+                               unit cases; a unit case goes by its control word
+                               before for --pc and --rc
+  --expect FILE                known failures, one a line, '*' for any field:
+                               OP PC RC KIND DETAIL for value cases, KIND result
+                               (DETAIL *, sign, exponent, last-place or more) or
+                               flags (DETAIL *, missing:LETTERS, extra:LETTERS or
+                               missing:LETTERS,extra:LETTERS; "d+" for d among
+                               others); unit INSTRUCTION FIELD DETAIL for unit
+                               cases (a mnemonic and a field, result, MEM,
+                               EFLAGS, CW, SW, TW, FOP, R0..R7, with '*'
+                               wildcards; DETAIL * or how it differs: "SW C1,PE",
+                               "SW PE+", "R* last-place", "result fault").
+                               Mismatches patterns fit are counted as expected,
+                               not failed; each pattern is listed with its count
   --strict-expect              a pattern that fits nothing (stale) fails the run
   --write-expect FILE          write every mismatch of the run to FILE as known
                                failures, grouped, with each group's count and
