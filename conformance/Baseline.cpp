@@ -60,8 +60,8 @@ void WriteBaseline(std::ostream& out, const TableRun& run) {
       if (cell.cases != 0) ran[op].emplace(pc, rc);
     }
   out << "# Known failures, written by numeric-cases --write-expect: " << run.cases
-      << " case(s) on " << run.summaries.size() << " engine(s), "
-      << run.mismatches + run.expected << " mismatch(es) in " << run.baseline.size()
+      << " case(s) on " << run.summaries.size() << " engine(s), " << run.mismatches + run.expected
+      << " mismatch(es) in " << run.baseline.size()
       << " group(s).\n# With --expect this file, the same run passes.\n";
   for (const BaselineGroup& g : run.baseline) {
     out << "\n# " << g.count << " case(s), first " << FirstCase(g.first, run.expectedFrom) << "\n";

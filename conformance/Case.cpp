@@ -104,8 +104,7 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
       const Extended80 value = ParseExtended(words[0], "remainder");
       const bool quotientOk = words[1].size() == 3 && words[1].substr(0, 2) == "q=" &&
                               words[1][2] >= '0' && words[1][2] <= '7';
-      if (!quotientOk)
-        throw CaseSyntaxError("quotient " + Quoted(words[1]) + " is not q=0 to q=7");
+      if (!quotientOk) throw CaseSyntaxError("quotient " + Quoted(words[1]) + " is not q=0 to q=7");
       if (words[2] != "c2=0" && words[2] != "c2=1")
         throw CaseSyntaxError("incomplete bit " + Quoted(words[2]) + " is not c2=0 or c2=1");
       const auto quotient = static_cast<unsigned>(words[1][2] - '0');

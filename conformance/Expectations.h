@@ -30,7 +30,7 @@ std::string ResultDifference(const std::string& expected, const std::string& got
 // in fits a pattern, or its result does: the rest follows from it.
 struct Expectation {
   bool unit = false;
-  std::string op, pc, rc, kind;  // a value case's
+  std::string op, pc, rc, kind;    // a value case's
   std::string instruction, field;  // a unit case's
   std::string detail;
   std::string text;  // as the file has it

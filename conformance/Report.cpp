@@ -33,12 +33,11 @@ std::string SideJson(const UnitSide& side, const std::string* result) {
 // expected after, then the side under test's (as a value record has its
 // result last), and each field that differs.
 std::string UnitFields(const Mismatch& m) {
-  const std::string expected(ResultName(m.unitExpected.result)),
-      got(ResultName(m.unitGot.result));
+  const std::string expected(ResultName(m.unitExpected.result)), got(ResultName(m.unitGot.result));
   std::string json = ", \"unit\": true, \"insn\": " + JsonText(InstructionText(m.unitGot.opcode)) +
-                     ", \"instruction\": " + JsonText(m.instruction) +
-                     ", \"before\": {" + SideJson(m.unitGot.before, nullptr) +
-                     "}, \"expected\": {" + SideJson(m.unitExpected.after, &expected) + "}, " +
+                     ", \"instruction\": " + JsonText(m.instruction) + ", \"before\": {" +
+                     SideJson(m.unitGot.before, nullptr) + "}, \"expected\": {" +
+                     SideJson(m.unitExpected.after, &expected) + "}, " +
                      SideJson(m.unitGot.after, &got) + ", \"differs\": " + JsonText(m.difference) +
                      ", \"fields\": [";
   for (std::size_t i = 0; i < m.fields.size(); ++i) {
@@ -65,8 +64,8 @@ std::string CaseFields(const Mismatch& m) {
 void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) {
   const bool summary = options.summary;
   for (const Unreadable& u : run.unreadable)
-    out << Shown(u.source) << " line " << u.line << ": " << u.why << "\n  " << ShownExcerpt(u.text, 200)
-        << "\n";
+    out << Shown(u.source) << " line " << u.line << ": " << u.why << "\n  "
+        << ShownExcerpt(u.text, 200) << "\n";
   if (options.group && !options.quiet)
     for (const MismatchGroup& g : run.groups)
       out << g.signature << ": " << g.count << " case(s), first " << Shown(g.first.source)

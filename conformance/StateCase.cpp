@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "conformance/Case.h"
-#include "conformance/ShownText.h"
 #include "conformance/Expectations.h"
 #include "conformance/HexText.h"
+#include "conformance/ShownText.h"
 #include "conformance/StateFields.h"
 #if defined(X87_HARDWARE_ENGINE)
 #include "x87/x87_hardware.h"
@@ -74,8 +74,7 @@ UnitSide Side(const std::string_view* fields, int memoryBytes, const UnitSide* s
   if (given(fields[5])) {
     s.state.last_opcode = Word(fields[5], "FOP" + where);
     if (s.state.last_opcode > 0x7FF)
-      throw CaseSyntaxError("FOP" + where + " " + Quoted(fields[5]) +
-                            " is more than 11 bits");
+      throw CaseSyntaxError("FOP" + where + " " + Quoted(fields[5]) + " is more than 11 bits");
   }
   for (int r = 0; r < 8; ++r)
     if (given(fields[6 + r]))

@@ -82,7 +82,8 @@ std::optional<std::uint32_t> PartsNamed(std::string_view field, std::string_view
 
 std::string PartList(std::string_view field) {
   std::string names;
-  for (const Part& part : PartsOf(field)) names += (names.empty() ? "" : " ") + std::string(part.name);
+  for (const Part& part : PartsOf(field))
+    names += (names.empty() ? "" : " ") + std::string(part.name);
   return names;
 }
 

@@ -9,9 +9,9 @@ namespace conformance {
 
 // The fields of a unit case's state after, as records and known-failure
 // patterns name them, and the parts a word's difference is told by.
-inline constexpr std::string_view kStateFields[] = {
-    "result", "MEM", "EFLAGS", "CW", "SW", "TW", "FOP",
-    "R0",     "R1",  "R2",     "R3", "R4", "R5", "R6", "R7"};
+inline constexpr std::string_view kStateFields[] = {"result", "MEM", "EFLAGS", "CW", "SW",
+                                                    "TW",     "FOP", "R0",     "R1", "R2",
+                                                    "R3",     "R4",  "R5",     "R6", "R7"};
 
 // How a field's difference is told: the result the side under test gave
 // (ok, fault, unsupported); the parts of a word that differ (SW by its bits

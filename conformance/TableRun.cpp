@@ -150,7 +150,8 @@ void TableRunner::AddToBaseline(const Mismatch& m, std::string op, std::string k
                                 std::string detail) {
   const auto [at, added] =
       baselineIndex_.emplace(std::tuple(m.unit, op, kind, detail), run_.baseline.size());
-  if (added) run_.baseline.push_back({m.unit, std::move(op), std::move(kind), std::move(detail), {}, 0, m});
+  if (added)
+    run_.baseline.push_back({m.unit, std::move(op), std::move(kind), std::move(detail), {}, 0, m});
   BaselineGroup& group = run_.baseline[at->second];
   ++group.count;
   if (!m.unit) group.cells.emplace(m.precision, m.rounding);
@@ -310,8 +311,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       mismatch.precision = c->precision;
       mismatch.rounding = c->rounding;
       mismatch.difference = difference;
-      AddToBaseline(mismatch, std::string(OperationName(c->op)),
-                    wrongResult ? "result" : "flags",
+      AddToBaseline(mismatch, std::string(OperationName(c->op)), wrongResult ? "result" : "flags",
                     wrongResult ? difference : FlagsDetail(missing, extra));
       if (judging_.expectations != nullptr &&
           judging_.expectations->Match(*c, difference, missing, extra, wrongResult) != nullptr) {

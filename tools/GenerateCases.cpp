@@ -153,8 +153,7 @@ int UnitTable(const std::vector<std::string>& words, const std::vector<std::stri
   const auto write = [&](conformance::StateCase c) {
     if (!filters.AcceptsUnit(c.opcode, x87::ControlWord(c.before.state.control))) return;
     c.expected = false;
-    std::cout << conformance::FormatStateCase(operandsOnly ? c : conformance::Run(c, unit))
-              << "\n";
+    std::cout << conformance::FormatStateCase(operandsOnly ? c : conformance::Run(c, unit)) << "\n";
     if (!std::cout) std::exit(Failed());
     ++written;
   };

@@ -82,8 +82,8 @@ TEST(StateCase, ALineWithoutItsStateAfterIsUnreadable) {
   EXPECT_EQ(run.mismatches, 0);
 }
 
-// The filters take a unit case by its control word before; --op, which
-// names value operations, lets none through.
+// The filters take a unit case by its control word before and, with --op,
+// by its instruction's mnemonic.
 TEST(StateCase, FiltersTakeItByItsControlWord) {
   const x87::ModelX87Engine model;
   const auto cases = [&](const char* option, const char* list) {
@@ -98,7 +98,20 @@ TEST(StateCase, FiltersTakeItByItsControlWord) {
   EXPECT_EQ(cases("--rc", "up"), 0);
   EXPECT_EQ(cases("--pc", "64"), 1);
   EXPECT_EQ(cases("--pc", "24,53"), 0);
-  EXPECT_EQ(cases("--op", "add"), 0);
+  EXPECT_EQ(cases("--op", "add"), 0);  // a value operation alone
+  EXPECT_EQ(cases("--op", "fld1"), 1);
+  EXPECT_EQ(cases("--op", "fld*"), 1);
+  EXPECT_EQ(cases("--op", "*1"), 1);
+  EXPECT_EQ(cases("--op", "fld"), 0);  // fld1 is an instruction of its own
+  EXPECT_EQ(cases("--op", "add,fldz,fld1"), 1);
+  EXPECT_EQ(cases("--op", "unit"), 1);
+  conformance::Filters filters;
+  EXPECT_THROW(filters.Select("--op", "fldx"), std::invalid_argument);
+  EXPECT_THROW(filters.Select("--op", "fld1,"), std::invalid_argument);
+  // A mnemonic a value operation also has selects both.
+  filters.Select("--op", "fist");
+  EXPECT_EQ(filters.ops.count(x87::Op::Fist), 1U);
+  EXPECT_EQ(filters.instructions.size(), 1U);
 }
 
 }  // namespace
