@@ -205,9 +205,10 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
                Quoted(e.detail));
       } else if (e.kind == "flags") {
         if (!ValidFlagsDetail(e.detail))
-          fail("a flags detail is *, missing:LETTERS, extra:LETTERS or both, comma-joined "
-               "(of idzoup^ in order, ending in + for those among others), not " +
-               Quoted(e.detail));
+          fail(
+              "a flags detail is *, missing:LETTERS, extra:LETTERS or both, comma-joined "
+              "(of idzoup^ in order, ending in + for those among others), not " +
+              Quoted(e.detail));
       } else if (e.kind != "*") {
         fail("the kind is result, flags or *, not " + Quoted(e.kind));
       } else if (e.detail != "*") {
