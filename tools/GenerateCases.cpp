@@ -46,18 +46,19 @@ With "unit", whole-unit cases: COUNT random instructions from random whole
 states, or every instruction from edge states, each with the state, memory
 operand and EFLAGS the engine's unit leaves. --complete FILE writes FILE
 with each unit case's state after it (after "->") from the engine, its
-before-part and comments as they are, every other line unchanged: a way to
-write a table of one's own.
+before-part and comments as they are, every other line unchanged (each read
+as numeric-cases reads it: one it would refuse stops the run, named by its
+line): a way to write a table of one's own.
 
 options:
   --engine hardware|model  the engine that computes the results (default: the
                            machine's own x87 where the build has one)
   --op LIST, --pc LIST, --rc LIST
                            only these operations, precisions (64,53,24) and
-                           roundings (ne,dn,up,tz), each a comma list
-  --op LIST with "unit"     --op names unit instructions too (fld, fadd, f*st*;
-                           "unit" for all); a unit case also goes by its
-                           control word's precision and rounding
+                           roundings (ne,dn,up,tz), each a comma list; in a
+                           unit table, --op names instructions by mnemonic
+                           ('*' for any run of characters: fld*, f*p; "unit"
+                           all) and a case goes by its control word before
   --operands-only          the cases without results ("OP PC RC A B"), for a
                            harness to complete with " -> RESULT FLAGS" and
                            numeric-cases --reference to check; with "unit",

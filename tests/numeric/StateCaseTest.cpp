@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "conformance/Case.h"
 #include "conformance/StateCase.h"
@@ -35,6 +36,47 @@ TEST(StateCase, ReadsWritesBackAndRunsOnTheModel) {
   conformance::StateCase wrong = c;
   wrong.after.state.status = 0x3000;
   EXPECT_EQ(conformance::StateDifference(wrong, got), "SW 3800");
+}
+
+// Each field that differs, with both sides and how, as patterns name it:
+// a word by its parts, a register as a result differs, the result by what
+// the side under test returned.
+TEST(StateCase, DifferencesNameEachFieldAndHow) {
+  const conformance::StateCase right = ParseStateCase(kFld1);
+  const struct {
+    void (*plant)(conformance::StateCase&);
+    const char* field;
+    const char* got;
+    const char* detail;
+  } cases[] = {
+      {[](conformance::StateCase& c) { c.after.state.status ^= 0x0200; }, "SW", "3A00", "C1"},
+      {[](conformance::StateCase& c) { c.after.state.status ^= 0x0861; }, "SW", "3061",
+       "IE,PE,SF,TOP"},
+      {[](conformance::StateCase& c) { c.after.state.control ^= 0x0C01; }, "CW", "0F7E", "IM,RC"},
+      {[](conformance::StateCase& c) { c.after.state.control ^= 0x8000; }, "CW", "837F", "*"},
+      {[](conformance::StateCase& c) { c.after.eflags ^= 0x0041; }, "EFLAGS", "0041", "CF,ZF"},
+      {[](conformance::StateCase& c) { c.after.state.tag ^= 0xC001; }, "TW", "FFFE", "R0,R7"},
+      {[](conformance::StateCase& c) { c.after.state.last_opcode = 0x1EE; }, "FOP", "01EE", "*"},
+      {[](conformance::StateCase& c) { c.after.state.registers[7].sign_exponent ^= 0x8000; }, "R7",
+       "BFFF:8000000000000000", "sign"},
+      {[](conformance::StateCase& c) { c.after.state.registers[7].significand += 1; }, "R7",
+       "3FFF:8000000000000001", "last-place"},
+      {[](conformance::StateCase& c) { c.result = X87_FAULT; }, "result", "fault", "fault"},
+  };
+  for (const auto& c : cases) {
+    conformance::StateCase got = right;
+    c.plant(got);
+    const std::vector<conformance::FieldDifference> differs =
+        conformance::StateDifferences(right, got);
+    ASSERT_EQ(differs.size(), 1U) << c.field << " " << c.got;
+    EXPECT_EQ(differs[0].field, c.field);
+    EXPECT_EQ(differs[0].got, c.got);
+    EXPECT_EQ(differs[0].detail, c.detail) << c.field << " " << c.got;
+  }
+  // EFLAGS beyond the arithmetic flags are no part of the unit's work.
+  conformance::StateCase other = right;
+  other.after.eflags ^= 0x0200;
+  EXPECT_TRUE(conformance::StateDifferences(right, other).empty());
 }
 
 TEST(StateCase, MalformedLinesSayWhatIsWrong) {
