@@ -240,8 +240,8 @@ const Expectation* Expectations::Match(const Case& c, const std::string& differe
   return nullptr;
 }
 
-bool Expectations::MatchUnit(std::string_view instruction,
-                             const std::vector<FieldDifference>& differences) {
+std::vector<const Expectation*> Expectations::MatchUnit(
+    std::string_view instruction, const std::vector<FieldDifference>& differences) {
   const auto covering = [&](const FieldDifference& d) -> Expectation* {
     for (Expectation& e : patterns_)
       if (e.unit && WildcardFits(e.instruction, instruction) && UnitDetailFits(e, d)) return &e;
@@ -251,16 +251,16 @@ bool Expectations::MatchUnit(std::string_view instruction,
     if (d.field == "result")
       if (Expectation* e = covering(d)) {
         ++e->matched;
-        return true;
+        return {e};
       }
   std::vector<Expectation*> used;
   for (const FieldDifference& d : differences) {
     Expectation* e = covering(d);
-    if (e == nullptr) return false;
+    if (e == nullptr) return {};
     if (std::find(used.begin(), used.end(), e) == used.end()) used.push_back(e);
   }
   for (Expectation* e : used) ++e->matched;
-  return !used.empty();
+  return {used.begin(), used.end()};
 }
 
 }  // namespace conformance

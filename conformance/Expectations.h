@@ -48,9 +48,10 @@ class Expectations {
   // The first pattern the mismatch fits, counted; nullptr for none.
   const Expectation* Match(const Case& c, const std::string& difference, CaseFlags missing,
                            CaseFlags extra, bool wrongResult);
-  // Whether known failures cover every field a unit case differs in (or its
-  // result), each pattern that covers one counted once.
-  bool MatchUnit(std::string_view instruction, const std::vector<FieldDifference>& differences);
+  // The patterns that cover every field a unit case differs in (or its
+  // result), each counted once; none where a field is left uncovered.
+  std::vector<const Expectation*> MatchUnit(std::string_view instruction,
+                                            const std::vector<FieldDifference>& differences);
   const std::vector<Expectation>& All() const { return patterns_; }
   std::string Source() const { return source_; }
 

@@ -202,7 +202,7 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
                     DetailKindOf(d.field) == DetailKind::Register ? "R*" : d.field, d.detail);
     }
     if (judging_.expectations != nullptr &&
-        judging_.expectations->MatchUnit(instruction, mismatch.fields)) {
+        !judging_.expectations->MatchUnit(instruction, mismatch.fields).empty()) {
       ++run_.expected;
       continue;
     }
