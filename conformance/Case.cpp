@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "conformance/EchoedText.h"
 #include "conformance/HexText.h"
-#include "conformance/ShownText.h"
 #include "x87/ControlLists.h"
 
 namespace conformance {

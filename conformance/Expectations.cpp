@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "conformance/ShownText.h"
+#include "conformance/EchoedText.h"
 #include "conformance/StateFields.h"
 #include "conformance/Wildcard.h"
 #include "x87/ControlLists.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "conformance/Case.h"
-#include "conformance/ShownText.h"
+#include "conformance/EchoedText.h"
 
 namespace conformance {
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "conformance/CiReport.h"
+#include "conformance/EchoedText.h"
 #include "conformance/JsonText.h"
 #include "conformance/ShownText.h"
 #include "x87/ControlLists.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "conformance/Case.h"
+#include "conformance/EchoedText.h"
 #include "conformance/Expectations.h"
 #include "conformance/HexText.h"
-#include "conformance/ShownText.h"
 #include "conformance/StateFields.h"
 #if defined(X87_HARDWARE_ENGINE)
 #include "x87/x87_hardware.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "conformance/CommandLine.h"
-#include "conformance/ShownText.h"
+#include "conformance/EchoedText.h"
 #include "conformance/StateFields.h"
 #include "conformance/UnitMnemonic.h"
 #include "conformance/Wildcard.h"
