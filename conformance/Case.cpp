@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "conformance/HexText.h"
+#include "conformance/EchoedText.h"
 #include "conformance/HexText.h"
 #include "x87/ControlLists.h"
 
@@ -35,7 +35,7 @@ T Lookup(const std::array<std::pair<std::string_view, T>, N>& table, std::string
          const char* what) {
   for (const auto& [text, value] : table)
     if (text == word) return value;
-  throw CaseSyntaxError(std::string("unknown ") + what + " '" + std::string(word) + "'");
+  throw CaseSyntaxError(std::string("unknown ") + what + " " + Quoted(word));
 }
 
 CaseFlags ParseFlags(std::string_view text) {
@@ -48,8 +48,8 @@ CaseFlags ParseFlags(std::string_view text) {
   for (const char letter : text) {
     const auto at = kLetters.find(letter, from);
     if (at == std::string_view::npos)
-      throw CaseSyntaxError("flags '" + std::string(text) + (c1 ? "^" : "") +
-                            "' are not letters of idzoup in order, then ^ for C1");
+      throw CaseSyntaxError("flags " + Quoted(std::string(text) + (c1 ? "^" : "")) +
+                            " are not letters of idzoup in order, then ^ for C1");
     bits |= 1U << at;
     from = at + 1;
   }
@@ -104,10 +104,9 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
       const Extended80 value = ParseExtended(words[0], "remainder");
       const bool quotientOk = words[1].size() == 3 && words[1].substr(0, 2) == "q=" &&
                               words[1][2] >= '0' && words[1][2] <= '7';
-      if (!quotientOk)
-        throw CaseSyntaxError("quotient '" + std::string(words[1]) + "' is not q=0 to q=7");
+      if (!quotientOk) throw CaseSyntaxError("quotient " + Quoted(words[1]) + " is not q=0 to q=7");
       if (words[2] != "c2=0" && words[2] != "c2=1")
-        throw CaseSyntaxError("incomplete bit '" + std::string(words[2]) + "' is not c2=0 or c2=1");
+        throw CaseSyntaxError("incomplete bit " + Quoted(words[2]) + " is not c2=0 or c2=1");
       const auto quotient = static_cast<unsigned>(words[1][2] - '0');
       const bool incomplete = words[2] == "c2=1";
       if (text != nullptr) *text = RemainderText(value, quotient, incomplete);
@@ -131,7 +130,7 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
   }
   const std::string_view word = words[0];
   if (word.empty() || (word[0] != '+' && word[0] != '-'))
-    throw CaseSyntaxError("class '" + std::string(word) + "' does not start with its sign, + or -");
+    throw CaseSyntaxError("class " + Quoted(word) + " does not start with its sign, + or -");
   const ValueClass kind = Lookup(kClasses, word.substr(1), "class");
   if (text != nullptr) *text = ClassText(kind, word[0] == '-');
   bits.words[0] = static_cast<std::uint64_t>(kind);
@@ -173,6 +172,8 @@ std::optional<Case> ParseCase(std::string_view line, CaseText text) {
     at = end;
   }
   if (count == 0) return std::nullopt;
+  if (fields[0].starts_with("\xEF\xBB\xBF"))
+    throw CaseSyntaxError("a byte-order mark, which only the first line of a table may start with");
   if (count < 8)
     throw CaseSyntaxError("expected 8 fields (OP PC RC A B -> RESULT FLAGS), found " +
                           std::to_string(count));
@@ -186,8 +187,7 @@ std::optional<Case> ParseCase(std::string_view line, CaseText text) {
                           std::string(fields[0]) + ", found " +
                           (count > kMaxFields ? "more" : std::to_string(count)));
   if (fields[5] != "->")
-    throw CaseSyntaxError("expected '->' before the result, found '" + std::string(fields[5]) +
-                          "'");
+    throw CaseSyntaxError("expected '->' before the result, found " + Quoted(fields[5]));
   c.precision = Lookup(kPrecisions, fields[1], "precision");
   c.rounding = Lookup(kRoundings, fields[2], "rounding");
   if (form.operands == 0) {
@@ -198,7 +198,7 @@ std::optional<Case> ParseCase(std::string_view line, CaseText text) {
   if (form.operands == 2) {
     c.b = ParseExtended(fields[4], "operand B");
   } else if (fields[4] != "-") {
-    throw CaseSyntaxError("a one-operand case has '-' for B, not '" + std::string(fields[4]) + "'");
+    throw CaseSyntaxError("a one-operand case has '-' for B, not " + Quoted(fields[4]));
   }
   c.expectedBits =
       ParseResult(c, fields + 6, text == CaseText::Kept ? &c.expected.result : nullptr);

@@ -1,10 +1,16 @@
 #include "conformance/Expectations.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "conformance/EchoedText.h"
+#include "conformance/StateFields.h"
+#include "conformance/SubjectGuard.h"
+#include "conformance/Wildcard.h"
 #include "x87/ControlLists.h"
 
 namespace conformance {
@@ -24,16 +30,7 @@ bool Fits(const std::string& pattern, const std::array<std::pair<std::string_vie
   return pattern == "*" || pattern == NameOf(table, value);
 }
 
-// "missing:d" or "extra:p": exactly those letters wrong that way, none the other.
-bool FlagsFit(const std::string& detail, CaseFlags missing, CaseFlags extra) {
-  if (detail == "*") return true;
-  const auto colon = detail.find(':');
-  const std::string side = detail.substr(0, colon), letters = detail.substr(colon + 1);
-  if (side == "missing") return missing.Letters() == letters && extra.None();
-  return extra.Letters() == letters && missing.None();
-}
-
-bool ValidLetters(const std::string& letters) {
+bool ValidLetters(std::string_view letters) {
   if (letters.empty()) return false;
   std::size_t from = 0;
   for (const char letter : letters) {
@@ -42,6 +39,111 @@ bool ValidLetters(const std::string& letters) {
     from = at + 1;
   }
   return true;
+}
+
+// The letters a flags detail names on one side ("missing" or "extra"):
+// nullopt where it names none that way.
+struct FlagSide {
+  std::string letters;
+  bool amongOthers = false;  // "d+": d and perhaps more
+};
+std::optional<FlagSide> SideOf(std::string_view detail, std::string_view side) {
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = detail.find(',', start);
+    const std::string_view part =
+        detail.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    if (part.substr(0, part.find(':')) == side) {
+      std::string_view letters = part.substr(side.size() + 1);
+      const bool amongOthers = !letters.empty() && letters.back() == '+';
+      if (amongOthers) letters.remove_suffix(1);
+      return FlagSide{std::string(letters), amongOthers};
+    }
+    if (comma == std::string_view::npos) return std::nullopt;
+    start = comma + 1;
+  }
+}
+
+// "missing:LETTERS", "extra:LETTERS" or both, comma-joined: a side named
+// exactly so (or, with "+", including those), a side not named none.
+bool ValidFlagsDetail(std::string_view detail) {
+  if (detail == "*") return true;
+  const std::size_t comma = detail.find(',');
+  const std::string_view first = detail.substr(0, comma);
+  const std::string_view second =
+      comma == std::string_view::npos ? std::string_view() : detail.substr(comma + 1);
+  const auto valid = [](std::string_view part, std::string_view side) {
+    if (part.substr(0, side.size() + 1) != std::string(side) + ":") return false;
+    std::string_view letters = part.substr(side.size() + 1);
+    if (!letters.empty() && letters.back() == '+') letters.remove_suffix(1);
+    return ValidLetters(letters);
+  };
+  if (comma == std::string_view::npos) return valid(first, "missing") || valid(first, "extra");
+  return valid(first, "missing") && valid(second, "extra");
+}
+
+bool FlagsFit(const std::string& detail, CaseFlags missing, CaseFlags extra) {
+  if (detail == "*") return true;
+  const auto fits = [&](std::string_view side, const CaseFlags& wrong) {
+    const std::optional<FlagSide> named = SideOf(detail, side);
+    if (!named) return wrong.None();
+    const std::string letters = wrong.Letters();
+    if (!named->amongOthers) return letters == named->letters;
+    for (const char letter : named->letters)
+      if (letters.find(letter) == std::string::npos) return false;
+    return true;
+  };
+  return fits("missing", missing) && fits("extra", extra);
+}
+
+// Why a unit pattern's field and detail cannot be, or empty.
+std::string UnitDetailFault(const std::string& field, const std::string& detail) {
+  std::vector<std::string_view> fields;
+  for (const std::string_view name : kStateFields)
+    if (WildcardFits(field, name)) fields.push_back(name);
+  if (fields.empty())
+    return "no field is named like " + Quoted(field) +
+           " (result, MEM, EFLAGS, CW, SW, TW, FOP, R0 to R7)";
+  if (detail == "*") return "";
+  // One way to tell a difference for every field named.
+  for (const std::string_view name : fields)
+    if (DetailKindOf(name) != DetailKindOf(fields[0]) ||
+        (DetailKindOf(name) == DetailKind::Parts && name != fields[0]))
+      return "the fields like " + Quoted(field) + " differ in different ways: the detail is '*'";
+  const std::string_view name = fields[0];
+  switch (DetailKindOf(name)) {
+    case DetailKind::Result:
+      if (detail == "ok" || detail == "fault" || detail == "unsupported" ||
+          IsGuardedSignalName(detail))
+        return "";
+      return "the result's detail is *, ok, fault, unsupported or the signal the subject raised "
+             "(SIGILL, SIGFPE, SIGSEGV, SIGBUS), not " +
+             Quoted(detail);
+    case DetailKind::Register:
+      if (detail == "sign" || detail == "exponent" || detail == "last-place" || detail == "more")
+        return "";
+      return "a register's detail is *, sign, exponent, last-place or more, not " + Quoted(detail);
+    case DetailKind::Parts: {
+      std::string_view list = detail;
+      if (list.back() == '+') list.remove_suffix(1);
+      if (PartsNamed(name, list)) return "";
+      return std::string(name) + "'s detail is * or a comma list of " + PartList(name) +
+             " (ending in + for those among others), not " + Quoted(detail);
+    }
+    case DetailKind::None:
+      break;
+  }
+  return std::string(name) + " takes no detail but '*', not " + Quoted(detail);
+}
+
+bool UnitDetailFits(const Expectation& e, const FieldDifference& d) {
+  if (!WildcardFits(e.field, d.field)) return false;
+  if (e.detail == "*") return true;
+  if (DetailKindOf(d.field) != DetailKind::Parts) return e.detail == d.detail;
+  std::string_view list = e.detail;
+  const bool amongOthers = list.back() == '+';
+  if (amongOthers) list.remove_suffix(1);
+  const std::uint32_t named = PartsNamed(d.field, list).value_or(0);
+  return amongOthers ? (d.parts & named) == named : d.parts == named;
 }
 
 }  // namespace
@@ -77,34 +179,50 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
     const std::string text = line.substr(0, line.find('#'));
     std::istringstream words(text);
     Expectation e;
-    if (!(words >> e.op)) continue;
+    std::string first;
+    if (!(words >> first)) continue;
     std::string more;
     const auto fail = [&](const std::string& why) {
       throw std::invalid_argument(source + " line " + std::to_string(number) + ": " + why);
     };
-    if (!(words >> e.pc >> e.rc >> e.kind >> e.detail) || (words >> more))
-      fail("expected 5 fields, OP PC RC KIND DETAIL ('*' for any)");
-    if (!Names(x87::kOperations, e.op)) fail("unknown operation '" + e.op + "'");
-    if (!Names(x87::kPrecisions, e.pc)) fail("unknown precision '" + e.pc + "'");
-    if (!Names(x87::kRoundings, e.rc)) fail("unknown rounding '" + e.rc + "'");
-    if (e.kind == "result") {
-      if (e.detail != "*" && e.detail != "sign" && e.detail != "exponent" &&
-          e.detail != "last-place" && e.detail != "more")
-        fail("a result's detail is *, sign, exponent, last-place or more, not '" + e.detail + "'");
-    } else if (e.kind == "flags") {
-      const auto colon = e.detail.find(':');
-      const std::string side = e.detail.substr(0, colon);
-      if (e.detail != "*" &&
-          (colon == std::string::npos || (side != "missing" && side != "extra") ||
-           !ValidLetters(e.detail.substr(colon + 1))))
-        fail("a flags detail is *, missing:LETTERS or extra:LETTERS (of idzoup), not '" + e.detail +
-             "'");
-    } else if (e.kind != "*") {
-      fail("the kind is result, flags or *, not '" + e.kind + "'");
-    } else if (e.detail != "*") {
-      fail("any kind takes any detail: '*', not '" + e.detail + "'");
+    if (first == "unit") {
+      e.unit = true;
+      if (!(words >> e.instruction >> e.field >> e.detail) || (words >> more))
+        fail("expected 4 fields for a unit case, unit INSTRUCTION FIELD DETAIL ('*' for any)");
+      if (!FitsAnyInstruction(e.instruction))
+        fail("no instruction is named like " + Quoted(e.instruction) +
+             " (a mnemonic: fld, fadd, fnstsw ...; '*' for any run of characters)");
+      if (const std::string fault = UnitDetailFault(e.field, e.detail); !fault.empty()) fail(fault);
+      e.text = "unit " + e.instruction + " " + e.field + " " + e.detail;
+    } else {
+      e.op = first;
+      if (!(words >> e.pc >> e.rc >> e.kind >> e.detail) || (words >> more))
+        fail(
+            "expected 5 fields, OP PC RC KIND DETAIL, or 4 for a unit case, unit INSTRUCTION FIELD "
+            "DETAIL ('*' for any)");
+      if (!Names(x87::kOperations, e.op)) fail("unknown operation " + Quoted(e.op));
+      if (!Names(x87::kPrecisions, e.pc)) fail("unknown precision " + Quoted(e.pc));
+      if (!Names(x87::kRoundings, e.rc)) fail("unknown rounding " + Quoted(e.rc));
+      if (e.kind == "result") {
+        if (e.detail != "*" && e.detail != "sign" && e.detail != "exponent" &&
+            e.detail != "last-place" && e.detail != "more" && !IsGuardedSignalName(e.detail))
+          fail(
+              "a result's detail is *, sign, exponent, last-place, more or the signal the "
+              "subject raised (SIGILL, SIGFPE, SIGSEGV, SIGBUS), not " +
+              Quoted(e.detail));
+      } else if (e.kind == "flags") {
+        if (!ValidFlagsDetail(e.detail))
+          fail(
+              "a flags detail is *, missing:LETTERS, extra:LETTERS or both, comma-joined "
+              "(of idzoup^ in order, ending in + for those among others), not " +
+              Quoted(e.detail));
+      } else if (e.kind != "*") {
+        fail("the kind is result, flags or *, not " + Quoted(e.kind));
+      } else if (e.detail != "*") {
+        fail("any kind takes any detail: '*', not " + Quoted(e.detail));
+      }
+      e.text = e.op + " " + e.pc + " " + e.rc + " " + e.kind + " " + e.detail;
     }
-    e.text = e.op + " " + e.pc + " " + e.rc + " " + e.kind + " " + e.detail;
     e.line = number;
     expectations.patterns_.push_back(e);
   }
@@ -115,8 +233,8 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
 const Expectation* Expectations::Match(const Case& c, const std::string& difference,
                                        CaseFlags missing, CaseFlags extra, bool wrongResult) {
   for (Expectation& e : patterns_) {
-    if (!Fits(e.op, x87::kOperations, c.op) || !Fits(e.pc, x87::kPrecisions, c.precision) ||
-        !Fits(e.rc, x87::kRoundings, c.rounding))
+    if (e.unit || !Fits(e.op, x87::kOperations, c.op) ||
+        !Fits(e.pc, x87::kPrecisions, c.precision) || !Fits(e.rc, x87::kRoundings, c.rounding))
       continue;
     const bool kindFits =
         e.kind == "*" ||
@@ -127,6 +245,29 @@ const Expectation* Expectations::Match(const Case& c, const std::string& differe
     return &e;
   }
   return nullptr;
+}
+
+std::vector<const Expectation*> Expectations::MatchUnit(
+    std::string_view instruction, const std::vector<FieldDifference>& differences) {
+  const auto covering = [&](const FieldDifference& d) -> Expectation* {
+    for (Expectation& e : patterns_)
+      if (e.unit && WildcardFits(e.instruction, instruction) && UnitDetailFits(e, d)) return &e;
+    return nullptr;
+  };
+  for (const FieldDifference& d : differences)
+    if (d.field == "result")
+      if (Expectation* e = covering(d)) {
+        ++e->matched;
+        return {e};
+      }
+  std::vector<Expectation*> used;
+  for (const FieldDifference& d : differences) {
+    Expectation* e = covering(d);
+    if (e == nullptr) return {};
+    if (std::find(used.begin(), used.end(), e) == used.end()) used.push_back(e);
+  }
+  for (Expectation* e : used) ++e->matched;
+  return {used.begin(), used.end()};
 }
 
 }  // namespace conformance

@@ -2,9 +2,11 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conformance/Case.h"
+#include "conformance/StateCase.h"
 
 namespace conformance {
 
@@ -13,12 +15,24 @@ namespace conformance {
 // and known failures matched by it.
 std::string ResultDifference(const std::string& expected, const std::string& got);
 
-// One known failure, "OP PC RC KIND DETAIL", `*` for any field: KIND is
-// `result` (DETAIL `*` or a difference: sign, exponent, last-place, more) or
-// `flags` (the result right; DETAIL `*`, `missing:LETTERS` or
-// `extra:LETTERS`, the flags wrong in exactly that way).
+// One known failure, `*` for any field.
+// A value case's: "OP PC RC KIND DETAIL": KIND is `result` (DETAIL `*` or a
+// difference: sign, exponent, last-place, more) or `flags` (the result
+// right; DETAIL `*`, `missing:LETTERS`, `extra:LETTERS` or both joined by
+// a comma: the flags wrong in exactly that way, none wrong a way not named;
+// LETTERS ending in `+` are those among others).
+// A unit case's: "unit INSTRUCTION FIELD DETAIL": INSTRUCTION a mnemonic
+// (UnitMnemonic) and FIELD a field of the state after (kStateFields), both
+// with `*` for any run of characters; DETAIL `*` or how the field differs
+// (DetailKind): the parts of a word that differ, a comma list, ending in
+// `+` for those among others; a register's difference as a result's; the
+// result the side under test gave. A case fits when each field it differs
+// in fits a pattern, or its result does: the rest follows from it.
 struct Expectation {
-  std::string op, pc, rc, kind, detail;
+  bool unit = false;
+  std::string op, pc, rc, kind;    // a value case's
+  std::string instruction, field;  // a unit case's
+  std::string detail;
   std::string text;  // as the file has it
   long long line = 0;
   long long matched = 0;
@@ -34,6 +48,10 @@ class Expectations {
   // The first pattern the mismatch fits, counted; nullptr for none.
   const Expectation* Match(const Case& c, const std::string& difference, CaseFlags missing,
                            CaseFlags extra, bool wrongResult);
+  // The patterns that cover every field a unit case differs in (or its
+  // result), each counted once; none where a field is left uncovered.
+  std::vector<const Expectation*> MatchUnit(std::string_view instruction,
+                                            const std::vector<FieldDifference>& differences);
   const std::vector<Expectation>& All() const { return patterns_; }
   std::string Source() const { return source_; }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "conformance/Case.h"
+#include "conformance/EchoedText.h"
 
 namespace conformance {
 
@@ -28,15 +29,14 @@ std::uint64_t ParseHex(std::string_view text, std::size_t digits, std::string_vi
     value = value << 4 | (digit & 15);
   }
   if ((bad & 16) != 0)
-    throw CaseSyntaxError(std::string(what) + " '" + std::string(text) + "' is not " +
+    throw CaseSyntaxError(std::string(what) + " " + Quoted(text) + " is not " +
                           std::to_string(digits) + " hex digits");
   return value;
 }
 
 x87::Extended80 ParseExtended(std::string_view text, std::string_view what) {
   if (text.size() != 21 || text[4] != ':')
-    throw CaseSyntaxError(std::string(what) + " '" + std::string(text) +
-                          "' is not SSSS:MMMMMMMMMMMMMMMM");
+    throw CaseSyntaxError(std::string(what) + " " + Quoted(text) + " is not SSSS:MMMMMMMMMMMMMMMM");
   return x87::Extended80::FromBits(static_cast<std::uint16_t>(ParseHex(text.substr(0, 4), 4, what)),
                                    ParseHex(text.substr(5), 16, what));
 }

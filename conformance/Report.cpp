@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "conformance/CiReport.h"
+#include "conformance/EchoedText.h"
 #include "conformance/JsonText.h"
 #include "conformance/ShownText.h"
 #include "x87/ControlLists.h"
@@ -15,6 +16,39 @@ constexpr char kFlagLetters[] = "idzoup";
 using conformance::JsonText;
 
 std::string Letters(const CaseFlags& flags) { return flags.Letters(); }
+
+// A unit side's fields by name: mem, eflags, cw, sw, tw, fop, registers
+// (R0 to R7), after `result` where one is given.
+std::string SideJson(const UnitSide& side, const std::string* result) {
+  static constexpr const char* kNames[] = {"mem", "eflags", "cw", "sw", "tw", "fop"};
+  const std::vector<std::string> fields = SideFields(side);
+  std::string json = result != nullptr ? "\"result\": " + JsonText(*result) + ", " : "";
+  for (std::size_t i = 0; i < 6; ++i)
+    json += std::string("\"") + kNames[i] + "\": " + JsonText(fields[i]) + ", ";
+  json += "\"registers\": [";
+  for (std::size_t r = 0; r < 8; ++r) json += (r ? ", " : "") + JsonText(fields[6 + r]);
+  return json + "]";
+}
+
+// A unit case's fields apart: the instruction, the state before, the state
+// expected after, then the side under test's (as a value record has its
+// result last), and each field that differs.
+std::string UnitFields(const Mismatch& m) {
+  const std::string expected(ResultName(m.unitExpected.result)), got(ResultName(m.unitGot.result));
+  std::string json = ", \"unit\": true, \"insn\": " + JsonText(InstructionText(m.unitGot.opcode)) +
+                     ", \"instruction\": " + JsonText(m.instruction) + ", \"before\": {" +
+                     SideJson(m.unitGot.before, nullptr) + "}, \"expected\": {" +
+                     SideJson(m.unitExpected.after, &expected) + "}, " +
+                     SideJson(m.unitGot.after, &got) + ", \"differs\": " + JsonText(m.difference) +
+                     ", \"fields\": [";
+  for (std::size_t i = 0; i < m.fields.size(); ++i) {
+    const FieldDifference& d = m.fields[i];
+    json += std::string(i ? ", " : "") + "{\"field\": " + JsonText(d.field) +
+            ", \"expected\": " + JsonText(d.expected) + ", \"got\": " + JsonText(d.got) +
+            ", \"detail\": " + JsonText(d.detail) + "}";
+  }
+  return json + "]";
+}
 
 // The case's own fields, apart: op, pc, rc, a, b, and what was expected.
 std::string CaseFields(const Mismatch& m) {
@@ -31,8 +65,8 @@ std::string CaseFields(const Mismatch& m) {
 void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) {
   const bool summary = options.summary;
   for (const Unreadable& u : run.unreadable)
-    out << Shown(u.source) << " line " << u.line << ": " << u.why << "\n  " << Shown(u.text)
-        << "\n";
+    out << Shown(u.source) << " line " << u.line << ": " << u.why << "\n  "
+        << ShownExcerpt(u.text, 200) << "\n";
   if (options.group && !options.quiet)
     for (const MismatchGroup& g : run.groups)
       out << g.signature << ": " << g.count << " case(s), first " << Shown(g.first.source)
@@ -47,8 +81,16 @@ void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) 
       continue;
     }
     if (m.unit) {
-      out << " differs from " << run.expectedFrom << " in " << m.difference << "\n  " << m.engine
-          << " gives " << m.got.result << "\n";
+      // Each field that differs, how, and what either side holds there.
+      std::string how, got, expected;
+      for (const FieldDifference& d : m.fields) {
+        const std::string comma = how.empty() ? "" : ", ";
+        how += comma + d.field + (d.detail == "*" || d.field == "result" ? "" : " " + d.detail);
+        got += comma + d.field + " " + d.got;
+        expected += comma + d.field + " " + d.expected;
+      }
+      out << " differs from " << run.expectedFrom << " in " << how << "\n  " << m.engine
+          << " gives " << got << "\n  " << run.expectedFrom << " gives " << expected << "\n";
       continue;
     }
     out << " gives " << m.got.result << ' ' << Letters(m.got.flags) << ", " << run.expectedFrom
@@ -152,12 +194,16 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Mismatch& m = records[i];
     out << (i ? ", " : "") << "{\"source\": " << JsonText(m.source) << ", \"line\": " << m.line
-        << ", \"engine\": " << JsonText(m.engine) << ", \"case\": " << JsonText(m.text)
-        << CaseFields(m) << ", \"result\": " << JsonText(m.got.result)
+        << ", \"engine\": " << JsonText(m.engine) << ", \"case\": " << JsonText(m.text);
+    if (m.unit) {
+      out << UnitFields(m)
+          << (m.signal.empty() ? std::string() : ", \"signal\": " + JsonText(m.signal)) << "}";
+      continue;
+    }
+    out << CaseFields(m) << ", \"result\": " << JsonText(m.got.result)
         << ", \"flags\": " << JsonText(Letters(m.got.flags))
         << ", \"missing\": " << JsonText(Letters(m.missing))
         << ", \"extra\": " << JsonText(Letters(m.extra))
-        << (m.unit ? ", \"unit\": true, \"differs\": " + JsonText(m.difference) : std::string())
         << (m.signal.empty() ? std::string() : ", \"signal\": " + JsonText(m.signal)) << "}";
   }
   out << "]";

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "conformance/Case.h"
+#include "conformance/EchoedText.h"
+#include "conformance/Expectations.h"
 #include "conformance/HexText.h"
+#include "conformance/StateFields.h"
 #if defined(X87_HARDWARE_ENGINE)
 #include "x87/x87_hardware.h"
 #endif
@@ -14,7 +17,6 @@ namespace {
 
 constexpr std::string_view kKeyword = "unit";
 constexpr std::size_t kBeforeFields = 16, kAfterFields = 15;
-constexpr std::uint32_t kArithmeticFlags = 0x8D5;  // CF PF AF ZF SF OF
 
 std::vector<std::string_view> Fields(std::string_view line) {
   const auto comment = line.find('#');
@@ -43,7 +45,7 @@ x87_f80 Register(std::string_view text, const std::string& what) {
 std::vector<std::uint8_t> Bytes(std::string_view text, int count, const std::string& what) {
   if (count == 0) {
     if (text != "-")
-      throw CaseSyntaxError(what + " '" + std::string(text) + "': the instruction has none, '-'");
+      throw CaseSyntaxError(what + " " + Quoted(text) + ": the instruction has none, '-'");
     return {};
   }
   if (text.size() != static_cast<std::size_t>(2 * count))
@@ -72,8 +74,7 @@ UnitSide Side(const std::string_view* fields, int memoryBytes, const UnitSide* s
   if (given(fields[5])) {
     s.state.last_opcode = Word(fields[5], "FOP" + where);
     if (s.state.last_opcode > 0x7FF)
-      throw CaseSyntaxError("FOP" + where + " '" + std::string(fields[5]) +
-                            "' is more than 11 bits");
+      throw CaseSyntaxError("FOP" + where + " " + Quoted(fields[5]) + " is more than 11 bits");
   }
   for (int r = 0; r < 8; ++r)
     if (given(fields[6 + r]))
@@ -127,6 +128,14 @@ bool IsStateCase(std::string_view line) {
           line[start + kKeyword.size()] == '\t');
 }
 
+std::vector<std::string> SideFields(const UnitSide& side) { return SideText(side, nullptr); }
+
+std::string InstructionText(std::uint16_t opcode) {
+  return HexDigits(0xD8U | (opcode >> 8), 2) + HexDigits(opcode & 0xFFU, 2);
+}
+
+std::string_view ResultName(int result) { return kResults[result]; }
+
 int OperandBytes(std::uint16_t opcode) {
   const unsigned group = (opcode >> 8) & 7U, modrm = opcode & 0xFFU, reg = (modrm >> 3) & 7U;
   if (modrm >= 0xC0) return (opcode & 0x7FF) == 0x7E0 ? 2 : 0;  // fnstsw ax
@@ -158,14 +167,15 @@ StateCase ParseStateCase(std::string_view line) {
     throw CaseSyntaxError(
         "expected " + std::to_string(kBeforeFields + 1 + kAfterFields) +
         " fields for unit (unit INSN MEM EFLAGS CW SW TW FOP R0..R7 -> RESULT MEM "
-        "EFLAGS CW SW TW FOP R0..R7), found " +
+        "EFLAGS CW SW TW FOP R0..R7), or " +
+        std::to_string(kBeforeFields) + " for the state before alone (for --complete), found " +
         std::to_string(f.size()));
   if (f.size() > kBeforeFields && f[kBeforeFields] != "->")
-    throw CaseSyntaxError("expected '->' after R7, found '" + std::string(f[kBeforeFields]) + "'");
+    throw CaseSyntaxError("expected '->' after R7, found " + Quoted(f[kBeforeFields]));
   StateCase c;
   const auto insn = static_cast<unsigned>(ParseHex(f[1], 4, "instruction"));
   if ((insn >> 8) < 0xD8 || (insn >> 8) > 0xDF)
-    throw CaseSyntaxError("instruction '" + std::string(f[1]) + "' does not start D8 to DF");
+    throw CaseSyntaxError("instruction " + Quoted(f[1]) + " does not start D8 to DF");
   c.opcode = static_cast<std::uint16_t>(((insn >> 8) & 7U) << 8 | (insn & 0xFFU));
   const int bytes = OperandBytes(c.opcode);
   c.before = Side(f.data() + 2, bytes, nullptr, "before");
@@ -179,15 +189,16 @@ StateCase ParseStateCase(std::string_view line) {
   for (int i = 0; i < 3; ++i)
     if (result == kResults[i]) c.result = i;
   if (c.result < 0)
-    throw CaseSyntaxError("result '" + std::string(result) + "' is not ok, fault or unsupported");
+    throw CaseSyntaxError("result " + Quoted(result) + " is not ok, fault or unsupported");
   c.after = Side(f.data() + kBeforeFields + 2, bytes, &c.before, "after");
   return c;
 }
 
 std::string FormatStateCase(const StateCase& c) {
   std::string line(kKeyword);
-  line += ' ' + HexDigits(0xD8U | (c.opcode >> 8), 2) + HexDigits(c.opcode & 0xFFU, 2);
+  line += ' ' + InstructionText(c.opcode);
   for (const std::string& field : SideText(c.before, nullptr)) line += ' ' + field;
+  if (!c.expected) return line;
   line += " -> ";
   line += kResults[c.result];
   for (const std::string& field : SideText(c.after, &c.before)) line += ' ' + field;
@@ -210,6 +221,7 @@ UnitExecute UnitOf(const x87::X87Engine& engine) {
 
 StateCase Run(const StateCase& c, UnitExecute unit) {
   StateCase got = c;
+  got.expected = true;
   got.after = c.before;
   // The state as frstor makes it: tags from the registers where not empty,
   // ES and B from the flags and masks.
@@ -225,22 +237,39 @@ StateCase Run(const StateCase& c, UnitExecute unit) {
   return got;
 }
 
-std::string StateDifference(const StateCase& expected, const StateCase& got) {
-  static constexpr const char* kNames[] = {"MEM", "EFLAGS", "CW", "SW", "TW", "FOP", "R0",
-                                           "R1",  "R2",     "R3", "R4", "R5", "R6",  "R7"};
-  std::string differs;
-  if (expected.result != got.result) differs = std::string("result ") + kResults[got.result];
+std::vector<FieldDifference> StateDifferences(const StateCase& expected, const StateCase& got) {
+  std::vector<FieldDifference> differs;
+  if (expected.result != got.result)
+    differs.push_back(
+        {"result", kResults[expected.result], kResults[got.result], kResults[got.result], 0});
   const std::vector<std::string> a = SideText(expected.after, nullptr),
                                  b = SideText(got.after, nullptr);
+  const std::uint32_t words[2][4] = {
+      {expected.after.eflags, expected.after.state.control, expected.after.state.status,
+       expected.after.state.tag},
+      {got.after.eflags, got.after.state.control, got.after.state.status, got.after.state.tag}};
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const bool flags = i == 1;
-    const bool same =
-        flags ? ((expected.after.eflags ^ got.after.eflags) & kArithmeticFlags) == 0 : a[i] == b[i];
-    if (same) continue;
-    if (!differs.empty()) differs += ", ";
-    differs += std::string(kNames[i]) + " " + b[i];
+    const std::string_view field = kStateFields[i + 1];
+    FieldDifference d{std::string(field), a[i], b[i], "*", 0};
+    if (DetailKindOf(field) == DetailKind::Parts) {
+      d.parts = DifferingParts(field, words[0][i - 1], words[1][i - 1]);
+      if (d.parts == 0) continue;  // EFLAGS other than the arithmetic flags
+      d.detail = PartNames(field, d.parts);
+    } else if (a[i] == b[i]) {
+      continue;
+    } else if (DetailKindOf(field) == DetailKind::Register) {
+      d.detail = ResultDifference(a[i], b[i]);
+    }
+    differs.push_back(std::move(d));
   }
   return differs;
+}
+
+std::string StateDifference(const StateCase& expected, const StateCase& got) {
+  std::string text;
+  for (const FieldDifference& d : StateDifferences(expected, got))
+    text += (text.empty() ? "" : ", ") + d.field + " " + d.got;
+  return text;
 }
 
 }  // namespace conformance

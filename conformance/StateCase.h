@@ -40,8 +40,16 @@ bool IsStateCase(std::string_view line);
 // Throws CaseSyntaxError naming the fault. A line may end after R7, its
 // state after left for numeric-cases-generate --complete to write.
 StateCase ParseStateCase(std::string_view line);
-// The line, with "=" for what the instruction left unchanged.
+// The line, with "=" for what the instruction left unchanged; a case
+// without its state after ends after R7.
 std::string FormatStateCase(const StateCase& c);
+
+// A side's fields as a line writes them, MEM to R7.
+std::vector<std::string> SideFields(const UnitSide& side);
+// The instruction as a line writes it: "D9E8".
+std::string InstructionText(std::uint16_t opcode);
+// The result's name: "ok", "fault" or "unsupported".
+std::string_view ResultName(int result);
 
 // The bytes of an instruction's memory operand; 0 for none.
 int OperandBytes(std::uint16_t opcode);
@@ -56,8 +64,20 @@ UnitExecute UnitOf(const x87::X87Engine& engine);
 // flags and masks);
 // `result` and `after` as the unit leaves them.
 StateCase Run(const StateCase& c, UnitExecute unit);
-// Which fields of `got` differ from `expected` ("SW 3800, R3"); empty when
-// none does.
+// One field of the state after that differs (named as in kStateFields),
+// as each side gives it, and how it differs (see DetailKind): "C1,PE" for
+// SW, "last-place" for a register, "fault" for the result.
+struct FieldDifference {
+  std::string field;
+  std::string expected, got;
+  std::string detail;
+  std::uint32_t parts = 0;  // a word's differing parts (DifferingParts)
+};
+// The fields of `got` that differ from `expected`, in the line's order;
+// none when the two agree.
+std::vector<FieldDifference> StateDifferences(const StateCase& expected, const StateCase& got);
+// Which fields of `got` differ from `expected` ("SW 3800, R3 ..."): each
+// with what `got` holds; empty when none does.
 std::string StateDifference(const StateCase& expected, const StateCase& got);
 
 }  // namespace conformance

@@ -27,6 +27,10 @@ std::string SignalName(int signal) {
   }
 }
 
+bool IsGuardedSignalName(std::string_view name) {
+  return name == "SIGILL" || name == "SIGFPE" || name == "SIGSEGV" || name == "SIGBUS";
+}
+
 #if defined(_WIN32)
 
 SubjectGuard::SubjectGuard() = default;

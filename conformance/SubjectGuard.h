@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace conformance {
 
@@ -35,5 +36,8 @@ class SubjectGuard {
 
 // "SIGILL", "SIGFPE", "SIGSEGV", "SIGBUS", else "signal N".
 std::string SignalName(int signal);
+// Whether `name` is one of the four a guard catches, as SignalName spells
+// them: what a known failure may give as the result of a case that died.
+bool IsGuardedSignalName(std::string_view name);
 
 }  // namespace conformance

@@ -6,22 +6,31 @@
 #include <stdexcept>
 
 #include "conformance/CommandLine.h"
+#include "conformance/EchoedText.h"
 #include "conformance/HexText.h"
+#include "conformance/StateFields.h"
 #include "conformance/UnitMnemonic.h"
+#include "conformance/Wildcard.h"
 #include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
 namespace conformance {
 
 bool Filters::Accepts(const conformance::Case& c) const {
-  return (ops.empty() || ops.count(c.op) != 0) &&
+  return (!byOperation || ops.count(c.op) != 0) &&
          (precisions.empty() || precisions.count(c.precision) != 0) &&
          (roundings.empty() || roundings.count(c.rounding) != 0);
 }
 
-bool Filters::AcceptsUnit(x87::ControlWord word) const {
-  return ops.empty() && (precisions.empty() || precisions.count(word.Precision()) != 0) &&
-         (roundings.empty() || roundings.count(word.Rounding()) != 0);
+bool Filters::AcceptsUnit(std::uint16_t opcode, x87::ControlWord word) const {
+  if (!(precisions.empty() || precisions.count(word.Precision()) != 0) ||
+      !(roundings.empty() || roundings.count(word.Rounding()) != 0))
+    return false;
+  if (!byOperation) return true;
+  const std::string_view mnemonic = UnitMnemonic(opcode);
+  for (const std::string& pattern : instructions)
+    if (WildcardFits(pattern, mnemonic)) return true;
+  return false;
 }
 
 namespace {
@@ -41,8 +50,7 @@ std::set<T> Named(std::string_view option, std::string_view list,
         known = true;
       }
     if (!known)
-      throw std::invalid_argument(std::string(option) + ": no such value '" + std::string(item) +
-                                  "'");
+      throw std::invalid_argument(std::string(option) + ": no such value " + Quoted(item));
     if (comma == std::string_view::npos) return chosen;
     start = comma + 1;
   }
@@ -68,11 +76,47 @@ std::string InstructionBytes(std::uint16_t opcode) {
   return HexDigits(0xD8U | (opcode >> 8), 2) + ' ' + HexDigits(opcode & 0xFFU, 2);
 }
 
+// A flags pattern's detail for exactly these flags wrong.
+std::string FlagsDetail(const CaseFlags& missing, const CaseFlags& extra) {
+  if (extra.None()) return "missing:" + missing.Letters();
+  if (missing.None()) return "extra:" + extra.Letters();
+  return "missing:" + missing.Letters() + ",extra:" + extra.Letters();
+}
+
+// Each item a value operation, a unit instruction (with '*' wildcards,
+// which fit operations too) or "unit", every unit case.
+void SelectOperations(std::string_view list, std::set<Op>& ops,
+                      std::vector<std::string>& instructions) {
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view item =
+        list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    bool known = false;
+    for (const auto& [name, value] : kOperations)
+      if (WildcardFits(item, name)) {
+        ops.insert(value);
+        known = true;
+      }
+    if (item == "unit" || FitsAnyInstruction(item)) {
+      instructions.emplace_back(item == "unit" ? "*" : item);
+      known = true;
+    }
+    if (!known)
+      throw std::invalid_argument("--op: no such operation or instruction " + Quoted(item) +
+                                  " (numeric-cases-generate --list names the operations)");
+    if (comma == std::string_view::npos) return;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 void Filters::Select(std::string_view option, std::string_view list) {
   if (option == "--op") {
-    ops = Named(option, list, kOperations);
+    byOperation = true;
+    ops.clear();
+    instructions.clear();
+    SelectOperations(list, ops, instructions);
   } else if (option == "--pc") {
     precisions = Named(option, list, kPrecisions);
   } else if (option == "--rc") {
@@ -128,15 +172,27 @@ Cell& TableRunner::CellOf(std::size_t engine, const Case& c) {
   return *cells[at];
 }
 
+void TableRunner::AddToBaseline(const Mismatch& m, std::string op, std::string kind,
+                                std::string detail) {
+  const auto [at, added] =
+      baselineIndex_.emplace(std::tuple(m.unit, op, kind, detail), run_.baseline.size());
+  if (added)
+    run_.baseline.push_back({m.unit, std::move(op), std::move(kind), std::move(detail), {}, 0, m});
+  BaselineGroup& group = run_.baseline[at->second];
+  ++group.count;
+  if (!m.unit) group.cells.emplace(m.precision, m.rounding);
+}
+
 // On each engine's unit; with a reference, the table's after-states are the
 // ones under test.
 void TableRunner::RunStateCase(const StateCase& c, const std::string& source, long long number,
                                const std::string& line) {
   ++run_.cases;
+  const std::string instruction(UnitMnemonic(c.opcode));
   for (std::size_t e = 0; e < engines_.size(); ++e) {
     EngineSummary& summary = run_.summaries[e];
     ++summary.unit.cases;
-    Cell& cell = summary.unitByMnemonic[std::string(UnitMnemonic(c.opcode))];
+    Cell& cell = summary.unitByMnemonic[instruction];
     ++cell.cases;
     UnitExecute unit = UnitOf(*engines_[e]);
     if (guarded_[e] && unit != nullptr) {
@@ -144,49 +200,80 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
       unit = RunGuardedUnit;
     }
     const StateCase computed = unit != nullptr ? Run(c, unit) : StateCase{};
-    if (guardedUnit.signal != 0) {
-      Mismatch mismatch;
-      mismatch.source = source;
-      mismatch.line = number;
-      mismatch.text = line;
-      mismatch.expected.result = FormatStateCase(c);
-      mismatch.unit = true;
-      ++summary.unit.wrongResults;
-      ++cell.wrongResults;
-      Died(e, std::move(mismatch), InstructionBytes(c.opcode), guardedUnit.signal, cell);
-      guardedUnit.signal = 0;
-      continue;
-    }
+    const int signal = std::exchange(guardedUnit.signal, 0);
+    if (signal != 0) Reopen(e);
     const bool referenced = judging_.reference != nullptr;
     const StateCase& got = referenced ? c : computed;
     const StateCase& expected = referenced ? computed : c;
-    const std::string difference =
-        unit == nullptr ? std::string("no unit to run it on") : StateDifference(expected, got);
-    if (difference.empty()) continue;
-    ++summary.unit.wrongResults;
-    ++cell.wrongResults;
-    ++summary.mismatches;
-    ++run_.mismatches;
+    std::vector<FieldDifference> fields;
+    if (signal != 0)
+      fields.push_back({"result", std::string(ResultName(c.result)), SignalName(signal),
+                        SignalName(signal), 0});
+    else if (unit == nullptr)
+      fields.push_back({"result", "", "", "*", 0});
+    else
+      fields = StateDifferences(expected, got);
+    if (fields.empty()) continue;
     Mismatch mismatch;
     mismatch.source = source;
     mismatch.line = number;
     mismatch.text = line;
     mismatch.engine = summary.engine;
     mismatch.expected.result = FormatStateCase(expected);
-    mismatch.got.result = FormatStateCase(got);
-    mismatch.difference = difference;
     mismatch.unit = true;
-    Record(std::move(mismatch),
-           summary.engine + " unit " + difference.substr(0, difference.find(' ')), cell);
+    if (signal != 0) {
+      mismatch.signal = SignalName(signal);
+      mismatch.got.result = mismatch.signal;
+      mismatch.difference =
+          "the subject raised " + mismatch.signal + " on " + InstructionBytes(c.opcode);
+    } else {
+      mismatch.got.result = FormatStateCase(got);
+      mismatch.difference =
+          unit == nullptr ? std::string("no unit to run it on") : StateDifference(expected, got);
+    }
+    mismatch.instruction = instruction;
+    mismatch.fields = std::move(fields);
+    mismatch.unitExpected = expected;
+    mismatch.unitGot = signal != 0 ? c : got;
+    // A wrong result says it all; else each field that differs, a register
+    // by how, whichever register the stack's TOP makes it.
+    for (const FieldDifference& d : mismatch.fields) {
+      if (d.field == "result") {
+        AddToBaseline(mismatch, instruction, d.field, d.detail);
+        break;
+      }
+      AddToBaseline(mismatch, instruction,
+                    DetailKindOf(d.field) == DetailKind::Register ? "R*" : d.field, d.detail);
+    }
+    if (judging_.expectations != nullptr) {
+      const std::vector<const Expectation*> patterns =
+          judging_.expectations->MatchUnit(instruction, mismatch.fields);
+      if (!patterns.empty()) {
+        CountExpected(patterns, cell);
+        continue;
+      }
+    }
+    ++summary.unit.wrongResults;
+    ++cell.wrongResults;
+    ++summary.mismatches;
+    ++run_.mismatches;
+    const std::string signature =
+        signal != 0 ? summary.engine + " " + InstructionBytes(c.opcode) + " " + mismatch.signal
+                    : summary.engine + " unit " +
+                          mismatch.difference.substr(0, mismatch.difference.find(' '));
+    Record(std::move(mismatch), signature, cell);
   }
 }
 
-void TableRunner::Died(std::size_t e, Mismatch mismatch, const std::string& what, int signal,
-                       Cell& cell) {
+void TableRunner::Reopen(std::size_t e) {
   // The jump out of the engine left its series' bookkeeping behind the
   // unit: a new series loads its working word afresh.
   engines_[e]->CloseSeries();
   engines_[e]->OpenSeries(x87::SeriesFlags::PerOperation);
+}
+
+void TableRunner::Died(std::size_t e, Mismatch mismatch, const std::string& what, int signal,
+                       Cell& cell) {
   EngineSummary& summary = run_.summaries[e];
   ++summary.mismatches;
   ++run_.mismatches;
@@ -208,12 +295,13 @@ void TableRunner::Record(Mismatch mismatch, const std::string& signature, Cell& 
     run_.records.push_back(std::move(mismatch));
 }
 
-void TableRunner::CountExpected(const Expectation& pattern, Cell& cell) {
+void TableRunner::CountExpected(const std::vector<const Expectation*>& patterns, Cell& cell) {
   ++run_.expected;
   ++cell.expected;
-  if (std::find(cell.expectedBy.begin(), cell.expectedBy.end(), pattern.line) ==
-      cell.expectedBy.end())
-    cell.expectedBy.push_back(pattern.line);
+  for (const Expectation* pattern : patterns)
+    if (std::find(cell.expectedBy.begin(), cell.expectedBy.end(), pattern->line) ==
+        cell.expectedBy.end())
+      cell.expectedBy.push_back(pattern->line);
 }
 
 void TableRunner::CannotRead(const std::string& source, const std::string& why) {
@@ -265,7 +353,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
               "a unit case without its state after ('-> ...'); "
               "numeric-cases-generate --complete writes it");
         ++caseLines;
-        if (filters_.AcceptsUnit(x87::ControlWord(c.before.state.control)))
+        if (filters_.AcceptsUnit(c.opcode, x87::ControlWord(c.before.state.control)))
           RunStateCase(c, source, number, line);
       } catch (const conformance::CaseSyntaxError& error) {
         unreadable(line, error.what());
@@ -298,7 +386,6 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       auto run = [&] { computed = conformance::Run(described, *engines_[e]); };
       if (signal == 0) signal = Guarded(e, run);
       if (signal != 0) {
-        ++cell.wrongResults;
         Mismatch mismatch;
         mismatch.source = source;
         mismatch.line = number;
@@ -307,6 +394,18 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
         mismatch.op = c->op;
         mismatch.precision = c->precision;
         mismatch.rounding = c->rounding;
+        mismatch.engine = summary.engine;
+        mismatch.got.result = SignalName(signal);
+        AddToBaseline(mismatch, std::string(OperationName(c->op)), "result", SignalName(signal));
+        Reopen(e);
+        if (const Expectation* pattern =
+                judging_.expectations != nullptr
+                    ? judging_.expectations->Match(*c, SignalName(signal), {}, {}, true)
+                    : nullptr) {
+          CountExpected({pattern}, cell);
+          continue;
+        }
+        ++cell.wrongResults;
         Died(e, std::move(mismatch), std::string(OperationName(c->op)), signal, cell);
         continue;
       }
@@ -321,11 +420,26 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       const conformance::CaseFlags extra = got.flags & ~expected.flags;
       const std::string difference =
           wrongResult ? ResultDifference(expected.result, got.result) : std::string();
+      Mismatch mismatch;
+      mismatch.source = source;
+      mismatch.line = number;
+      mismatch.text = line;
+      mismatch.engine = summary.engine;
+      mismatch.expected = expected;
+      mismatch.got = got;
+      mismatch.missing = missing;
+      mismatch.extra = extra;
+      mismatch.op = c->op;
+      mismatch.precision = c->precision;
+      mismatch.rounding = c->rounding;
+      mismatch.difference = difference;
+      AddToBaseline(mismatch, std::string(OperationName(c->op)), wrongResult ? "result" : "flags",
+                    wrongResult ? difference : FlagsDetail(missing, extra));
       if (const Expectation* pattern =
               judging_.expectations != nullptr
                   ? judging_.expectations->Match(*c, difference, missing, extra, wrongResult)
                   : nullptr) {
-        CountExpected(*pattern, cell);
+        CountExpected({pattern}, cell);
         continue;
       }
       ++(wrongResult ? cell.wrongResults : cell.wrongFlagsOnly);
@@ -335,9 +449,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
         if ((missing.flags.Bits() >> bit) & 1U) ++summary.missing[bit];
         if ((extra.flags.Bits() >> bit) & 1U) ++summary.extra[bit];
       }
-      Record(
-          {source, number, line, summary.engine, expected, got, missing, extra, c->op, c->precision,
-           c->rounding, difference},
+      Record(std::move(mismatch),
           summary.engine + " " + std::string(OperationName(c->op)) +
               (wrongResult ? " result " + difference
                            : " flags missing:" + missing.Letters() + " extra:" + extra.Letters()),

@@ -20,15 +20,21 @@ namespace conformance {
 struct CommandLine;
 
 // Which cases of the tables to run; an empty set lets every value through.
+// --op names value operations and unit instructions alike: a value case
+// passes by its operation, a unit case by its instruction's mnemonic.
 struct Filters {
+  bool byOperation = false;  // an --op filter given
   std::set<Op> ops;
+  std::vector<std::string> instructions;  // mnemonics, '*' for any run of characters
   std::set<PrecisionControl> precisions;
   std::set<RoundingControl> roundings;
   bool Accepts(const conformance::Case& c) const;
-  // A unit case, by its control word before: none with an --op filter.
-  bool AcceptsUnit(x87::ControlWord word) const;
+  // A unit case, by its instruction and its control word before.
+  bool AcceptsUnit(std::uint16_t opcode, x87::ControlWord word) const;
   // Sets the filter an option names (--op, --pc, --rc) from a comma list of
-  // the tables' names; throws std::invalid_argument naming what is wrong.
+  // the tables' names (for --op, operations, instructions with '*', or
+  // "unit" for every unit case); throws std::invalid_argument naming what
+  // is wrong.
   void Select(std::string_view option, std::string_view list);
   // The filters --op, --pc and --rc of a command line; throws UsageError.
   static Filters Of(const CommandLine& line);
@@ -51,13 +57,29 @@ struct Mismatch {
   // For a wrong result, how it differs (ResultDifference); empty otherwise.
   std::string difference;
   // A whole-unit case: `expected` and `got` hold the state after it,
-  // `difference` the fields that differ.
+  // `difference` the fields that differ with what the side under test gave,
+  // `fields` the same with both sides and how they differ.
   bool unit = false;
+  std::string instruction;  // its mnemonic
+  std::vector<FieldDifference> fields;
+  StateCase unitExpected, unitGot;
   // The signal the side under test raised on the case ("SIGILL"), also its
   // `got.result`, with `difference` saying so; empty where it returned.
   std::string signal = {};
   // A wrong result (for a unit case, any wrong state), not the flags alone.
   bool OfResult() const { return unit || got.result != expected.result; }
+};
+
+// Mismatches one known-failure pattern would cover, with the precisions
+// and roundings a value case's came under: what --write-expect writes.
+struct BaselineGroup {
+  bool unit = false;
+  std::string op;      // the operation; a unit case's instruction
+  std::string kind;    // result or flags; a unit case's field (R* for a register)
+  std::string detail;  // as a pattern writes it
+  std::set<std::pair<PrecisionControl, RoundingControl>> cells;
+  long long count = 0;
+  Mismatch first;
 };
 
 // Mismatches alike: the same engine, operation and kind of fault (for a
@@ -118,6 +140,8 @@ struct TableRun {
   std::string expectationsUnreadable;     // why it could not be read: nothing was run
   std::vector<Mismatch> records;          // the first ones, as many as asked for
   std::vector<MismatchGroup> groups;      // every mismatch, in order of first appearance
+  // Every mismatch, a known failure or not, in order of first appearance.
+  std::vector<BaselineGroup> baseline;
   // Every line that could not be read is counted; the first few are kept,
   // so that memory stays flat whatever the input.
   static constexpr std::size_t kUnreadableKept = 20;
@@ -163,6 +187,8 @@ class TableRunner {
   Judging judging_;
   TableRun run_;
   std::map<std::string, std::size_t> groupIndex_;
+  std::map<std::tuple<bool, std::string, std::string, std::string>, std::size_t> baselineIndex_;
+  void AddToBaseline(const Mismatch& m, std::string op, std::string kind, std::string detail);
   // Per engine, each cell's place in the summary's map, by operation x PC x RC.
   std::map<std::size_t, std::vector<Cell*>> cellIndex_;
   // Around every call into an engine under test but the model, this
@@ -174,7 +200,7 @@ class TableRunner {
   // run's first records and its cell's.
   void Record(Mismatch mismatch, const std::string& signature, Cell& cell);
   // One a known failure fits, and which.
-  void CountExpected(const Expectation& pattern, Cell& cell);
+  void CountExpected(const std::vector<const Expectation*>& patterns, Cell& cell);
   // Calls `call` on engine `e`, through the guard where it has one: 0, or
   // the signal that ended it.
   template <class Call>
@@ -182,8 +208,10 @@ class TableRunner {
     if (!guarded_[e]) return call(), 0;
     return guard_->Run(call);
   }
-  // Counts and records a case on which engine `e` raised `signal` during
-  // `what` ("div", "DC D8") in `cell`, and sets the engine up again.
+  // Sets engine `e` up again after a signal ended a call into it.
+  void Reopen(std::size_t e);
+  // Counts and records a value case on which engine `e` raised `signal`
+  // during `what` ("div") in `cell`.
   void Died(std::size_t e, Mismatch mismatch, const std::string& what, int signal, Cell& cell);
   void RunStateCase(const StateCase& c, const std::string& source, long long number,
                     const std::string& line);

@@ -46,18 +46,24 @@ With "unit", whole-unit cases: COUNT random instructions from random whole
 states, or every instruction from edge states, each with the state, memory
 operand and EFLAGS the engine's unit leaves. --complete FILE writes FILE
 with each unit case's state after it (after "->") from the engine, its
-before-part and comments as they are, every other line unchanged: a way to
-write a table of one's own.
+before-part and comments as they are, every other line unchanged (each read
+as numeric-cases reads it: one it would refuse stops the run, named by its
+line): a way to write a table of one's own.
 
 options:
   --engine hardware|model  the engine that computes the results (default: the
                            machine's own x87 where the build has one)
   --op LIST, --pc LIST, --rc LIST
                            only these operations, precisions (64,53,24) and
-                           roundings (ne,dn,up,tz), each a comma list
+                           roundings (ne,dn,up,tz), each a comma list; in a
+                           unit table, --op names instructions by mnemonic
+                           ('*' for any run of characters: fld*, f*p; "unit"
+                           all) and a case goes by its control word before
   --operands-only          the cases without results ("OP PC RC A B"), for a
                            harness to complete with " -> RESULT FLAGS" and
-                           numeric-cases --reference to check
+                           numeric-cases --reference to check; with "unit",
+                           each state before alone ("unit INSN ... R7"), for
+                           " -> RESULT MEM EFLAGS CW SW TW FOP R0..R7"
   --list                   the operations and how a table writes their cases
   --help, --version
   --                       ends the options
@@ -126,21 +132,29 @@ int Failed() {
   return 2;
 }
 
-// A table of unit cases, random or systematic, from the engine's unit.
+// A table of unit cases, random or systematic, from the engine's unit; or
+// their states before alone, for a harness of its own to complete.
 int UnitTable(const std::vector<std::string>& words, const std::vector<std::string>& args,
-              const x87::X87Engine& engine) {
+              const x87::X87Engine& engine, const conformance::Filters& filters,
+              bool operandsOnly) {
   const bool systematic = words.size() == 1 && words[0] == "systematic";
   if (!systematic && words.size() != 2) Usage("unit: SEED COUNT or systematic");
   const conformance::UnitExecute unit = conformance::UnitOf(engine);
-  if (unit == nullptr) Usage("the " + std::string(engine.Name()) + " engine has no unit");
+  if (unit == nullptr && !operandsOnly)
+    Usage("the " + std::string(engine.Name()) + " engine has no unit");
   std::string arguments;
   for (const std::string& arg : args) arguments += " " + arg;
-  std::cout << conformance::kGeneratedHeader << arguments << "; expected states from "
-            << Source(engine) << "; " << conformance::kTrailerPromise << "\n";
+  std::cout << conformance::kGeneratedHeader << arguments << "; "
+            << (operandsOnly ? "states before only, for a harness to complete with ' -> RESULT "
+                               "MEM EFLAGS CW SW TW FOP R0..R7'"
+                             : "expected states from " + Source(engine))
+            << "; " << conformance::kTrailerPromise << "\n";
   long long written = 0;
   errno = 0;
-  const auto write = [&](const conformance::StateCase& c) {
-    std::cout << conformance::FormatStateCase(conformance::Run(c, unit)) << "\n";
+  const auto write = [&](conformance::StateCase c) {
+    if (!filters.AcceptsUnit(c.opcode, x87::ControlWord(c.before.state.control))) return;
+    c.expected = false;
+    std::cout << conformance::FormatStateCase(operandsOnly ? c : conformance::Run(c, unit)) << "\n";
     if (!std::cout) std::exit(Failed());
     ++written;
   };
@@ -169,11 +183,15 @@ int Complete(const std::string& path, const x87::X87Engine& engine) {
   long long number = 0;
   for (std::string text; std::getline(in, text);) {
     ++number;
-    if (!conformance::IsStateCase(text)) {
-      std::cout << text << "\n";
-      continue;
-    }
+    // As numeric-cases reads it: a byte-order mark before the first line
+    // alone is skipped, and every other line must read as a case or a comment.
+    if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     try {
+      if (!conformance::IsStateCase(text)) {
+        conformance::ParseCase(text);
+        std::cout << text << "\n";
+        continue;
+      }
       const auto hash = text.find('#');
       const std::string comment = hash == std::string::npos ? "" : "  " + text.substr(hash);
       const conformance::StateCase c = conformance::ParseStateCase(text);
@@ -228,7 +246,8 @@ int main(int argc, char** argv) {
   if (line.Has("--complete")) return Complete(line.Value("--complete"), *engine);
   const std::vector<std::string>& words = line.operands;
   if (!words.empty() && words[0] == "unit")
-    return UnitTable(std::vector<std::string>(words.begin() + 1, words.end()), args, *engine);
+    return UnitTable(std::vector<std::string>(words.begin() + 1, words.end()), args, *engine,
+                     filters, operandsOnly);
   const bool systematic = words.size() == 1 && words[0] == "systematic";
   if (!systematic && words.size() != 2)
     Usage(words.size() == 1 ? "'" + words[0] + "': SEED COUNT or systematic"

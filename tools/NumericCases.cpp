@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "conformance/Baseline.h"
 #include "conformance/CommandLine.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
@@ -41,15 +42,28 @@ options:
                                engine (an emulator's x87, say)
   --op LIST, --pc LIST, --rc LIST
                                only these operations, precisions (64,53,24) and
-                               roundings (ne,dn,up,tz), each a comma list (a unit
-                               case by its control word before; with --op, none)
-  --expect FILE                known failures, one a line: OP PC RC KIND DETAIL,
-                               '*' for any field; KIND result (DETAIL *, sign,
-                               exponent, last-place or more) or flags (DETAIL *,
-                               missing:LETTERS or extra:LETTERS). Mismatches a
-                               pattern fits are counted as expected, not failed;
-                               each pattern is listed with its count
+                               roundings (ne,dn,up,tz), each a comma list; --op
+                               also names unit instructions by mnemonic ('*' for
+                               any run of characters: fld*, f*p) and "unit" all
+                               unit cases; a unit case goes by its control word
+                               before for --pc and --rc
+  --expect FILE                known failures, one a line, '*' for any field:
+                               OP PC RC KIND DETAIL for value cases, KIND result
+                               (DETAIL *, sign, exponent, last-place or more) or
+                               flags (DETAIL *, missing:LETTERS, extra:LETTERS or
+                               missing:LETTERS,extra:LETTERS; "d+" for d among
+                               others); unit INSTRUCTION FIELD DETAIL for unit
+                               cases (a mnemonic and a field, result, MEM,
+                               EFLAGS, CW, SW, TW, FOP, R0..R7, with '*'
+                               wildcards; DETAIL * or how it differs: "SW C1,PE",
+                               "SW PE+", "R* last-place", "result fault").
+                               Mismatches patterns fit are counted as expected,
+                               not failed; each pattern is listed with its count
   --strict-expect              a pattern that fits nothing (stale) fails the run
+  --write-expect FILE          write every mismatch of the run to FILE as known
+                               failures, grouped, with each group's count and
+                               first case: the file --expect takes for the same
+                               run to pass (the exit status is the run's)
   --max-report N               mismatch records printed (default 20, 0 for all;
                                JUnit and TAP give each test its own first 5)
   --summary                    per engine: cases, wrong results and right results
@@ -99,6 +113,7 @@ int main(int argc, char** argv) {
                                                                    {"--label", true},
                                                                    {"--expect", true},
                                                                    {"--strict-expect"},
+                                                                   {"--write-expect", true},
                                                                    {"--op", true},
                                                                    {"--pc", true},
                                                                    {"--rc", true},
@@ -225,6 +240,17 @@ int main(int argc, char** argv) {
   if (expectations) {
     run.expectations = expectations->All();
     run.expectationsSource = expectations->Source();
+  }
+  if (line.Has("--write-expect")) {
+    const std::string path = line.Value("--write-expect");
+    errno = 0;
+    std::ofstream baseline(path);
+    if (baseline) conformance::WriteBaseline(baseline, run);
+    if (!baseline || !baseline.flush()) {
+      std::cerr << "numeric-cases: cannot write " << path << ": "
+                << (errno != 0 ? std::strerror(errno) : "a write error") << "\n";
+      return 2;
+    }
   }
   conformance::WriteReport(std::cout, run, report);
   errno = 0;

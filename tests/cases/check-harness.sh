@@ -3,7 +3,8 @@
 # the C library's long double) completes an --operands-only table, which
 # --reference model checks with records naming the harness by --label; the
 # harness's one fault (no denormal flag) is a known failure in --expect; the
-# JUnit and TAP reports are read by their readers' rules.
+# JUnit and TAP reports are read by their readers' rules; --write-expect
+# writes the known failures that pass the run.
 # Usage: check-harness.sh NUMERIC_CASES_GENERATE NUMERIC_CASES SOURCE_DIR
 set -euo pipefail
 generate=$1 run=$2
@@ -40,6 +41,17 @@ printf '* * * flags missing:d\nsqrt * * result *\n' >"$work/stale.txt"
 "$run" --reference model --expect "$work/stale.txt" --strict-expect "$work/completed.cases" \
   >/dev/null || status=$?
 check "a stale pattern fails with --strict-expect" 1 "$status"
+# The day a CI adopts the kit: the run's mismatches (the C library's flags
+# and the planted result) written as known failures, which pass the same run.
+"$run" --reference model --label my-harness --write-expect "$work/baseline.txt" "$work/wrong.cases" \
+  >/dev/null || true
+status=0
+"$run" --reference model --label my-harness --expect "$work/baseline.txt" --strict-expect \
+  "$work/wrong.cases" >"$work/baseline-run.txt" || status=$?
+check "--write-expect: the file, fed back, passes the same run" 0 "$status"
+check "--write-expect: every mismatch expected" yes \
+  "$(tail -1 "$work/baseline-run.txt" | grep -Eq '^[0-9]+ passed, 0 failed, [1-9][0-9]* expected$' && echo yes || echo no)"
+check "--write-expect: the planted result is one group of its own" 1 "$(grep -c ' result ' "$work/baseline.txt")"
 
 "$run" --reference model --label my-harness --format junit "$work/completed.cases" >"$work/junit.xml" || true
 check "JUnit: valid XML, a test per operation x PC x RC and one for the table, failures with counts" yes \

@@ -3,10 +3,14 @@
 through filters and in every format; the summary's counts add up to the
 mismatches, records name the original line, exit statuses are as documented.
 JUnit and TAP fail wherever the exit status does, and show known failures.
-Usage: check-runner.py NUMERIC_CASES TABLE (unit-boundaries.cases beside it)"""
+Unit cases gated by instruction, field and detail, and a run's mismatches
+written as known failures that pass it.
+Usage: check-runner.py NUMERIC_CASES TABLE NUMERIC_CASES_GENERATE
+(unit-boundaries.cases beside TABLE)"""
 import json
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -15,7 +19,7 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 from checks import Checks  # noqa: E402
 
-program, table = sys.argv[1:3]
+program, table, generator = sys.argv[1:4]
 check = Checks()
 lines = pathlib.Path(table).read_text().splitlines()
 # Plant two faults: a wrong flag on a case line, and a wrong result on another.
@@ -230,4 +234,106 @@ check("JUnit: their cases add up to the table's", sum(1 for line in units if lin
 check("JUnit: the planted fault fails unit fld1 alone, with its record", [("unit fld1", True)],
       [(name, f"line {fld1_at + 1}: unit D9E8 " in text and "\n  model differs from the table in " in text)
        for _, name, _, text in problems(root, "failure")])
+# Reader faults: a field is echoed escaped and cut, so a message stays whole and one line.
+nul = run("-", stdin="mul 64 ne 4001:9FF\0FF 3FFF:8000000000000000 -> 4001:9FFFFFFFFFFFFFFF -\n")
+check("a NUL inside a field: the message goes on past it", True,
+      "operand A '4001:9FF\\0FF' is not SSSS:MMMMMMMMMMMMMMMM" in nul.stdout)
+long_field = run("-", stdin="mul 64 ne 4001:" + "9" * 100000 + " 3FFF:8000000000000000 -> 4001:9FFFFFFFFFFFFFFF -\n")
+check("a 100,000-digit field: echoed cut, with its length", (True, True),
+      ("...' (100005 characters) is not" in long_field.stdout, len(long_field.stdout) < 1000))
+
+# Unit cases as a subject gives them, checked by reference: a flag of SW and a
+# register planted wrong.
+unit_lines = (pathlib.Path(table).parent / "unit-boundaries.cases").read_text().splitlines()
+units = [i for i, line in enumerate(unit_lines) if line.startswith("unit")]
+AFTER_SW, AFTER_R0 = 21, 24
+
+
+def planted_unit(line, field, flip):
+    fields = line.split("#")[0].split()
+    value = fields[field] if fields[field] != "=" else fields[field - 16]
+    fields[field] = flip(value)
+    return " ".join(fields)
+
+
+c1_at = units[2]
+unit_lines[c1_at] = planted_unit(unit_lines[c1_at], AFTER_SW, lambda sw: f"{int(sw, 16) ^ 0x0200:04X}")
+sign_at = next(i for i in units[3:] if any(f != "=" for f in unit_lines[i].split()[AFTER_R0:AFTER_R0 + 8]))
+register = AFTER_R0 + next(r for r, f in enumerate(unit_lines[sign_at].split()[AFTER_R0:AFTER_R0 + 8]) if f != "=")
+unit_lines[sign_at] = planted_unit(unit_lines[sign_at], register, lambda r: f"{int(r[0], 16) ^ 8:X}" + r[1:])
+unit_table = "\n".join(unit_lines) + "\n"
+subject = ["--reference", "model", "--label", "subject"]
+report = json.loads(run(*subject, "--format", "json", "-", stdin=unit_table).stdout)
+records = {r["line"]: r for r in report["records"]}
+check("unit records: the two planted lines", {c1_at + 1, sign_at + 1}, set(records))
+record = records.get(c1_at + 1, {})
+check("a unit record's JSON names its fields", (True, 8, True),
+      (all(k in record for k in ("insn", "instruction", "before", "expected", "mem", "eflags", "cw", "sw", "tw", "fop")),
+       len(record.get("registers", [])), record.get("insn") == unit_lines[c1_at].split()[1]))
+check("a unit record: SW on both sides, differing in C1", [("SW", "C1", True)],
+      [(f["field"], f["detail"], int(f["got"], 16) ^ int(f["expected"], 16) == 0x0200) for f in record.get("fields", [])])
+sign = records.get(sign_at + 1, {}).get("fields", [{}])[0]
+check("a unit record: the register planted, differing in its sign", (f"R{register - AFTER_R0}", "sign"),
+      (sign.get("field"), sign.get("detail")))
+text = run(*subject, "-", stdin=unit_table).stdout
+check("a unit record in text shows both sides", (True, True, True),
+      ("  subject differs from the reference (model) in SW C1\n" in text, "\n  subject gives SW " in text,
+       "\n  the reference (model) gives SW " in text))
+
+# Patterns for unit cases, and --op by instruction.
+work = pathlib.Path(tempfile.mkdtemp())
+known = work / "known.txt"
+c1_instruction = record.get("instruction", "?")
+for patterns, failed in ((f"unit {c1_instruction} SW C1\n", 1), ("unit * SW C1+\nunit * R* sign\n", 0),
+                         ("unit fld* SW SF\nunit * TW *\n", 2), ("unit * * *\n", 0)):
+    known.write_text(patterns)
+    result = run(*subject, "--expect", str(known), "-", stdin=unit_table)
+    check(f"--expect {patterns!r}: {failed} failed", (f" {failed} failed, ", 1 if failed else 0),
+          (re.search(r" \d+ failed, ", result.stdout.splitlines()[-1]).group(0), result.returncode))
+known.write_text("unit fldd SW SF\n")
+typo = run("--expect", str(known), "-", stdin=unit_table)
+check("--expect: a misspelt instruction is named", (2, True), (typo.returncode, "no instruction is named like 'fldd'" in typo.stderr))
+only_units = json.loads(run("--op", "unit", "--format", "json", "-", stdin=planted + unit_table).stdout)
+check("--op unit: the unit cases alone", len(units), only_units["cases"])
+fld = json.loads(run("--op", "fld*", "--format", "json", "--max-report", "0", "-", stdin=unit_table).stdout)
+check("--op fld*: unit cases of the fld family alone", (True, True),
+      (0 < fld["cases"] < len(units), all(r["instruction"].startswith("fld") for r in fld["records"])))
+check("--op: an unknown instruction is refused", 2, run("--op", "fldx", "-", stdin=unit_table).returncode)
+
+# A baseline in one step: the run's mismatches written, then fed back, pass it.
+both = planted + unit_table
+for what, args in (("engines against the table", []), ("a subject by reference", subject)):
+    baseline = work / "baseline.txt"
+    first = run(*args, "--write-expect", str(baseline), "-", stdin=both)
+    again = run(*args, "--expect", str(baseline), "--strict-expect", "-", stdin=both)
+    failed = int(re.search(r"(\d+) failed", first.stdout.splitlines()[-1]).group(1))
+    check(f"--write-expect, {what}: fed back, the same run passes", (1, 0, f"0 failed, {failed} expected"),
+          (first.returncode, again.returncode, again.stdout.splitlines()[-1].split(" passed, ")[-1]))
+    check(f"--write-expect, {what}: a comment per group with its count and first case", True,
+          all(re.match(r"# \d+ case\(s\), first standard input line \d+: ", line)
+              for line in baseline.read_text().split("\n\n")[1:]))
+check("--write-expect to a file it cannot write: exit 2 with the reason", (2, True),
+      (lambda r: (r.returncode, "No such file or directory" in r.stderr))(
+          run("--write-expect", "/nonexistent/known.txt", "-", stdin=both)))
+
+# States before alone, from the generator, completed by a harness (here the
+# generator itself, then planted wrong) and gated by their baseline.
+operands = subprocess.run([generator, "--operands-only", "--op", "unit", "unit", "3", "200"],
+                          capture_output=True, text=True).stdout
+check("--operands-only unit: states before alone", (True, True),
+      (all("->" not in line for line in operands.splitlines() if line.startswith("unit")), "cases 200" in operands))
+(work / "operands.cases").write_text(operands)
+completed = subprocess.run([generator, "--engine", "model", "--complete", str(work / "operands.cases")],
+                           capture_output=True, text=True).stdout.splitlines()
+cases_at = [i for i, line in enumerate(completed) if line.startswith("unit")]
+for i in cases_at[::7]:
+    completed[i] = planted_unit(completed[i], AFTER_SW, lambda sw: f"{int(sw, 16) ^ 0x0040:04X}")
+wrong = "\n".join(completed) + "\n"
+baseline = work / "unit-baseline.txt"
+first = run(*subject, "--write-expect", str(baseline), "-", stdin=wrong)
+again = run(*subject, "--expect", str(baseline), "--strict-expect", "-", stdin=wrong)
+check("a harness's unit table: wrong in SF, its baseline passes it", (1, 0, "0 failed", True),
+      (first.returncode, again.returncode, again.stdout.splitlines()[-1].split(", ")[1],
+       all(line.endswith(" SW SF") for line in baseline.read_text().splitlines() if line.startswith("unit"))))
+shutil.rmtree(work)
 check.finish("runner")

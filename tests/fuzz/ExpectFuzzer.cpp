@@ -1,10 +1,12 @@
-// The kit's own inputs on arbitrary text: a known-failures file, the filter
-// lists of --op, --pc and --rc, and the comparison of two results. Each
+// The kit's own inputs on arbitrary text: a known-failures file (value and
+// unit patterns, each meeting mismatches of every kind), the filter lists
+// of --op, --pc and --rc, and the comparison of two results. Each
 // either reads or says what is wrong; none may crash.
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "conformance/Expectations.h"
 #include "conformance/TableRun.h"
@@ -19,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.op = x87::Op::Mul;
     expectations.Match(c, "last-place", x87::X87Flag::Denormal, {}, false);
     expectations.Match(c, "sign", {}, {}, true);
+    // And a unit case wrong in each kind of field.
+    const std::vector<conformance::FieldDifference> unit = {
+        {"SW", "3800", "3A00", "C1", 1U << 9},
+        {"R3", "3FFF:8000000000000000", "BFFF:8000000000000000", "sign", 0},
+        {"MEM", "00", "01", "*", 0}};
+    expectations.MatchUnit("fld1", unit);
+    expectations.MatchUnit(text.substr(0, 8), {{"result", "ok", "fault", "fault", 0}});
   } catch (const std::invalid_argument&) {
   }
   for (const char* option : {"--op", "--pc", "--rc"}) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "conformance/Case.h"
 
 namespace {
@@ -81,6 +83,35 @@ TEST(CaseTable, MalformedLinesSayWhatIsWrong) {
       ADD_FAILURE() << "accepted: " << c.line;
     } catch (const conformance::CaseSyntaxError& error) {
       EXPECT_THAT(error.what(), testing::HasSubstr(c.message)) << c.line;
+    }
+  }
+}
+
+// A field that cannot be read is echoed whole and on one line: a control
+// byte escaped (a NUL cut the message short once), a long field cut to its
+// start with its length, a byte-order mark past the first line named.
+TEST(CaseTable, AnUnreadableFieldIsEchoedEscapedAndCut) {
+  const std::string b = " 3FFF:8000000000000000 -> 4001:9FFFFFFFFFFFFFFF -";
+  const struct {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {std::string("mul 64 ne 4001:9FF\0FF", 21) + b,
+       "operand A '4001:9FF\\0FF' is not SSSS:MMMMMMMMMMMMMMMM"},
+      {"mul 64 ne 4001:9F\x1B[2J" + b, "operand A '4001:9F\\x1B[2J' is not"},
+      {"mul 64 ne 4001:" + std::string(100000, '9') + b,
+       "operand A '4001:" + std::string(27, '9') + "...' (100005 characters) is not"},
+      {"mull\\" + std::string(60, 'l') + " 64 ne 4001:9FFFFFFFFFFFFFFF" + b,
+       "unknown operation 'mull\\\\" + std::string(27, 'l') + "...' (65 characters)"},
+      {"\xEF\xBB\xBFmul 64 ne 4001:9FFFFFFFFFFFFFFF" + b, "a byte-order mark"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseCase(c.line);
+      ADD_FAILURE() << "accepted: " << c.line.substr(0, 80);
+    } catch (const conformance::CaseSyntaxError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(c.message)) << c.line.substr(0, 80);
+      EXPECT_LT(std::string(error.what()).size(), 200U);
     }
   }
 }

@@ -1,12 +1,17 @@
 // A table's C1 marks judged by a run: the promise in a table's header makes
 // an unmarked line expect C1 clear. Each test of the CI reports keeps its own
-// first records, whatever the run's budget.
+// first records, whatever the run's budget. Known failures: what each kind of
+// pattern fits, what a malformed one is told, and a run's own mismatches
+// written as known failures that pass it. A subject that dies on a case.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sstream>
 #include <string>
 
+#include "conformance/Baseline.h"
+#include "conformance/Expectations.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
 #include "explain/RecordingEngine.h"
@@ -144,6 +149,30 @@ TEST(TableRun, ASubjectThatDiesOnOneCaseFailsItAndRunsTheRest) {
   EXPECT_NE(json.str().find("\"signal\": \"SIGILL\""), std::string::npos) << json.str();
 }
 
+// A case that died is a known failure like any other: the baseline names
+// the signal as its result, and fed back the run passes.
+TEST(TableRun, ACaseThatDiedIsWrittenAsAKnownFailure) {
+  x87::ModelX87Engine model;
+  DiesOnDivide subject(model);
+  const std::string table =
+      Completed("div 24 up 3FFF:8000000000000000 4000:C000000000000000") + "\n" +
+      Completed("add 24 up 3FFF:8000000000000000 3FE1:8000000000000000") + "\n";
+  conformance::TableRunner first({&subject}, {}, 0);
+  std::istringstream in(table);
+  ASSERT_TRUE(first.Read(in, "table"));
+  std::ostringstream written;
+  conformance::WriteBaseline(written, first.Result());
+  EXPECT_NE(written.str().find("\ndiv * * result SIGILL\n"), std::string::npos)
+      << written.str();
+  std::istringstream file(written.str());
+  conformance::Expectations known = conformance::Expectations::Read(file, "known.txt");
+  conformance::TableRunner again({&subject}, {}, 0, {nullptr, "", &known});
+  std::istringstream in2(table);
+  ASSERT_TRUE(again.Read(in2, "table"));
+  EXPECT_EQ(again.Result().mismatches, 0);
+  EXPECT_EQ(again.Result().expected, 1);
+}
+
 #if defined(X87_HARDWARE_ENGINE)
 // The host's unit dying in the middle of an operation: after an add under
 // the case's own word (which the engine then takes as loaded) and with
@@ -182,5 +211,179 @@ TEST(TableRun, TheHostsUnitRunsOnRightAfterDyingMidOperation) {
 }
 #endif
 #endif
+conformance::Expectations Patterns(const std::string& text) {
+  std::istringstream in(text);
+  return conformance::Expectations::Read(in, "known.txt");
+}
+
+conformance::CaseFlags Flags(unsigned bits, bool c1 = false) {
+  return {x87::X87Flags::FromBits(bits), c1};
+}
+
+// A flags pattern names each side exactly, or with "+" the letters among
+// others; a side it does not name must be right.
+TEST(KnownFailures, AFlagsPatternNamesSetsExactlyOrAmongOthers) {
+  constexpr unsigned d = 0x02, p = 0x20, u = 0x10;
+  const struct {
+    const char* detail;
+    conformance::CaseFlags missing, extra;
+    bool fits;
+  } cases[] = {
+      {"missing:d", Flags(d), {}, true},
+      {"missing:d", Flags(d, true), {}, false},
+      {"missing:d", Flags(d), Flags(p), false},
+      {"missing:d+", Flags(d), {}, true},
+      {"missing:d+", Flags(d, true), {}, true},
+      {"missing:d+", Flags(d | u), {}, true},
+      {"missing:d+", Flags(0, true), {}, false},
+      {"missing:d+", Flags(d), Flags(p), false},
+      {"missing:d^", Flags(d, true), {}, true},
+      {"extra:p", {}, Flags(p), true},
+      {"extra:p", Flags(d), Flags(p), false},
+      {"missing:d,extra:p", Flags(d), Flags(p), true},
+      {"missing:d,extra:p", Flags(d), {}, false},
+      {"missing:d,extra:p+", Flags(d), Flags(u | p), true},
+      {"missing:d+,extra:p", Flags(d | u), Flags(u | p), false},
+      {"*", Flags(d), Flags(p), true},
+  };
+  conformance::Case c{};
+  c.op = x87::Op::Add;
+  for (const auto& k : cases) {
+    conformance::Expectations e = Patterns(std::string("add * * flags ") + k.detail);
+    EXPECT_EQ(e.Match(c, "", k.missing, k.extra, false) != nullptr, k.fits)
+        << k.detail << " on missing " << k.missing.Letters() << ", extra " << k.extra.Letters();
+  }
+}
+
+TEST(KnownFailures, AMalformedPatternSaysWhatIsWrong) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"mull * * * *", "line 1: unknown operation 'mull'"},
+      {std::string("mu\0l * * * *", 12), "unknown operation 'mu\\0l'"},
+      {"# a comment\n" + std::string(100, 'm') + " * * * *", "line 2: unknown operation 'mmmm"},
+      {"add * *", "expected 5 fields, OP PC RC KIND DETAIL, or 4 for a unit case"},
+      {"* * * flags missing:", "a flags detail is"},
+      {"* * * flags missing:d++", "a flags detail is"},
+      {"* * * flags extra:p,missing:d", "a flags detail is"},
+      {"* * * flags missing:pd", "a flags detail is"},
+      {"unit fld SW", "expected 4 fields for a unit case, unit INSTRUCTION FIELD DETAIL"},
+      {"unit fldd SW SF", "no instruction is named like 'fldd'"},
+      {"unit * XW *", "no field is named like 'XW'"},
+      {"unit * SW XF",
+       "SW's detail is * or a comma list of IE DE ZE OE UE PE SF ES C0 C1 C2 TOP C3 B"},
+      {"unit * SW SF,", "SW's detail"},
+      {"unit * CW SF", "CW's detail is * or a comma list of IM DM ZM OM UM PM PC RC IC"},
+      {"unit * * C1", "the fields like '*' differ in different ways"},
+      {"unit * *W C1", "the fields like '*W' differ in different ways"},
+      {"unit * R* up", "a register's detail is *, sign, exponent, last-place or more"},
+      {"unit * R* sign+", "a register's detail"},
+      {"unit * result done", "the result's detail is *, ok, fault, unsupported or the signal"},
+      {"unit * MEM last-place", "MEM takes no detail but '*'"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Patterns(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(c.message)) << c.text;
+      EXPECT_LT(std::string(error.what()).size(), 300U) << c.text;
+    }
+  }
+  EXPECT_EQ(
+      Patterns("unit fld* SW SF\nunit * TW *\nunit f*p R* last-place\nunit * SW C1,PE+\n"
+               "unit fnstsw MEM *\nunit * EFLAGS ZF,CF\nunit * result fault\nunit * TW R0,R7\n")
+          .All()
+          .size(),
+      8U);
+}
+
+const std::string kEmpty =
+    " 0000:0000000000000000 0000:0000000000000000 0000:0000000000000000 0000:0000000000000000 "
+    "0000:0000000000000000 0000:0000000000000000 0000:0000000000000000 0000:0000000000000000";
+// fld1 from fninit's state, as the model gives it, then as subjects wrong in
+// one way or another give it.
+const std::string kFld1 = "unit D9E8 - 0000 037F 0000 FFFF 0000" + kEmpty + " -> ok = = = ";
+const std::string kRight = kFld1 + "3800 3FFF 01E8 = = = = = = = 3FFF:8000000000000000";
+const std::string kWrongC1 = kFld1 + "3A00 3FFF 01E8 = = = = = = = 3FFF:8000000000000000";
+const std::string kWrongC1AndSign = kFld1 + "3A00 3FFF 01E8 = = = = = = = BFFF:8000000000000000";
+const std::string kWrongTag = kFld1 + "3800 7FFF 01E8 = = = = = = = 3FFF:8000000000000000";
+const std::string kFault =
+    "unit D9E8 - 0000 037F 0000 FFFF 0000" + kEmpty + " -> fault = = = = = = = = = = = = = =";
+
+conformance::TableRun RunSubject(const std::string& table, conformance::Expectations* known) {
+  const x87::ModelX87Engine model;
+  conformance::TableRunner runner({&model}, {}, 0, {&model, "subject", known});
+  std::istringstream in(table);
+  runner.Read(in, "table");
+  return runner.Result();
+}
+
+// A unit case is a known failure when each field it differs in fits a
+// pattern for its instruction, or its result does.
+TEST(KnownFailures, UnitPatternsCoverEachFieldACaseDiffersIn) {
+  const struct {
+    std::string subject;
+    const char* patterns;
+    long long failed;
+  } cases[] = {
+      {kWrongC1, "unit fld1 SW C1", 0},
+      {kWrongC1, "unit fld* SW *", 0},
+      {kWrongC1, "unit fld SW C1", 1},  // fld is another instruction
+      {kWrongC1, "unit * SW C1+", 0},
+      {kWrongC1, "unit * SW C1,PE", 1},  // exactly C1 and PE
+      {kWrongC1, "unit * SW PE+", 1},
+      {kWrongC1AndSign, "unit fld1 SW C1", 1},  // the register is no known failure
+      {kWrongC1AndSign, "unit fld1 SW C1\nunit fld1 R* sign", 0},
+      {kWrongC1AndSign, "unit fld1 SW C1\nunit fld1 R7 exponent", 1},
+      {kWrongC1AndSign, "unit * * *", 0},
+      {kWrongTag, "unit * TW R7", 0},
+      {kWrongTag, "unit * TW R6", 1},
+      {kFault, "unit * result fault", 0},  // the rest follows from the result
+      {kFault, "unit * SW *\nunit * TW *\nunit * FOP *\nunit * R* *", 1},
+      {kWrongC1, "* * * * *", 1},  // value patterns fit value cases alone
+  };
+  for (const auto& c : cases) {
+    conformance::Expectations known = Patterns(c.patterns);
+    const conformance::TableRun run = RunSubject(c.subject + "\n" + kRight + "\n", &known);
+    EXPECT_EQ(run.mismatches, c.failed) << c.patterns << "\non " << c.subject;
+    EXPECT_EQ(run.expected, 1 - c.failed) << c.patterns;
+  }
+}
+
+// What --write-expect writes: every mismatch, known failure or not, as
+// patterns --expect takes and that pass the same run, `*` only where a
+// fault came under every precision or rounding the run had.
+TEST(KnownFailures, ARunsBaselinePassesTheSameRun) {
+  const std::string table =
+      "# C1 shown as ^\n"
+      // rint 1.5: its flags wrong under two roundings, its result under a third.
+      "rint 64 up 3FFF:C000000000000000 - -> 4000:8000000000000000 p\n"
+      "rint 53 up 3FFF:C000000000000000 - -> 4000:8000000000000000 p\n"
+      "rint 64 dn 3FFF:C000000000000000 - -> 3FFF:8000000000000001 p\n"
+      "rint 64 tz 3FFF:C000000000000000 - -> 3FFF:8000000000000000 p\n"
+      // the flags wrong both ways, under the one rounding add ran under.
+      "add 64 ne 3FFF:8000000000000000 3FFF:8000000000000000 -> 4000:8000000000000000 p\n" +
+      kWrongC1AndSign + "\n" + kFault + "\n" + kRight + "\n";
+  conformance::Expectations known = Patterns("rint * * result *");
+  const conformance::TableRun first = RunSubject(table, &known);
+  EXPECT_EQ(first.mismatches, 5);
+  EXPECT_EQ(first.expected, 1);
+  std::ostringstream written;
+  conformance::WriteBaseline(written, first);
+  const std::string file = written.str();
+  for (const char* pattern :
+       {"\nrint 53 * flags missing:^\nrint 64 up flags missing:^\n",
+        "\nrint 64 dn result last-place\n", "\nadd * * flags extra:p\n", "\nunit fld1 SW C1\n",
+        "\nunit fld1 R* sign\n", "\nunit fld1 result fault\n",
+        "# 2 case(s), first table line 2: rint 64 up"})
+    EXPECT_THAT(file, testing::HasSubstr(pattern));
+  conformance::Expectations baseline = Patterns(file);
+  const conformance::TableRun again = RunSubject(table, &baseline);
+  EXPECT_EQ(again.mismatches, 0) << file;
+  EXPECT_EQ(again.expected, 6);
+  for (const conformance::Expectation& e : baseline.All()) EXPECT_NE(e.matched, 0) << e.text;
+}
 
 }  // namespace
