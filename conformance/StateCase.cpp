@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "conformance/Case.h"
 #include "conformance/EchoedText.h"
@@ -117,7 +118,9 @@ std::vector<std::string> SideText(const UnitSide& s, const UnitSide* same) {
   return out;
 }
 
-constexpr const char* kResults[] = {"ok", "fault", "unsupported"};
+// As x87_execute returns them; a runner's own calls never give the last,
+// but a unit under test might.
+constexpr const char* kResults[] = {"ok", "fault", "unsupported", "bad-argument"};
 
 }  // namespace
 
@@ -134,7 +137,10 @@ std::string InstructionText(std::uint16_t opcode) {
   return HexDigits(0xD8U | (opcode >> 8), 2) + HexDigits(opcode & 0xFFU, 2);
 }
 
-std::string_view ResultName(int result) { return kResults[result]; }
+std::string_view ResultName(int result) {
+  return result >= 0 && result < static_cast<int>(std::size(kResults)) ? kResults[result]
+                                                                        : "no such result";
+}
 
 int OperandBytes(std::uint16_t opcode) {
   const unsigned group = (opcode >> 8) & 7U, modrm = opcode & 0xFFU, reg = (modrm >> 3) & 7U;
@@ -200,7 +206,7 @@ std::string FormatStateCase(const StateCase& c) {
   for (const std::string& field : SideText(c.before, nullptr)) line += ' ' + field;
   if (!c.expected) return line;
   line += " -> ";
-  line += kResults[c.result];
+  line += ResultName(c.result);
   for (const std::string& field : SideText(c.after, &c.before)) line += ' ' + field;
   return line;
 }
@@ -241,7 +247,8 @@ std::vector<FieldDifference> StateDifferences(const StateCase& expected, const S
   std::vector<FieldDifference> differs;
   if (expected.result != got.result)
     differs.push_back(
-        {"result", kResults[expected.result], kResults[got.result], kResults[got.result], 0});
+        {"result", std::string(ResultName(expected.result)), std::string(ResultName(got.result)),
+         std::string(ResultName(got.result)), 0});
   const std::vector<std::string> a = SideText(expected.after, nullptr),
                                  b = SideText(got.after, nullptr);
   const std::uint32_t words[2][4] = {
