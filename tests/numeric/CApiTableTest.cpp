@@ -33,14 +33,22 @@ OutcomeBits Rounded(x87_result r) {
 }
 OutcomeBits Stored(x87_bits_result r) { return {{r.bits, 0, 0}, FlagsOf(r.status, true)}; }
 
-// C3 C2 C0 of a compare: less C0, equal C3, greater none, unordered all three.
+// The position of `codes` (C3 C2 C0) in `table`, or the table's size for
+// codes it does not hold, which no case expects.
+template <std::size_t N>
+std::uint64_t IndexOf(unsigned codes, const unsigned (&table)[N]) {
+  std::uint64_t i = 0;
+  while (i < N && table[i] != codes) ++i;
+  return i;
+}
+
+constexpr unsigned kCodes = X87_C0 | X87_C2 | X87_C3;
+
+// C3 C2 C0 of a compare, in the order of Comparison: less C0, equal C3,
+// greater none, unordered all three.
 OutcomeBits Compared(std::uint16_t status) {
-  const unsigned codes = status & (X87_C0 | X87_C2 | X87_C3);
-  const x87::Comparison outcome = codes == X87_C0   ? x87::Comparison::Less
-                                  : codes == X87_C3 ? x87::Comparison::Equal
-                                  : codes == 0      ? x87::Comparison::Greater
-                                                    : x87::Comparison::Unordered;
-  return {{static_cast<std::uint64_t>(outcome), 0, 0}, FlagsOf(status, false)};
+  static constexpr unsigned kOutcomes[] = {X87_C0, X87_C3, 0, kCodes};
+  return {{IndexOf(status & kCodes, kOutcomes), 0, 0}, FlagsOf(status, false)};
 }
 
 // The quotient's low bits in C0 C3 C1, an incomplete reduction in C2.
@@ -52,16 +60,11 @@ OutcomeBits Remainder(x87_result r) {
   return {{r.significand, r.sign_exponent, quotient | incomplete}, FlagsOf(r.status, false)};
 }
 
-// fxam's class in C3 C2 C0 (in the order of ValueClass), its sign in C1.
+// fxam's class in C3 C2 C0, in the order of ValueClass; its sign in C1.
 OutcomeBits Examined(std::uint16_t status) {
-  const unsigned codes = status & (X87_C0 | X87_C2 | X87_C3);
-  const x87::ValueClass kind = codes == 0                 ? x87::ValueClass::Unsupported
-                               : codes == X87_C0          ? x87::ValueClass::NaN
-                               : codes == X87_C2          ? x87::ValueClass::Normal
-                               : codes == (X87_C2 | X87_C0) ? x87::ValueClass::Infinity
-                               : codes == X87_C3          ? x87::ValueClass::Zero
-                                                          : x87::ValueClass::Denormal;
-  return {{static_cast<std::uint64_t>(kind), (status & X87_C1) != 0 ? 1U : 0U, 0},
+  static constexpr unsigned kClasses[] = {0,      X87_C0, X87_C2, X87_C2 | X87_C0,
+                                          X87_C3, X87_C3 | X87_C2};
+  return {{IndexOf(status & kCodes, kClasses), (status & X87_C1) != 0 ? 1U : 0U, 0},
           FlagsOf(status, false)};
 }
 
