@@ -62,7 +62,7 @@ OutcomeBits Remainder(x87_result r) {
 
 // fxam's class in C3 C2 C0, in the order of ValueClass; its sign in C1.
 OutcomeBits Examined(std::uint16_t status) {
-  static constexpr unsigned kClasses[] = {0,      X87_C0, X87_C2, X87_C2 | X87_C0,
+  static constexpr unsigned kClasses[] = {0,      X87_C0,         X87_C2, X87_C2 | X87_C0,
                                           X87_C3, X87_C3 | X87_C2};
   return {{IndexOf(status & kCodes, kClasses), (status & X87_C1) != 0 ? 1U : 0U, 0},
           FlagsOf(status, false)};
