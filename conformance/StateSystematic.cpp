@@ -140,8 +140,8 @@ void SystematicStateCases(const std::function<void(const StateCase&)>& use) {
         StateCase c;
         c.opcode = form.opcode;
         const bool full = value == kValues.size() + 1, coded = value == kValues.size() + 2;
-        const std::size_t top = full ? 4 : coded ? 6 : value;
-        c.before.state = EdgeState(control, top, full, coded ? kConditionCodes : 0);
+        const std::size_t topValue = full ? 4 : coded ? 6 : value;
+        c.before.state = EdgeState(control, topValue, full, coded ? kConditionCodes : 0);
         std::uint8_t memory[108] = {};
         EdgeOperand(form.operand, n, memory);
         c.before.memory.assign(memory, memory + OperandBytes(form.opcode));
