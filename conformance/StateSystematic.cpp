@@ -37,6 +37,8 @@ constexpr std::array<x87_f80, 17> kValues = {{
 constexpr std::array<std::uint16_t, 8> kControls = {0x037F, 0x0340, 0x1332, 0x077F,
                                                     0x0B7F, 0x0F7F, 0x007F, 0x027F};
 
+constexpr std::uint16_t kConditionCodes = X87_C0 | X87_C1 | X87_C2 | X87_C3;
+
 // CF, ZF, PF alone and together, for fcmov; the rest leave them.
 constexpr std::array<std::uint32_t, 8> kEflags = {0x000, 0x001, 0x040, 0x004,
                                                   0x041, 0x045, 0x800, 0x080};
@@ -103,12 +105,14 @@ void EdgeOperand(UnitOperand operand, std::size_t n, std::uint8_t* at) {
 }
 
 // ST(0) = the `value`th edge value (kValues.size(): empty), ST(1) = 1.5,
-// the rest empty; or, `full`, every register holding a value.
-x87_state EdgeState(std::uint16_t control, std::size_t value, bool full) {
+// the rest empty; or, `full`, every register holding a value. `codes`: the
+// condition codes the state starts with, to show which an instruction
+// leaves and which it clears.
+x87_state EdgeState(std::uint16_t control, std::size_t value, bool full, std::uint16_t codes) {
   x87_state s;
   x87_init(&s);
   s.control = control;
-  s.status = 6 << 11;
+  s.status = static_cast<std::uint16_t>(6 << 11 | codes);
   for (int r = 0; r < 8; ++r) s.registers[r] = kValues[static_cast<std::size_t>(r) * 2];
   s.tag = full ? 0x0000 : 0x0FFF;  // physical 6 and 7 in use
   if (value < kValues.size()) {
@@ -130,11 +134,14 @@ void SystematicStateCases(const std::function<void(const StateCase&)>& use) {
   std::size_t n = 0;
   for (const UnitForm& form : UnitForms())
     for (const std::uint16_t control : kControls)
-      for (std::size_t value = 0; value <= kValues.size() + 1; ++value, ++n) {
+      // Each value, an empty ST(0), a full stack, and 2.5 over 1.5 with
+      // every condition code set (no other state sets them).
+      for (std::size_t value = 0; value <= kValues.size() + 2; ++value, ++n) {
         StateCase c;
         c.opcode = form.opcode;
-        const bool full = value == kValues.size() + 1;
-        c.before.state = EdgeState(control, full ? 4 : value, full);
+        const bool full = value == kValues.size() + 1, coded = value == kValues.size() + 2;
+        const std::size_t topValue = full ? 4 : coded ? 6 : value;
+        c.before.state = EdgeState(control, topValue, full, coded ? kConditionCodes : 0);
         std::uint8_t memory[108] = {};
         EdgeOperand(form.operand, n, memory);
         c.before.memory.assign(memory, memory + OperandBytes(form.opcode));

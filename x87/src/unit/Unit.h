@@ -103,13 +103,15 @@ bool Unit::Deliver(int dest, ExtendedResult r, Rebiased rebiased) {
     }
   if (raised.Has(X87Flag::Overflow) && !Masked(X87Flag::Overflow)) {
     r = rebiased(-kWrapBias);
-    // Out of range even so: an infinity, rounded up.
+    // Out of range even so (fscale alone gets there): an infinity, rounded
+    // up, under every rounding.
     if (r.flags.Has(X87Flag::Overflow)) r = {model::Infinity(r.value().Negative()), r.flags, true};
     r.flags = r.flags | X87Flag::Overflow | (raised & X87Flag::Denormal);
   } else if (!Masked(X87Flag::Underflow) && Tiny(r)) {
     r = rebiased(kWrapBias);
-    // Out of range even so: a zero.
-    if (Tiny(r)) r = {model::Zero(r.value().Negative()), r.flags, false};
+    // Out of range even so (fscale alone gets there): a zero, inexact
+    // whatever it lost, under every rounding.
+    if (Tiny(r)) r = {model::Zero(r.value().Negative()), r.flags | X87Flag::Precision, false};
     r.flags = r.flags | X87Flag::Underflow | (raised & X87Flag::Denormal);
   }
   SetSt(dest, r.value());
