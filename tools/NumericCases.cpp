@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "conformance/CommandLine.h"
+#include "conformance/ExecutorEngine.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
 #include "x87/ControlLists.h"
@@ -36,6 +37,12 @@ options:
   --reference hardware|model   check the table's own results (a harness's, on lines
                                from numeric-cases-generate --operands-only) against
                                this engine's, instead of engines against the table
+  --executor COMMAND           run the cases on an executor (executors/): the
+                               shell COMMAND reads a job on standard input and
+                               writes its results on standard output; the tables
+                               are read twice, to gather the job and to judge
+  --executor-image 108|94      the executor's save image: 32-bit protected mode's
+                               (default) or real mode's (the DOS executor)
   --label NAME                 what the side under test is called in every record
                                and summary: the subject with --reference, else the
                                engine (an emulator's x87, say)
@@ -90,6 +97,8 @@ int main(int argc, char** argv) {
                                                                    {"--engine", true},
                                                                    {"--reference", true},
                                                                    {"--label", true},
+                                                                   {"--executor", true},
+                                                                   {"--executor-image", true},
                                                                    {"--expect", true},
                                                                    {"--strict-expect"},
                                                                    {"--op", true},
@@ -152,6 +161,19 @@ int main(int argc, char** argv) {
     Usage("--engine '" + engineName + "': this build has no such engine");
   }
 
+  std::optional<conformance::ExecutorRun> executor;
+  if (line.Has("--executor")) {
+    if (line.Has("--engine") || line.Has("--reference"))
+      Usage("--executor is the engine under test: no --engine or --reference with it");
+    const std::string image = line.Value("--executor-image", "108");
+    if (image != "108" && image != "94") Usage("--executor-image '" + image + "': 108 or 94");
+    executor.emplace(line.Value("--executor"), image == "94" ? conformance::SaveImage::Real94
+                                                             : conformance::SaveImage::Protected108);
+    engines = {&executor->Engine()};
+  } else if (line.Has("--executor-image")) {
+    Usage("--executor-image needs --executor COMMAND");
+  }
+
   std::optional<conformance::Expectations> expectations;
   if (!expectFile.empty()) {
     errno = 0;
@@ -177,29 +199,56 @@ int main(int argc, char** argv) {
     if (judging.reference == nullptr)
       Usage("--reference '" + referenceName + "': this build has no such engine");
   }
-  conformance::TableRunner runner(engines, filters, maxReport, judging);
-  if (files.empty() || (files.size() == 1 && files[0] == "-")) {
-    // A read error ends the lines early: what was read is no verdict.
-    if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0) {
-      std::cerr << "numeric-cases: cannot read standard input\n";
-      return 2;
+  // With an executor the tables are read twice, to gather its job and to
+  // judge its results: standard input is kept for the second reading.
+  std::optional<std::string> keptInput;
+  const auto readTables = [&](conformance::TableRunner& into) {
+    if (files.empty() || (files.size() == 1 && files[0] == "-")) {
+      if (executor && !keptInput) {
+        std::ostringstream text;
+        text << std::cin.rdbuf();
+        keptInput = text.str();
+      }
+      std::istringstream kept(keptInput.value_or(""));
+      std::istream& in = keptInput ? kept : std::cin;
+      // A read error ends the lines early: what was read is no verdict.
+      if (!into.Read(in, "standard input") || std::ferror(stdin) != 0) {
+        std::cerr << "numeric-cases: cannot read standard input\n";
+        return false;
+      }
+      return true;
     }
-  } else {
     for (const std::string& name : files) {
       std::error_code error;
       if (std::filesystem::is_directory(name, error)) {
         std::cerr << "numeric-cases: cannot read " << name << ": it is a directory\n";
-        return 2;
+        return false;
       }
       errno = 0;
       std::ifstream file(name, std::ios::binary);
-      if (!file || !runner.Read(file, name)) {
+      if (!file || !into.Read(file, name)) {
         std::cerr << "numeric-cases: cannot read " << name << ": "
                   << (errno != 0 ? std::strerror(errno) : "a read error") << "\n";
-        return 2;
+        return false;
       }
     }
+    return true;
+  };
+  if (executor) {
+    conformance::TableRunner gathering(engines, filters, 1);
+    if (!readTables(gathering)) return 2;
+    try {
+      executor->Run();
+    } catch (const conformance::ExecutorError& error) {
+      std::cerr << "numeric-cases: " << error.what() << "\n";
+      return 2;
+    }
+    for (const auto& [number, records] : executor->OtherExceptions())
+      std::cerr << "numeric-cases: the executor took exception " << number << " in " << records
+                << " instructions (reported unsupported)\n";
   }
+  conformance::TableRunner runner(engines, filters, maxReport, judging);
+  if (!readTables(runner)) return 2;
   conformance::TableRun run = runner.Result();
   if (expectations) run.expectations = expectations->All();
   conformance::WriteReport(std::cout, run, report);
