@@ -75,14 +75,16 @@ int ExecutorRun::Execute(x87_state* s, std::uint16_t opcode, void* memory, std::
   if (found == run.index_.end())
     throw std::logic_error("an instruction that the first reading did not gather");
   const ExecutorOutput& out = run.results_[found->second];
-  // #MF comes before the instruction, which changes nothing; the state
-  // saved after it has been through the signal's delivery (the kernel's own
-  // save and restore, which may drop FOP), no part of the unit.
-  if (out.result == X87_OK) *s = out.state;
-  if (out.result == X87_OK && kind == Kind::Ordinary) s->last_opcode = opcode;
+  // An exception comes before the instruction, which changes nothing; what
+  // the executor saved after it has been through the exception's handling
+  // (a signal's delivery, whose save and restore may drop FOP; a handler's
+  // own flags), no part of the unit.
+  if (out.result != X87_OK) return out.result;
+  *s = out.state;
+  if (kind == Kind::Ordinary) s->last_opcode = opcode;
   if (!out.memory.empty()) std::memcpy(memory, out.memory.data(), out.memory.size());
   if (eflags != nullptr) *eflags = (*eflags & ~0x8D5U) | out.eflags;
-  return out.result;
+  return X87_OK;
 }
 
 void ExecutorRun::Run() {
