@@ -34,6 +34,7 @@ case $emulator in
   bochs)
     cat > "$dir/bochsrc" <<RC
 megs: 64
+cpu: model=core2_penryn_t9600
 romimage: file=/usr/share/bochs/BIOS-bochs-latest
 vgaromimage: file=/usr/share/bochs/VGABIOS-lgpl-latest
 ata0: enabled=1, ioaddr1=0x1f0, ioaddr2=0x3f0, irq=14

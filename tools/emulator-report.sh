@@ -13,16 +13,18 @@
 #                              the runners are build/runner-i686/tools/numeric-cases
 #                              and build/runner-x86_64/tools/numeric-cases (default:
 #                              qemu-i386, and on x86-64 hosts qemu-x86_64 and valgrind)
+#   --executor-count N         cases per operation x PC x RC for the executors (default 100)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage() { sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2; }
-seed=1 count=2000 engine= out=build/emulator-report
+usage() { sed -n '2,16s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+seed=1 count=2000 engine= out=build/emulator-report executor_count=100
 names=() commands=()
 while [ $# -gt 0 ]; do
   case $1 in
     --seed) [ $# -ge 2 ] || usage; seed=$2; shift 2 ;;
     --count) [ $# -ge 2 ] || usage; count=$2; shift 2 ;;
     --engine) [ $# -ge 2 ] || usage; engine=$2; shift 2 ;;
+    --executor-count) [ $# -ge 2 ] || usage; executor_count=$2; shift 2 ;;
     --emulator) [ $# -ge 3 ] || usage; names+=("$2"); commands+=("$3"); shift 3 ;;
     --help|-h) usage ;;
     --) shift; break ;;
@@ -77,7 +79,9 @@ for i in "${!names[@]}"; do
     2>"$out/${names[$i]}-unit.err" || true
 done
 
-/usr/bin/python3 - "$out" "${names[@]}" <<'PY'
+# The tables of OUT_DIR's reports, one row per NAME.
+print_tables() {
+/usr/bin/python3 - "$@" <<'PY'
 import json, sys
 out, names = sys.argv[1], sys.argv[2:]
 print("| emulator | cases | mismatches | wrong results | right result, wrong flags | flags missing | flags extra |")
@@ -113,3 +117,53 @@ for name in names:
     shown = " ".join(f"{k} {v}" for k, v in sorted(fields.items(), key=lambda kv: -kv[1])) or "-"
     print(f"| {name} | {report['cases']} | {report['mismatches']} | {shown} |")
 PY
+}
+print_tables "$out" "${names[@]}"
+
+# The executors (executors/, README "Executors"): smaller tables of the same
+# kinds (--executor-count cases per operation x PC x RC, the unit's random ones
+# and the systematic ones) on programs with no C library, natively and under
+# the emulators of 486s, Pentiums and whole PCs, each started headless with a
+# time bound. A target whose emulator is not installed is skipped, saying so.
+echo
+if ! command -v nasm >/dev/null; then
+  echo "executors: skipped, nasm is not installed"
+  exit 0
+fi
+cmake --build build/runner-x86_64 -j "$(nproc)" --target executor-x87-executor-elf \
+  executor-X87EXEC.COM executor-x87-executor.img >/dev/null
+runner=build/runner-x86_64/tools/numeric-cases
+elf=build/runner-x86_64/executors/x87-executor-elf
+com=build/runner-x86_64/executors/X87EXEC.COM
+img=build/runner-x86_64/executors/x87-executor.img
+executor_table=$out/executor-table.cases executor_units=$out/executor-unit.cases
+"$generate" --engine "$engine" "$seed" "$executor_count" >"$executor_table"
+"$generate" --engine "$engine" unit "$seed" "$executor_count" >"$executor_units"
+# NAME, the program it needs, the executor's command and its save image.
+targets=()
+case $host in
+  x86_64|i?86) targets+=("x87-executor-elf|true|$elf|108") ;;
+esac
+targets+=("qemu-i386-486|qemu-i386|timeout 600 qemu-i386 -cpu 486 $elf|108"
+          "qemu-i386-pentium|qemu-i386|timeout 600 qemu-i386 -cpu pentium $elf|108"
+          "dosbox|dosbox|executors/run-dosbox.sh $com|94"
+          "qemu-system-486|qemu-system-i386|executors/run-pc.sh qemu-486 $img|108"
+          "qemu-system-pentium|qemu-system-i386|executors/run-pc.sh qemu-pentium $img|108"
+          "bochs|bochs|executors/run-pc.sh bochs $img|108")
+executors=()
+for target in "${targets[@]}"; do
+  IFS='|' read -r name needs command image <<<"$target"
+  if ! command -v "$needs" >/dev/null; then
+    echo "$name: skipped, $needs is not installed"
+    continue
+  fi
+  executors+=("$name")
+  run=("$runner" --executor "$command" --executor-image "$image" --label "$name")
+  "${run[@]}" --summary --format json --max-report 0 "$executor_table" >"$out/$name.json" \
+    2>"$out/$name.err" || true
+  "${run[@]}" --summary --group --max-report 20 "$executor_table" "$executor_units" \
+    "$out/unit-systematic.cases" >"$out/$name.txt" 2>>"$out/$name.err" || true
+  "${run[@]}" --format json --max-report 0 "$executor_units" "$out/unit-systematic.cases" \
+    >"$out/$name-unit.json" 2>"$out/$name-unit.err" || true
+done
+[ ${#executors[@]} -eq 0 ] || print_tables "$out" "${executors[@]}"
