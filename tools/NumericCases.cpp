@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
   if (line.Has("--executor")) {
     if (line.Has("--engine") || line.Has("--reference"))
       Usage("--executor is the engine under test: no --engine or --reference with it");
+    if (line.Value("--executor").empty()) Usage("--executor needs a command");
     const std::string image = line.Value("--executor-image", "108");
     if (image != "108" && image != "94") Usage("--executor-image '" + image + "': 108 or 94");
     executor.emplace(line.Value("--executor"), image == "94" ? conformance::SaveImage::Real94
