@@ -9,6 +9,7 @@
 #include "conformance/Expectations.h"
 #include "conformance/HexText.h"
 #include "conformance/StateFields.h"
+#include "conformance/UnitInstructionEngine.h"
 #if defined(X87_HARDWARE_ENGINE)
 #include "x87/x87_hardware.h"
 #endif
@@ -212,6 +213,8 @@ std::string FormatStateCase(const StateCase& c) {
 }
 
 UnitExecute UnitOf(const x87::X87Engine& engine) {
+  if (const auto* byInstruction = dynamic_cast<const UnitInstructionEngine*>(&engine))
+    return byInstruction->Unit();
   if (engine.Name() == "model")
     return [](x87_state* s, std::uint16_t op, void* m, std::uint32_t* f) {
       return x87_execute(s, op, m, f);

@@ -16,6 +16,7 @@
 
 #include "conformance/Baseline.h"
 #include "conformance/CommandLine.h"
+#include "conformance/ExecutorEngine.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
 #include "x87/ControlLists.h"
@@ -37,6 +38,12 @@ options:
   --reference hardware|model   check the table's own results (a harness's, on lines
                                from numeric-cases-generate --operands-only) against
                                this engine's, instead of engines against the table
+  --executor COMMAND           run the cases on an executor (executors/): the
+                               shell COMMAND reads a job on standard input and
+                               writes its results on standard output; the tables
+                               are read twice, to gather the job and to judge
+  --executor-image 108|94      the executor's save image: 32-bit protected mode's
+                               (default) or real mode's (the DOS executor)
   --label NAME                 what the side under test is called in every record
                                and summary: the subject with --reference, else the
                                engine (an emulator's x87, say)
@@ -111,6 +118,8 @@ int main(int argc, char** argv) {
                                                                    {"--engine", true},
                                                                    {"--reference", true},
                                                                    {"--label", true},
+                                                                   {"--executor", true},
+                                                                   {"--executor-image", true},
                                                                    {"--expect", true},
                                                                    {"--strict-expect"},
                                                                    {"--write-expect", true},
@@ -175,6 +184,20 @@ int main(int argc, char** argv) {
     Usage("--engine '" + engineName + "': this build has no such engine");
   }
 
+  std::optional<conformance::ExecutorRun> executor;
+  if (line.Has("--executor")) {
+    if (line.Has("--engine") || line.Has("--reference"))
+      Usage("--executor is the engine under test: no --engine or --reference with it");
+    if (line.Value("--executor").empty()) Usage("--executor needs a command");
+    const std::string image = line.Value("--executor-image", "108");
+    if (image != "108" && image != "94") Usage("--executor-image '" + image + "': 108 or 94");
+    executor.emplace(line.Value("--executor"), image == "94" ? conformance::SaveImage::Real94
+                                                             : conformance::SaveImage::Protected108);
+    engines = {&executor->Engine()};
+  } else if (line.Has("--executor-image")) {
+    Usage("--executor-image needs --executor COMMAND");
+  }
+
   std::optional<conformance::Expectations> expectations;
   // Known failures that cannot be read leave no verdict to give, and
   // nothing is run; a CI report says so too.
@@ -210,20 +233,25 @@ int main(int argc, char** argv) {
     if (judging.reference == nullptr)
       Usage("--reference '" + referenceName + "': this build has no such engine");
   }
-  conformance::TableRunner runner(engines, filters, maxReport, judging);
-  // A table that cannot be read is no verdict, yet the others are run and
-  // the report names it: a CI reads the report.
-  bool unreadableTable = false;
-  const auto cannotRead = [&](const std::string& name, const std::string& why) {
-    std::cerr << "numeric-cases: cannot read " << name << ": " << why << "\n";
-    runner.CannotRead(name, why);
-    unreadableTable = true;
-  };
-  if (files.empty() || (files.size() == 1 && files[0] == "-")) {
-    // A read error ends the lines early: what was read is no verdict.
-    if (!runner.Read(std::cin, "standard input") || std::ferror(stdin) != 0)
-      cannotRead("standard input", "a read error");
-  } else {
+  // With an executor the tables are read twice, to gather its job and to
+  // judge its results: standard input is kept for the second reading.
+  std::optional<std::string> keptInput;
+  // Reads every table into `into`; one that cannot be read is told to
+  // `cannotRead` and the others are read still.
+  const auto readTables = [&](conformance::TableRunner& into, const auto& cannotRead) {
+    if (files.empty() || (files.size() == 1 && files[0] == "-")) {
+      if (executor && !keptInput) {
+        std::ostringstream text;
+        text << std::cin.rdbuf();
+        keptInput = text.str();
+      }
+      std::istringstream kept(keptInput.value_or(""));
+      std::istream& in = keptInput ? kept : std::cin;
+      // A read error ends the lines early: what was read is no verdict.
+      if (!into.Read(in, "standard input") || std::ferror(stdin) != 0)
+        cannotRead("standard input", "a read error");
+      return;
+    }
     for (const std::string& name : files) {
       std::error_code error;
       if (std::filesystem::is_directory(name, error)) {
@@ -232,10 +260,33 @@ int main(int argc, char** argv) {
       }
       errno = 0;
       std::ifstream file(name, std::ios::binary);
-      if (!file || !runner.Read(file, name))
+      if (!file || !into.Read(file, name))
         cannotRead(name, errno != 0 ? std::strerror(errno) : "a read error");
     }
+  };
+  if (executor) {
+    conformance::TableRunner gathering(engines, filters, 1);
+    // The judging reading below reports the tables it cannot read.
+    readTables(gathering, [](const std::string&, const std::string&) {});
+    try {
+      executor->Run();
+    } catch (const conformance::ExecutorError& error) {
+      std::cerr << "numeric-cases: " << error.what() << "\n";
+      return 2;
+    }
+    for (const auto& [number, records] : executor->OtherExceptions())
+      std::cerr << "numeric-cases: the executor took exception " << number << " in " << records
+                << " instructions (reported unsupported)\n";
   }
+  conformance::TableRunner runner(engines, filters, maxReport, judging);
+  // A table that cannot be read is no verdict, yet the others are run and
+  // the report names it: a CI reads the report.
+  bool unreadableTable = false;
+  readTables(runner, [&](const std::string& name, const std::string& why) {
+    std::cerr << "numeric-cases: cannot read " << name << ": " << why << "\n";
+    runner.CannotRead(name, why);
+    unreadableTable = true;
+  });
   conformance::TableRun run = runner.Result();
   if (expectations) {
     run.expectations = expectations->All();

@@ -8,7 +8,7 @@
 #   --seed N                   the tables' seed (default 1)
 #   --count N                  value cases per operation x PC x RC, and random
 #                              unit cases (default 2000)
-#   --unit-systematic          the unit's systematic level too (71,744 cases,
+#   --unit-systematic          the unit's systematic level too (75,520 cases,
 #                              some 50 MB of records per emulator)
 #   --engine hardware|model    where the expected results come from (default:
 #                              this machine's x87 where it has one, else the model)
@@ -21,10 +21,12 @@
 #                              --expect FILE); repeatable. The exit status is 1
 #                              when a gated emulator's run fails beyond them or
 #                              dies; without --expect the report always exits 0
+#   --executor-count N         the executors' value cases per operation x PC x RC
+#                              and random unit cases (default: as --count)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage() { sed -n '2,24s/^# \{0,1\}//p' "$0" >&2; exit 2; }
-seed=1 count=2000 engine='' out=build/emulator-report systematic='' format=''
+usage() { sed -n '2,26s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+seed=1 count=2000 engine='' out=build/emulator-report systematic='' format='' executor_count=''
 names=() commands=()
 declare -A expect=()
 while [ $# -gt 0 ]; do
@@ -33,6 +35,7 @@ while [ $# -gt 0 ]; do
     --count) [ $# -ge 2 ] || usage; count=$2; shift 2 ;;
     --unit-systematic) systematic=1; shift ;;
     --engine) [ $# -ge 2 ] || usage; engine=$2; shift 2 ;;
+    --executor-count) [ $# -ge 2 ] || usage; executor_count=$2; shift 2 ;;
     --emulator) [ $# -ge 3 ] || usage; names+=("$2"); commands+=("$3"); shift 3 ;;
     --format)
       [ $# -ge 2 ] || usage
@@ -124,6 +127,56 @@ for i in "${!names[@]}"; do
   fi
   statuses+=("$name:$values:$unit")
 done
+
+# The executors (executors/, README "Executors"): tables of the same kinds
+# on programs with no C library, natively and under the emulators of 486s,
+# Pentiums and whole PCs, each started headless with a time bound, in the
+# same tables and gates as the runners. A target whose emulator is not
+# installed is skipped, saying so.
+if command -v nasm >/dev/null; then
+  cmake --build build/runner-x86_64 -j "$(nproc)" --target executor-x87-executor-elf \
+    executor-X87EXEC.COM executor-x87-executor.img >/dev/null
+  runner=build/runner-x86_64/tools/numeric-cases
+  elf=build/runner-x86_64/executors/x87-executor-elf
+  com=build/runner-x86_64/executors/X87EXEC.COM
+  img=build/runner-x86_64/executors/x87-executor.img
+  executor_table=$out/executor-table.cases
+  executor_units=("$out/executor-unit.cases")
+  "$generate" --engine "$engine" "$seed" "${executor_count:-$count}" >"$executor_table"
+  "$generate" --engine "$engine" unit "$seed" "${executor_count:-$count}" >"${executor_units[0]}"
+  [ -z "$systematic" ] || executor_units+=("$out/unit-systematic.cases")
+  # NAME, the program it needs, the executor's command and its save image.
+  targets=()
+  case $host in
+    x86_64|i?86) targets+=("x87-executor-elf|true|$elf|108") ;;
+  esac
+  targets+=("qemu-i386-486|qemu-i386|timeout 600 qemu-i386 -cpu 486 $elf|108"
+            "qemu-i386-pentium|qemu-i386|timeout 600 qemu-i386 -cpu pentium $elf|108"
+            "dosbox|dosbox|executors/run-dosbox.sh $com|94"
+            "qemu-system-486|qemu-system-i386|executors/run-pc.sh qemu-486 $img|108"
+            "qemu-system-pentium|qemu-system-i386|executors/run-pc.sh qemu-pentium $img|108"
+            "bochs|bochs|executors/run-pc.sh bochs $img|108")
+  for target in "${targets[@]}"; do
+    IFS='|' read -r name needs command image <<<"$target"
+    if ! command -v "$needs" >/dev/null; then
+      echo "$name: skipped, $needs is not installed"
+      continue
+    fi
+    run=("$runner" --executor "$command" --executor-image "$image" --label "$name")
+    [ -z "${expect[$name]:-}" ] || run+=(--expect "${expect[$name]}")
+    values=0 unit=0
+    "${run[@]}" --summary --format json --max-report 0 "$executor_table" >"$out/$name.json" \
+      2>"$out/$name.err" || values=$?
+    "${run[@]}" --summary --group --max-report 20 "$executor_table" "${executor_units[@]}" \
+      >"$out/$name.txt" 2>/dev/null || true
+    "${run[@]}" --format json --max-report 0 "${executor_units[@]}" >"$out/$name-unit.json" \
+      2>"$out/$name-unit.err" || unit=$?
+    statuses+=("$name:$values:$unit")
+  done
+else
+  echo "executors: skipped, nasm is not installed"
+fi
+echo
 
 gated=()
 for name in "${!expect[@]}"; do gated+=("$name=${expect[$name]}"); done
