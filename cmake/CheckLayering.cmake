@@ -6,16 +6,19 @@
 #   anywhere       windows.h et al., platform/win32/  platform/win32/, Win32 backend tests
 #   x87/           any of the project's folders but x87/ itself
 #   numeric/       anything of the project's but x87/
-#   conformance/   anything of the project's but x87/
+#   cli/           any of the project's folders but cli/ itself
+#   conformance/   anything of the project's but x87/ and cli/
 #   probes/        anything of the project's but x87/, numeric/ and probes/
-#   explain/       platform/ ui/ tools/ (it shows x87/, numeric/ and probes/ at work,
-#                  and writes JSON as conformance/ does)
+#   explain/       platform/ ui/ tools/ conformance/ (it shows x87/, numeric/ and
+#                  probes/ at work, and writes JSON with cli/)
+#   platform/      anything of the project's but platform/ (the toolkit layer
+#                  knows nothing of the program; ui/ joins the two)
 if(NOT ROOT)
   message(FATAL_ERROR "give -DROOT=<source tree>")
 endif()
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
 # The project's own folders, as an include names them.
-set(project "x87|numeric|conformance|probes|explain|platform|ui|tools|bench|tests")
+set(project "x87|numeric|cli|conformance|probes|explain|platform|ui|tools|bench|tests")
 set(violations 0)
 foreach(source IN LISTS sources)
   if(source MATCHES "^build/")
@@ -34,14 +37,22 @@ foreach(source IN LISTS sources)
       set(why "a Windows header outside the Win32 backend")
     elseif(folder STREQUAL "x87" AND header MATCHES "^(${project})/" AND NOT header MATCHES "^x87/")
       set(why "x87/ reaching out of itself into ${header}")
-    elseif(folder MATCHES "^(numeric|conformance)$" AND header MATCHES "^(${project})/"
-           AND NOT header MATCHES "^(x87|${folder})/")
-      set(why "${folder}/ reaching beyond x87/ into ${header}")
+    elseif(folder STREQUAL "cli" AND header MATCHES "^(${project})/" AND NOT header MATCHES "^cli/")
+      set(why "cli/ reaching out of itself into ${header}")
+    elseif(folder STREQUAL "numeric" AND header MATCHES "^(${project})/"
+           AND NOT header MATCHES "^(x87|numeric)/")
+      set(why "numeric/ reaching beyond x87/ into ${header}")
+    elseif(folder STREQUAL "conformance" AND header MATCHES "^(${project})/"
+           AND NOT header MATCHES "^(x87|cli|conformance)/")
+      set(why "conformance/ reaching beyond x87/ and cli/ into ${header}")
     elseif(source MATCHES "^probes/" AND header MATCHES "^(${project})/"
            AND NOT header MATCHES "^(x87|numeric|probes)/")
       set(why "probes/ reaching up into ${header}")
-    elseif(source MATCHES "^explain/" AND header MATCHES "^(platform|ui|tools)/")
+    elseif(source MATCHES "^explain/" AND header MATCHES "^(platform|ui|tools|conformance)/")
       set(why "explain/ reaching up into ${header}")
+    elseif(source MATCHES "^platform/" AND header MATCHES "^(${project})/"
+           AND NOT header MATCHES "^platform/")
+      set(why "platform/ reaching up into ${header}")
     endif()
     if(why)
       message("${source}: includes ${header}: ${why}")

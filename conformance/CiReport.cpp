@@ -4,12 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "conformance/JsonText.h"
+#include "cli/JsonText.h"
 #include "conformance/ShownText.h"
 #include "x87/ControlLists.h"
 
 namespace conformance {
 namespace {
+
+using cli::JsonText;
 
 // Text as the CI reports hold it: valid UTF-8 as JsonText decides it,
 // without the two noncharacters XML and YAML refuse (U+FFFE, U+FFFF);

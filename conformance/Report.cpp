@@ -5,7 +5,7 @@
 
 #include "conformance/CiReport.h"
 #include "conformance/EchoedText.h"
-#include "conformance/JsonText.h"
+#include "cli/JsonText.h"
 #include "conformance/ShownText.h"
 #include "x87/ControlLists.h"
 namespace conformance {
@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kFlagLetters[] = "idzoup";
 
-using conformance::JsonText;
+using cli::JsonText;
 
 std::string Letters(const CaseFlags& flags) { return flags.Letters(); }
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <stdexcept>
 
-#include "conformance/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "conformance/EchoedText.h"
 #include "conformance/HexText.h"
 #include "conformance/StateFields.h"
@@ -126,13 +126,13 @@ void Filters::Select(std::string_view option, std::string_view list) {
   }
 }
 
-Filters Filters::Of(const CommandLine& line) {
+Filters Filters::Of(const cli::CommandLine& line) {
   Filters filters;
   for (const char* option : {"--op", "--pc", "--rc"})
     if (line.Has(option)) try {
         filters.Select(option, line.Value(option));
       } catch (const std::invalid_argument& error) {
-        throw UsageError(error.what());
+        throw cli::UsageError(error.what());
       }
   return filters;
 }

@@ -15,9 +15,11 @@
 #include "conformance/SubjectGuard.h"
 #include "x87/X87Engine.h"
 
-namespace conformance {
-
+namespace cli {
 struct CommandLine;
+}
+
+namespace conformance {
 
 // Which cases of the tables to run; an empty set lets every value through.
 // --op names value operations and unit instructions alike: a value case
@@ -37,7 +39,7 @@ struct Filters {
   // is wrong.
   void Select(std::string_view option, std::string_view list);
   // The filters --op, --pc and --rc of a command line; throws UsageError.
-  static Filters Of(const CommandLine& line);
+  static Filters Of(const cli::CommandLine& line);
 };
 
 // One case an engine got wrong, where it stands in which table.

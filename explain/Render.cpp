@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "conformance/JsonText.h"
+#include "cli/JsonText.h"
 #include "numeric/ArithmeticContext.h"
 #include "numeric/Operations.h"
 #include "probes/Low32.h"
@@ -132,7 +132,7 @@ std::string DescribeWordsSeen(const std::vector<EngineStep>& steps) {
   return text;
 }
 
-using conformance::JsonText;
+using cli::JsonText;
 
 std::string DescribeInput(const Value& value, int digits) {
   switch (value.form) {

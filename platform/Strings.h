@@ -3,20 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "probes/LineSink.h"
-
 namespace platform {
 
 class NativeMemo;
 
 // The lines of a memo, read and written one line at a time.
-class TStrings final : public probes::LineSink {
+class TStrings final {
  public:
   explicit TStrings(NativeMemo& memo) : memo_(memo) {}
 
-  void Clear() override;
+  void Clear();
   // Adds the line at the end and scrolls it into view.
-  void Append(const std::string& line) override;
+  void Append(const std::string& line);
 
   int Count() const;
   std::string Strings(int index) const;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "conformance/Case.h"
-#include "conformance/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "conformance/OperandMix.h"
 #include "conformance/StateCase.h"
 #include "conformance/StateMix.h"
@@ -213,10 +213,10 @@ int Complete(const std::string& path, const x87::X87Engine& engine) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  conformance::CommandLine line;
+  cli::CommandLine line;
   conformance::Filters filters;
   try {
-    line = conformance::ParseCommandLine(args, {{"--help"},
+    line = cli::ParseCommandLine(args, {{"--help"},
                                                 {"--version"},
                                                 {"--list"},
                                                 {"--operands-only"},
@@ -226,10 +226,10 @@ int main(int argc, char** argv) {
                                                 {"--pc", true},
                                                 {"--rc", true}});
     filters = conformance::Filters::Of(line);
-  } catch (const conformance::UsageError& error) {
+  } catch (const cli::UsageError& error) {
     Usage(error.what());
   }
-  if (const auto status = conformance::HelpOrVersion(
+  if (const auto status = cli::HelpOrVersion(
           line, kUsage, "numeric-cases-generate " ROUNDING_PROBES_VERSION))
     return *status;
   const x87::X87Engine* engine = x87::AvailableEngines().front();

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "conformance/Baseline.h"
-#include "conformance/CommandLine.h"
 #include "conformance/ExecutorEngine.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
@@ -110,10 +110,10 @@ other files still run, a line, or the output), or no cases read at all.
 }  // namespace
 
 int main(int argc, char** argv) {
-  conformance::CommandLine line;
+  cli::CommandLine line;
   conformance::Filters filters;
   try {
-    line = conformance::ParseCommandLine({argv + 1, argv + argc}, {{"--help"},
+    line = cli::ParseCommandLine({argv + 1, argv + argc}, {{"--help"},
                                                                    {"--version"},
                                                                    {"--engine", true},
                                                                    {"--reference", true},
@@ -132,11 +132,11 @@ int main(int argc, char** argv) {
                                                                    {"--group"},
                                                                    {"--format", true}});
     filters = conformance::Filters::Of(line);
-  } catch (const conformance::UsageError& error) {
+  } catch (const cli::UsageError& error) {
     Usage(error.what());
   }
   if (const auto status =
-          conformance::HelpOrVersion(line, kUsage, "numeric-cases " ROUNDING_PROBES_VERSION))
+          cli::HelpOrVersion(line, kUsage, "numeric-cases " ROUNDING_PROBES_VERSION))
     return *status;
   conformance::ReportOptions report;
   report.summary = line.Has("--summary");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "conformance/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "explain/Explain.h"
 #include "explain/Render.h"
 #include "numeric/PlatformEngine.h"
@@ -65,16 +65,16 @@ explain::Value ValueArgument(const std::string& text, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  conformance::CommandLine line;
+  cli::CommandLine line;
   try {
-    line = conformance::ParseCommandLine(
+    line = cli::ParseCommandLine(
         {argv + 1, argv + argc},
         {{"--help"}, {"--version"}, {"--engine", true}, {"--format", true}, {"--digits", true}});
-  } catch (const conformance::UsageError& error) {
+  } catch (const cli::UsageError& error) {
     Usage(error.what());
   }
   if (const auto status =
-          conformance::HelpOrVersion(line, kUsage, "rounding-explain " ROUNDING_PROBES_VERSION))
+          cli::HelpOrVersion(line, kUsage, "rounding-explain " ROUNDING_PROBES_VERSION))
     return *status;
   const std::string engineName = line.Value("--engine");
   const std::string format = line.Value("--format", "text");

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "probes/Sequences.h"
+#include "ui/MemoSink.h"
 
 TForm1* Form1 = nullptr;
 
@@ -16,6 +17,12 @@ const platform::PublishedMembers& TForm1::Published() {
   return members;
 }
 
-void TForm1::Button1Click(platform::TObject*) { probes::Button1Sequence(*Memo1->Lines); }
+void TForm1::Button1Click(platform::TObject*) {
+  MemoSink sink(*Memo1->Lines);
+  probes::Button1Sequence(sink);
+}
 
-void TForm1::Button2Click(platform::TObject*) { probes::Button2Sequence(*Memo1->Lines); }
+void TForm1::Button2Click(platform::TObject*) {
+  MemoSink sink(*Memo1->Lines);
+  probes::Button2Sequence(sink);
+}

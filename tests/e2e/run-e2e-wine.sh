@@ -54,6 +54,23 @@ copied() {  # the selection, as the clipboard has it, lines joined by spaces
 }
 memo_text() { click 180 120; xdotool key ctrl+a; copied; }
 keys() { xdotool key "$@"; }
+# A region of the screen, WxH+X+Y, as a digest of its pixels: raw, so that
+# equal pixels give equal digests.
+pixels() { import -window root png:- | convert - -crop "$1" +repage -depth 8 rgb:- | md5sum; }
+shows() { [ "$(pixels "$1")" == "$2" ]; }
+# redrawn REGION BEFORE: waits (ten seconds at the most) until REGION shows
+# other pixels than BEFORE, and the same in two looks in a row: the program
+# has drawn what an input asked of it.
+redrawn() {
+  local last=$2 now deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    now=$(pixels "$1")
+    [ "$now" != "$2" ] && [ "$now" == "$last" ] && return 0
+    last=$now
+    sleep 0.1
+  done
+  return 1
+}
 
 echo "== framed by the window manager"
 start program.log
@@ -102,31 +119,36 @@ keys ctrl+z
 check_eventually "Ctrl+Z after a click shows no partial list" "4 5 5 5 5" memo_text
 
 # Esc in the text box is no way out: the window stays, with what was typed.
+# The key typed after it arrives once Esc has been handled.
 click 180 120
 xdotool key ctrl+End type "x"
 keys Escape
-sleep 0.5
+xdotool type "y"
+check_eventually "typed text kept after Esc" "4 5 5 5 5xy" memo_text
 running() { kill -0 "$app" 2>/dev/null && find_window && echo yes || echo no; }
 check "still open after Esc in the text box" yes "$(running)"
-check_eventually "typed text kept after Esc" "4 5 5 5 5x" memo_text
 
 # Minimised and restored, the focused control keeps the focus: Space clicks
 # Button2, reached from the text box by Tab without clicking it. On a busy
 # machine keys can still be on their way when the window is minimised, so
 # Button1's lines are awaited first (reading them leaves the focus in the
-# text box) and the Tab given time; restoring can be refused while the
-# minimise is under way, so it is asked again until the window is back.
+# text box) and then Button2 drawn with the focus; restoring can be refused
+# while the minimise is under way, so it is asked again until the window is
+# back, and Space waits until Button2 has the focus again.
 viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+button2="75x25+$((client_x + 8))+$((client_y + 34))"
 click 45 20
 check_eventually "Button1 before minimising" "4 5 5 5 5" memo_text
+unfocused=$(pixels "$button2")
 keys Tab
-sleep 0.5
+redrawn "$button2" "$unfocused" || true
+focused=$(pixels "$button2")
 xdotool windowminimize --sync "$window"
 for _ in $(seq 3); do
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   until_true viewable && break
 done
-sleep 0.5
+until_true shows "$button2" "$focused" || true
 keys space
 check_eventually "Space after minimise and restore clicks the focused Button2" "4 5" memo_text
 
@@ -176,8 +198,10 @@ text_height() {  # text_height SCALE_PERCENT SHOT
   local s=$1 x y w h
   x=$((client_x + 92 * s / 100)) y=$((client_y + 3 * s / 100))
   w=$((190 * s / 100)) h=$((146 * s / 100))
+  local before
+  before=$(pixels "${w}x${h}+$x+$y")
   click $((45 * s / 100)) $((46 * s / 100))
-  sleep 0.5
+  redrawn "${w}x${h}+$x+$y" "$before" || true
   import -window root "$out/$2"
   convert "$out/$2" -crop "${w}x${h}+$x+$y" +repage -fuzz 10% -trim -format '%h' info:
 }

@@ -51,7 +51,16 @@ info=$(xwininfo -id "$window")
 check "client width" 284 "$(field Width)"
 check "client height" 152 "$(field Height)"
 # Start-up loaded the ArithmeticContext, 1332, which reads back with the reserved bit as 1372.
-control_word() { kill -USR1 "$runner"; sleep 0.1; sed -n 's/^control word //p' "$out/probe.log" | tail -1; }
+# Each SIGUSR1 to the probe adds one "control word" line to its log.
+answers() { grep -c '^control word ' "$out/probe.log" || true; }
+answered() { [ "$(answers)" -gt "$1" ]; }
+control_word() {
+  local before
+  before=$(answers)
+  kill -USR1 "$runner"
+  until_true answered "$before" || true
+  sed -n 's/^control word //p' "$out/probe.log" | tail -1
+}
 check_eventually "control word of the running program" 1372 control_word
 check "top-level windows of the program" 1 "$(xdotool search --onlyvisible --pid "$app" | wc -l)"
 check "windows the window manager manages" 1 \

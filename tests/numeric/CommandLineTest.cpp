@@ -2,13 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "conformance/CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace {
 
-using conformance::ParseCommandLine;
+using cli::ParseCommandLine;
 
-const std::vector<conformance::OptionSpec> kSpecs = {
+const std::vector<cli::OptionSpec> kSpecs = {
     {"--help"}, {"--summary"}, {"--op", true}, {"--engine", true}};
 
 TEST(CommandLine, OptionsValuesAndOperandsInAnyOrder) {
@@ -37,7 +37,7 @@ TEST(CommandLine, MistakesAreNamed) {
     try {
       ParseCommandLine(c.args, kSpecs);
       ADD_FAILURE() << "accepted " << c.args.front();
-    } catch (const conformance::UsageError& error) {
+    } catch (const cli::UsageError& error) {
       EXPECT_STREQ(error.what(), c.message);
     }
   }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace conformance {
+namespace cli {
 
 // The one reading of the tools' command lines: long options, each taking a
 // value (`--op div` or `--op=div`) or none, given once at most; `--` ends
@@ -43,4 +43,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 std::optional<int> HelpOrVersion(const CommandLine& line, std::string_view usage,
                                  std::string_view nameAndVersion);
 
-}  // namespace conformance
+}  // namespace cli

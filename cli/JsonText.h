@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace conformance {
+namespace cli {
 
 // A JSON string literal of the text: quotes, backslashes and control bytes
 // escaped, and bytes that are no UTF-8 replaced by U+FFFD, so that any
@@ -51,4 +51,4 @@ inline std::string JsonText(const std::string& text) {
   return out + "\"";
 }
 
-}  // namespace conformance
+}  // namespace cli

@@ -1,9 +1,9 @@
-#include "conformance/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <cctype>
 #include <iostream>
 
-namespace conformance {
+namespace cli {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::vector<OptionSpec>& specs) {
@@ -53,4 +53,4 @@ std::optional<int> HelpOrVersion(const CommandLine& line, std::string_view usage
   return std::cout.flush() ? 0 : 2;
 }
 
-}  // namespace conformance
+}  // namespace cli
