@@ -15,8 +15,8 @@
 //                                          a directly called operation without the call
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -37,8 +37,8 @@
 namespace {
 
 using conformance::Case;
-using x87::kOperations;
-using x87::Op;
+using conformance::kOperations;
+using conformance::Op;
 
 // Operands enough that no branch predictor learns them.
 constexpr std::size_t kBatch = 65536;
@@ -79,9 +79,9 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   while (cases.size() < kBatch) {
     const Case c =
         mix.NextCase(op, x87::PrecisionControl::Extended64, x87::RoundingControl::NearestEven);
-    const bool normal = x87::FormOf(op).operands == 0
+    const bool normal = conformance::FormOf(op).operands == 0
                             ? NormalSource(op, c.raw)
-                            : Normal(c.a) && (!x87::Binary(op) || Normal(c.b));
+                            : Normal(c.a) && (!conformance::Binary(op) || Normal(c.b));
     const bool remainder = op == Op::Prem || op == Op::Prem1;
     if ((!normalOnly || normal) && (!remainder || CompleteReduction(c))) cases.push_back(c);
   }

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "conformance/ControlLists.h"
 #include "conformance/JsonText.h"
 #include "conformance/ShownText.h"
-#include "x87/ControlLists.h"
 
 namespace conformance {
 namespace {

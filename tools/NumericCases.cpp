@@ -16,9 +16,9 @@
 
 #include "conformance/Baseline.h"
 #include "conformance/CommandLine.h"
+#include "conformance/ControlLists.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
-#include "x87/ControlLists.h"
 #include "x87/Engines.h"
 
 namespace {
