@@ -57,8 +57,7 @@ void ModelX87Engine::Reset() {
 // case reached with one test of the series.
 #define X87_MODEL_OPERATION(Method, Case, name, c, Operands, Result, hardware)                  \
   X87_RESULT_##Result ModelX87Engine::Method(X87_OPERANDS_##Operands, ControlWord word) const { \
-    return Reported([](auto... operands) { return model::op::Method(operands...); },            \
-                    X87_ARGUMENTS_##Operands, word);                                            \
+    return Reported(model::op::Method, X87_ARGUMENTS_##Operands, word);                         \
   }
 X87_VALUE_OPERATIONS(X87_MODEL_OPERATION)
 

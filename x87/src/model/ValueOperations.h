@@ -2,31 +2,23 @@
 
 // The model's function for each entry of the value operations' list
 // (x87/ValueOperations.h), by its name and with the engine's parameters:
-// what the model's engine and the C interface both call. The loads' and the
-// integer stores' common cases are inline, so that either reaches them with
-// no call.
+// what the model's engine and the C interface both call. Where the model's
+// own function has those parameters, it is named here, not wrapped: a
+// wrapper would cost the engine its tail call. The loads' and the integer
+// stores' common cases are inline, so that either reaches them with no call.
 #include "model/Arithmetic.h"
 #include "model/Load.h"
 #include "model/StoreInteger.h"
 
 namespace x87::model::op {
 
-inline ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) {
-  return model::Add(a, b, word);
-}
-inline ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) {
-  return model::Subtract(a, b, word);
-}
-inline ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) {
-  return model::Multiply(a, b, word);
-}
-inline ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) {
-  return model::Divide(a, b, word);
-}
-inline ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
-  return model::RoundToIntegral(x, word);
-}
-inline Int64Result StoreInt64(Extended80 x, ControlWord word) { return model::StoreInt64(x, word); }
+inline constexpr ExtendedResult (*Add)(Extended80, Extended80, ControlWord) = model::Add;
+inline constexpr ExtendedResult (*Subtract)(Extended80, Extended80, ControlWord) = model::Subtract;
+inline constexpr ExtendedResult (*Multiply)(Extended80, Extended80, ControlWord) = model::Multiply;
+inline constexpr ExtendedResult (*Divide)(Extended80, Extended80, ControlWord) = model::Divide;
+inline constexpr ExtendedResult (*RoundToIntegral)(Extended80,
+                                                   ControlWord) = model::RoundToIntegral;
+inline constexpr Int64Result (*StoreInt64)(Extended80, ControlWord) = model::StoreInt64;
 inline ExtendedResult LoadInt32(std::int32_t n, ControlWord) { return model::LoadInt32(n); }
 inline ExtendedResult LoadDouble(std::uint64_t bits, ControlWord) {
   if (IsNormalDouble(bits)) [[likely]]
@@ -36,13 +28,9 @@ inline ExtendedResult LoadDouble(std::uint64_t bits, ControlWord) {
 inline ComparisonResult Compare(Extended80 a, Extended80 b, ControlWord) {
   return model::Compare(a, b);
 }
-inline ExtendedResult SquareRoot(Extended80 x, ControlWord word) {
-  return model::SquareRoot(x, word);
-}
-inline StoreResult StoreFloat(Extended80 x, ControlWord word) { return model::StoreFloat(x, word); }
-inline StoreResult StoreDouble(Extended80 x, ControlWord word) {
-  return model::StoreDouble(x, word);
-}
+inline constexpr ExtendedResult (*SquareRoot)(Extended80, ControlWord) = model::SquareRoot;
+inline constexpr StoreResult (*StoreFloat)(Extended80, ControlWord) = model::StoreFloat;
+inline constexpr StoreResult (*StoreDouble)(Extended80, ControlWord) = model::StoreDouble;
 inline ExtendedResult LoadFloat(std::uint32_t bits, ControlWord) {
   if (IsNormalFloat(bits)) [[likely]]
     return LoadNormalFloat(bits);
@@ -84,9 +72,7 @@ inline RemainderResult PartialRemainder(Extended80 a, Extended80 b, ControlWord)
 inline RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b, ControlWord) {
   return model::PartialRemainder(a, b, true);
 }
-inline ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) {
-  return model::Scale(a, b, word);
-}
+inline constexpr ExtendedResult (*Scale)(Extended80, Extended80, ControlWord) = model::Scale;
 inline ExtractResult Extract(Extended80 x, ControlWord) { return model::Extract(x); }
 inline ExtendedResult Absolute(Extended80 x, ControlWord) { return model::Absolute(x); }
 inline ExtendedResult ChangeSign(Extended80 x, ControlWord) { return model::ChangeSign(x); }
