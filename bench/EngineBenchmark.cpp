@@ -15,8 +15,8 @@
 //                                          a directly called operation without the call
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -37,8 +37,8 @@
 namespace {
 
 using conformance::Case;
-using x87::kOperations;
-using x87::Op;
+using conformance::kOperations;
+using conformance::Op;
 
 // Operands enough that no branch predictor learns them.
 constexpr std::size_t kBatch = 65536;
@@ -79,9 +79,9 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   while (cases.size() < kBatch) {
     const Case c =
         mix.NextCase(op, x87::PrecisionControl::Extended64, x87::RoundingControl::NearestEven);
-    const bool normal = x87::FormOf(op).operands == 0
+    const bool normal = conformance::FormOf(op).operands == 0
                             ? NormalSource(op, c.raw)
-                            : Normal(c.a) && (!x87::Binary(op) || Normal(c.b));
+                            : Normal(c.a) && (!conformance::Binary(op) || Normal(c.b));
     const bool remainder = op == Op::Prem || op == Op::Prem1;
     if ((!normalOnly || normal) && (!remainder || CompleteReduction(c))) cases.push_back(c);
   }
@@ -154,38 +154,22 @@ std::optional<BareForm> BareFormOf(Way way) {
   }
 }
 
-// One operation called through the engine interface, its operands given.
+// One operation called through the engine interface, its operands given:
+// its extended values, or its memory operand as the load reads it.
+#define X87_BENCH_OPERANDS_Two a, b
+#define X87_BENCH_OPERANDS_One a
+#define X87_BENCH_OPERANDS_I16 static_cast<std::int16_t>(raw)
+#define X87_BENCH_OPERANDS_I32 static_cast<std::int32_t>(raw)
+#define X87_BENCH_OPERANDS_I64 static_cast<std::int64_t>(raw)
+#define X87_BENCH_OPERANDS_F32 static_cast<std::uint32_t>(raw)
+#define X87_BENCH_OPERANDS_F64 raw
 template <Op op>
 [[gnu::always_inline]] inline auto Call(const x87::X87Engine& e, x87::Extended80 a,
                                         x87::Extended80 b, std::uint64_t raw, x87::ControlWord w) {
-  if constexpr (op == Op::Add) return e.Add(a, b, w);
-  if constexpr (op == Op::Sub) return e.Subtract(a, b, w);
-  if constexpr (op == Op::Mul) return e.Multiply(a, b, w);
-  if constexpr (op == Op::Div) return e.Divide(a, b, w);
-  if constexpr (op == Op::Rint) return e.RoundToIntegral(a, w);
-  if constexpr (op == Op::Fist) return e.StoreInt64(a, w);
-  if constexpr (op == Op::FromI32) return e.LoadInt32(static_cast<std::int32_t>(raw), w);
-  if constexpr (op == Op::FromF64) return e.LoadDouble(raw, w);
-  if constexpr (op == Op::Cmp) return e.Compare(a, b, w);
-  if constexpr (op == Op::Sqrt) return e.SquareRoot(a, w);
-  if constexpr (op == Op::ToF32) return e.StoreFloat(a, w);
-  if constexpr (op == Op::ToF64) return e.StoreDouble(a, w);
-  if constexpr (op == Op::FromF32) return e.LoadFloat(static_cast<std::uint32_t>(raw), w);
-  if constexpr (op == Op::FromI16) return e.LoadInt16(static_cast<std::int16_t>(raw), w);
-  if constexpr (op == Op::FromI64) return e.LoadInt64(static_cast<std::int64_t>(raw), w);
-  if constexpr (op == Op::Fist16) return e.StoreInt16(a, w);
-  if constexpr (op == Op::Fist32) return e.StoreInt32(a, w);
-  if constexpr (op == Op::Fisttp16) return e.StoreTruncatedInt16(a, w);
-  if constexpr (op == Op::Fisttp32) return e.StoreTruncatedInt32(a, w);
-  if constexpr (op == Op::Fisttp64) return e.StoreTruncatedInt64(a, w);
-  if constexpr (op == Op::Ucom) return e.UnorderedCompare(a, b, w);
-  if constexpr (op == Op::Prem) return e.PartialRemainder(a, b, w);
-  if constexpr (op == Op::Prem1) return e.IeeePartialRemainder(a, b, w);
-  if constexpr (op == Op::Scale) return e.Scale(a, b, w);
-  if constexpr (op == Op::Xtract) return e.Extract(a, w);
-  if constexpr (op == Op::Abs) return e.Absolute(a, w);
-  if constexpr (op == Op::Chs) return e.ChangeSign(a, w);
-  if constexpr (op == Op::Xam) return e.Examine(a, w);
+#define X87_BENCH_CALL(Method, Case, name, c, Operands, Result, hardware) \
+  if constexpr (op == Op::Case) return e.Method(X87_BENCH_OPERANDS_##Operands, w);
+  X87_VALUE_OPERATIONS(X87_BENCH_CALL)
+#undef X87_BENCH_CALL
 }
 
 // The loop that calls an operation directly, without the call: the operands

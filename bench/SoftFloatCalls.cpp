@@ -18,7 +18,7 @@ extFloat80_t In(x87::Extended80 x) {
   return value;
 }
 
-using x87::Op;
+using conformance::Op;
 
 template <Op op>
 [[gnu::always_inline]] inline auto Call(x87::Extended80 a, x87::Extended80 b, std::uint64_t raw) {

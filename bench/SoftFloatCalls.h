@@ -6,11 +6,11 @@
 #include <cstddef>
 
 #include "BareInstructions.h"
-#include "x87/Operations.h"
+#include "conformance/Operations.h"
 
 namespace bench {
 
-bool SoftFloatHas(x87::Op op);
-void RunSoftFloat(x87::Op op, BareOperands operands, std::size_t count);
+bool SoftFloatHas(conformance::Op op);
+void RunSoftFloat(conformance::Op op, BareOperands operands, std::size_t count);
 
 }  // namespace bench

@@ -10,7 +10,8 @@
 #   conformance/   anything of the project's but x87/ and cli/
 #   probes/        anything of the project's but x87/, numeric/ and probes/
 #   explain/       platform/ ui/ tools/ conformance/ (it shows x87/, numeric/ and
-#                  probes/ at work, and writes JSON with cli/)
+#                  probes/ at work, and writes JSON with cli/), but the
+#                  operations' names it shows steps by, conformance/Operations.h
 #   platform/      anything of the project's but platform/ (the toolkit layer
 #                  knows nothing of the program; ui/ joins the two)
 if(NOT ROOT)
@@ -48,7 +49,8 @@ foreach(source IN LISTS sources)
     elseif(source MATCHES "^probes/" AND header MATCHES "^(${project})/"
            AND NOT header MATCHES "^(x87|numeric|probes)/")
       set(why "probes/ reaching up into ${header}")
-    elseif(source MATCHES "^explain/" AND header MATCHES "^(platform|ui|tools|conformance)/")
+    elseif(source MATCHES "^explain/" AND header MATCHES "^(platform|ui|tools|conformance)/"
+           AND NOT header STREQUAL "conformance/Operations.h")
       set(why "explain/ reaching up into ${header}")
     elseif(source MATCHES "^platform/" AND header MATCHES "^(${project})/"
            AND NOT header MATCHES "^platform/")

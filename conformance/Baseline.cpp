@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "conformance/ControlLists.h"
 #include "conformance/ShownText.h"
-#include "x87/ControlLists.h"
 
 namespace conformance {
 namespace {

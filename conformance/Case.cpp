@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "conformance/ControlLists.h"
 #include "conformance/EchoedText.h"
 #include "conformance/HexText.h"
-#include "x87/ControlLists.h"
 
 namespace conformance {
 namespace {
@@ -251,8 +251,9 @@ OutcomeBits RunForBits(const Case& c, const X87Engine& engine) {
       return {{static_cast<std::uint64_t>(r.outcome), 0, 0}, r.flags};
     }
     OutcomeBits operator()(const RemainderResult& r) const {
-      return {{r.value().significand, r.value().signExponent, r.quotient | (r.incomplete ? 8U : 0U)},
-              r.flags};
+      return {
+          {r.value().significand, r.value().signExponent, r.quotient | (r.incomplete ? 8U : 0U)},
+          r.flags};
     }
     OutcomeBits operator()(const ExtractResult& r) const {
       return {

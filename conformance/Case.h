@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "conformance/Operations.h"
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
-#include "x87/Operations.h"
 #include "x87/X87Engine.h"
 #include "x87/X87Flags.h"
 
@@ -104,68 +104,25 @@ std::optional<Case> ParseCase(std::string_view line, CaseText text = CaseText::K
 // Calls the engine operation of the case and hands its result (an
 // ExtendedResult, Int64Result or ComparisonResult) to `use`: the one place
 // that maps operations to engine calls.
+// A case's operands as an entry of the list takes them: its extended values,
+// or its memory operand as the load reads it.
+#define X87_CASE_OPERANDS_Two c.a, c.b
+#define X87_CASE_OPERANDS_One c.a
+#define X87_CASE_OPERANDS_I16 static_cast<std::int16_t>(static_cast<std::uint16_t>(c.raw))
+#define X87_CASE_OPERANDS_I32 static_cast<std::int32_t>(static_cast<std::uint32_t>(c.raw))
+#define X87_CASE_OPERANDS_I64 static_cast<std::int64_t>(c.raw)
+#define X87_CASE_OPERANDS_F32 static_cast<std::uint32_t>(c.raw)
+#define X87_CASE_OPERANDS_F64 c.raw
+
 template <class Use>
 decltype(auto) Perform(const Case& c, const X87Engine& engine, Use&& use) {
   const ControlWord word = c.Word();
   switch (c.op) {
-    case Op::Add:
-      return use(engine.Add(c.a, c.b, word));
-    case Op::Sub:
-      return use(engine.Subtract(c.a, c.b, word));
-    case Op::Mul:
-      return use(engine.Multiply(c.a, c.b, word));
-    case Op::Div:
-      return use(engine.Divide(c.a, c.b, word));
-    case Op::Rint:
-      return use(engine.RoundToIntegral(c.a, word));
-    case Op::Fist:
-      return use(engine.StoreInt64(c.a, word));
-    case Op::FromI32:
-      return use(
-          engine.LoadInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(c.raw)), word));
-    case Op::FromF64:
-      return use(engine.LoadDouble(c.raw, word));
-    case Op::Cmp:
-      return use(engine.Compare(c.a, c.b, word));
-    case Op::Sqrt:
-      return use(engine.SquareRoot(c.a, word));
-    case Op::ToF32:
-      return use(engine.StoreFloat(c.a, word));
-    case Op::ToF64:
-      return use(engine.StoreDouble(c.a, word));
-    case Op::FromF32:
-      return use(engine.LoadFloat(static_cast<std::uint32_t>(c.raw), word));
-    case Op::FromI16:
-      return use(
-          engine.LoadInt16(static_cast<std::int16_t>(static_cast<std::uint16_t>(c.raw)), word));
-    case Op::FromI64:
-      return use(engine.LoadInt64(static_cast<std::int64_t>(c.raw), word));
-    case Op::Fist16:
-      return use(engine.StoreInt16(c.a, word));
-    case Op::Fist32:
-      return use(engine.StoreInt32(c.a, word));
-    case Op::Fisttp16:
-      return use(engine.StoreTruncatedInt16(c.a, word));
-    case Op::Fisttp32:
-      return use(engine.StoreTruncatedInt32(c.a, word));
-    case Op::Fisttp64:
-      return use(engine.StoreTruncatedInt64(c.a, word));
-    case Op::Ucom:
-      return use(engine.UnorderedCompare(c.a, c.b, word));
-    case Op::Prem:
-      return use(engine.PartialRemainder(c.a, c.b, word));
-    case Op::Prem1:
-      return use(engine.IeeePartialRemainder(c.a, c.b, word));
-    case Op::Scale:
-      return use(engine.Scale(c.a, c.b, word));
-    case Op::Xtract:
-      return use(engine.Extract(c.a, word));
-    case Op::Abs:
-      return use(engine.Absolute(c.a, word));
-    case Op::Chs:
-      return use(engine.ChangeSign(c.a, word));
-    case Op::Xam:
-      break;
+#define X87_CASE_PERFORM(Method, Case, name, cname, Operands, Result, hardware) \
+  case Op::Case:                                                                \
+    return use(engine.Method(X87_CASE_OPERANDS_##Operands, word));
+    X87_VALUE_OPERATIONS(X87_CASE_PERFORM)
+#undef X87_CASE_PERFORM
   }
   return use(engine.Examine(c.a, word));
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/JsonText.h"
+#include "conformance/ControlLists.h"
 #include "conformance/ShownText.h"
-#include "x87/ControlLists.h"
 
 namespace conformance {
 namespace {

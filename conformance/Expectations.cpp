@@ -7,11 +7,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "conformance/ControlLists.h"
 #include "conformance/EchoedText.h"
 #include "conformance/StateFields.h"
 #include "conformance/SubjectGuard.h"
 #include "conformance/Wildcard.h"
-#include "x87/ControlLists.h"
 
 namespace conformance {
 namespace {
@@ -200,9 +200,9 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
         fail(
             "expected 5 fields, OP PC RC KIND DETAIL, or 4 for a unit case, unit INSTRUCTION FIELD "
             "DETAIL ('*' for any)");
-      if (!Names(x87::kOperations, e.op)) fail("unknown operation " + Quoted(e.op));
-      if (!Names(x87::kPrecisions, e.pc)) fail("unknown precision " + Quoted(e.pc));
-      if (!Names(x87::kRoundings, e.rc)) fail("unknown rounding " + Quoted(e.rc));
+      if (!Names(conformance::kOperations, e.op)) fail("unknown operation " + Quoted(e.op));
+      if (!Names(conformance::kPrecisions, e.pc)) fail("unknown precision " + Quoted(e.pc));
+      if (!Names(conformance::kRoundings, e.rc)) fail("unknown rounding " + Quoted(e.rc));
       if (e.kind == "result") {
         if (e.detail != "*" && e.detail != "sign" && e.detail != "exponent" &&
             e.detail != "last-place" && e.detail != "more" && !IsGuardedSignalName(e.detail))
@@ -233,8 +233,9 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
 const Expectation* Expectations::Match(const Case& c, const std::string& difference,
                                        CaseFlags missing, CaseFlags extra, bool wrongResult) {
   for (Expectation& e : patterns_) {
-    if (e.unit || !Fits(e.op, x87::kOperations, c.op) ||
-        !Fits(e.pc, x87::kPrecisions, c.precision) || !Fits(e.rc, x87::kRoundings, c.rounding))
+    if (e.unit || !Fits(e.op, conformance::kOperations, c.op) ||
+        !Fits(e.pc, conformance::kPrecisions, c.precision) ||
+        !Fits(e.rc, conformance::kRoundings, c.rounding))
       continue;
     const bool kindFits =
         e.kind == "*" ||

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "conformance/CiReport.h"
+#include "conformance/ControlLists.h"
 #include "conformance/EchoedText.h"
 #include "cli/JsonText.h"
 #include "conformance/ShownText.h"
-#include "x87/ControlLists.h"
 namespace conformance {
 namespace {
 
@@ -115,10 +115,10 @@ void Text(std::ostream& out, const TableRun& run, const ReportOptions& options) 
       const auto& [op, pc, rc] = key;
       char row[96];
       std::snprintf(row, sizeof row, "  %-8s %-2s %-2s %10ld  %12ld  %11ld\n",
-                    std::string(x87::OperationName(op)).c_str(),
-                    std::string(NameOf(x87::kPrecisions, pc)).c_str(),
-                    std::string(NameOf(x87::kRoundings, rc)).c_str(), cell.cases, cell.wrongResults,
-                    cell.wrongFlagsOnly);
+                    std::string(conformance::OperationName(op)).c_str(),
+                    std::string(NameOf(conformance::kPrecisions, pc)).c_str(),
+                    std::string(NameOf(conformance::kRoundings, rc)).c_str(), cell.cases,
+                    cell.wrongResults, cell.wrongFlagsOnly);
       out << row;
     }
     if (s.unit.cases != 0) {
@@ -154,9 +154,10 @@ void Tsv(std::ostream& out, const TableRun& run, const ReportOptions& options) {
   for (const EngineSummary& s : run.summaries) {
     for (const auto& [key, cell] : s.cells) {
       const auto& [op, pc, rc] = key;
-      out << "summary\t" << s.engine << '\t' << x87::OperationName(op) << '\t'
-          << NameOf(x87::kPrecisions, pc) << '\t' << NameOf(x87::kRoundings, rc) << '\t'
-          << cell.cases << '\t' << cell.wrongResults << '\t' << cell.wrongFlagsOnly << "\t-\n";
+      out << "summary\t" << s.engine << '\t' << conformance::OperationName(op) << '\t'
+          << NameOf(conformance::kPrecisions, pc) << '\t' << NameOf(conformance::kRoundings, rc)
+          << '\t' << cell.cases << '\t' << cell.wrongResults << '\t' << cell.wrongFlagsOnly
+          << "\t-\n";
     }
     for (int bit = 0; bit < 6; ++bit)
       out << "flag\t" << s.engine << '\t' << kFlagLetters[bit] << "\t-\t-\t-\t-\t" << s.missing[bit]
@@ -216,9 +217,10 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
       bool first = true;
       for (const auto& [key, cell] : s.cells) {
         const auto& [op, pc, rc] = key;
-        out << (first ? "" : ", ") << "{\"op\": " << JsonText(std::string(x87::OperationName(op)))
-            << ", \"pc\": " << JsonText(std::string(NameOf(x87::kPrecisions, pc)))
-            << ", \"rc\": " << JsonText(std::string(NameOf(x87::kRoundings, rc)))
+        out << (first ? "" : ", ")
+            << "{\"op\": " << JsonText(std::string(conformance::OperationName(op)))
+            << ", \"pc\": " << JsonText(std::string(NameOf(conformance::kPrecisions, pc)))
+            << ", \"rc\": " << JsonText(std::string(NameOf(conformance::kRoundings, rc)))
             << ", \"cases\": " << cell.cases << ", \"wrong_results\": " << cell.wrongResults
             << ", \"wrong_flags\": " << cell.wrongFlagsOnly << "}";
         first = false;

@@ -10,8 +10,8 @@
 #include "conformance/HexText.h"
 #include "conformance/StateFields.h"
 #include "conformance/UnitInstructionEngine.h"
-#if defined(X87_HARDWARE_ENGINE)
-#include "x87/x87_hardware.h"
+#if defined(X87_HOST_UNIT)
+#include "x87/x87_host_unit.h"
 #endif
 
 namespace conformance {
@@ -140,7 +140,7 @@ std::string InstructionText(std::uint16_t opcode) {
 
 std::string_view ResultName(int result) {
   return result >= 0 && result < static_cast<int>(std::size(kResults)) ? kResults[result]
-                                                                        : "no such result";
+                                                                       : "no such result";
 }
 
 int OperandBytes(std::uint16_t opcode) {
@@ -219,7 +219,7 @@ UnitExecute UnitOf(const x87::X87Engine& engine) {
     return [](x87_state* s, std::uint16_t op, void* m, std::uint32_t* f) {
       return x87_execute(s, op, m, f);
     };
-#if defined(X87_HARDWARE_ENGINE)
+#if defined(X87_HOST_UNIT)
   if (engine.Name() == "hardware")
     return [](x87_state* s, std::uint16_t op, void* m, std::uint32_t* f) {
       return x87_hw_execute(s, op, m, f);
@@ -249,9 +249,9 @@ StateCase Run(const StateCase& c, UnitExecute unit) {
 std::vector<FieldDifference> StateDifferences(const StateCase& expected, const StateCase& got) {
   std::vector<FieldDifference> differs;
   if (expected.result != got.result)
-    differs.push_back(
-        {"result", std::string(ResultName(expected.result)), std::string(ResultName(got.result)),
-         std::string(ResultName(got.result)), 0});
+    differs.push_back({"result", std::string(ResultName(expected.result)),
+                       std::string(ResultName(got.result)), std::string(ResultName(got.result)),
+                       0});
   const std::vector<std::string> a = SideText(expected.after, nullptr),
                                  b = SideText(got.after, nullptr);
   const std::uint32_t words[2][4] = {

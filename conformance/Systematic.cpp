@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "x87/ControlLists.h"
+#include "conformance/ControlLists.h"
 
 namespace conformance {
 namespace {

@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "cli/CommandLine.h"
+#include "conformance/ControlLists.h"
 #include "conformance/EchoedText.h"
 #include "conformance/HexText.h"
 #include "conformance/StateFields.h"
 #include "conformance/UnitMnemonic.h"
 #include "conformance/Wildcard.h"
-#include "x87/ControlLists.h"
 #include "x87/X87Series.h"
 
 namespace conformance {
@@ -207,8 +207,8 @@ void TableRunner::RunStateCase(const StateCase& c, const std::string& source, lo
     const StateCase& expected = referenced ? computed : c;
     std::vector<FieldDifference> fields;
     if (signal != 0)
-      fields.push_back({"result", std::string(ResultName(c.result)), SignalName(signal),
-                        SignalName(signal), 0});
+      fields.push_back(
+          {"result", std::string(ResultName(c.result)), SignalName(signal), SignalName(signal), 0});
     else if (unit == nullptr)
       fields.push_back({"result", "", "", "*", 0});
     else
@@ -449,7 +449,8 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
         if ((missing.flags.Bits() >> bit) & 1U) ++summary.missing[bit];
         if ((extra.flags.Bits() >> bit) & 1U) ++summary.extra[bit];
       }
-      Record(std::move(mismatch),
+      Record(
+          std::move(mismatch),
           summary.engine + " " + std::string(OperationName(c->op)) +
               (wrongResult ? " result " + difference
                            : " flags missing:" + missing.Letters() + " extra:" + extra.Letters()),

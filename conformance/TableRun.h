@@ -53,7 +53,7 @@ struct Mismatch {
   conformance::CaseFlags missing;  // expected but not raised (C1: expected set, found clear)
   conformance::CaseFlags extra;    // raised but not expected
   // The case's operation, precision and rounding.
-  x87::Op op = x87::Op::Add;
+  conformance::Op op = conformance::Op::Add;
   x87::PrecisionControl precision = x87::PrecisionControl::Extended64;
   x87::RoundingControl rounding = x87::RoundingControl::NearestEven;
   // For a wrong result, how it differs (ResultDifference); empty otherwise.

@@ -24,7 +24,7 @@ class CollectedLines final : public probes::LineSink {
     const std::vector<explain::EngineStep>& steps = recorder_.Recorded();
     std::size_t source = 0;
     for (std::size_t i = seen_; i < steps.size(); ++i)
-      if (steps[i].op == x87::Op::Fist) source = i + 1;
+      if (steps[i].op == conformance::Op::Fist) source = i + 1;
     seen_ = steps.size();
     run_.lines.push_back(line);
     run_.lineSteps.push_back(source);

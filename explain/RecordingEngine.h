@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "x87/Operations.h"
+#include "conformance/Operations.h"
 #include "x87/X87Engine.h"
 
 namespace explain {
 
 // In the unit's own terms: its values, words, flags and engines.
 using namespace x87;
+// The operations by the names the case tables give them.
+using conformance::Op;
 
 // One call an operation made of the engine: what it asked, under which
 // control word, and what came back with which flags.
@@ -48,44 +50,13 @@ class RecordingEngine : public X87Engine {
   ControlWord CurrentControlWord() const override { return inner_.CurrentControlWord(); }
   void LoadControlWord(ControlWord word) override { inner_.LoadControlWord(word); }
 
-  ExtendedResult LoadInt32(std::int32_t n, ControlWord word) const override;
-  ExtendedResult LoadDouble(std::uint64_t bits, ControlWord word) const override;
-  ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) const override;
-  ComparisonResult Compare(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) const override;
-  Int64Result StoreInt64(Extended80 x, ControlWord word) const override;
-  ExtendedResult LoadFloat(std::uint32_t bits, ControlWord word) const override;
-  ExtendedResult LoadInt16(std::int16_t n, ControlWord word) const override;
-  ExtendedResult LoadInt64(std::int64_t n, ControlWord word) const override;
-  ExtendedResult SquareRoot(Extended80 x, ControlWord word) const override;
-  StoreResult StoreFloat(Extended80 x, ControlWord word) const override;
-  StoreResult StoreDouble(Extended80 x, ControlWord word) const override;
-  StoreResult StoreInt16(Extended80 x, ControlWord word) const override;
-  StoreResult StoreInt32(Extended80 x, ControlWord word) const override;
-  StoreResult StoreTruncatedInt16(Extended80 x, ControlWord word) const override;
-  StoreResult StoreTruncatedInt32(Extended80 x, ControlWord word) const override;
-  StoreResult StoreTruncatedInt64(Extended80 x, ControlWord word) const override;
-  ComparisonResult UnorderedCompare(Extended80 a, Extended80 b, ControlWord word) const override;
-  RemainderResult PartialRemainder(Extended80 a, Extended80 b, ControlWord word) const override;
-  RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtractResult Extract(Extended80 x, ControlWord word) const override;
-  ExtendedResult Absolute(Extended80 x, ControlWord word) const override;
-  ExtendedResult ChangeSign(Extended80 x, ControlWord word) const override;
-  ExamineResult Examine(Extended80 x, ControlWord word) const override;
+  X87_VALUE_OPERATIONS(X87_ENGINE_OVERRIDE)
 
  private:
-  static EngineStep Asked(Op op, ControlWord word, Extended80 a, Extended80 b);
-  ExtendedResult Record(Op op, ControlWord word, Extended80 a, Extended80 b, std::uint64_t raw,
-                        ExtendedResult result) const;
-  StoreResult RecordStore(Op op, ControlWord word, Extended80 x, StoreResult result) const;
-  ComparisonResult RecordComparison(Op op, ControlWord word, Extended80 a, Extended80 b,
-                                    ComparisonResult result) const;
-  RemainderResult RecordRemainder(Op op, ControlWord word, Extended80 a, Extended80 b,
-                                  RemainderResult result) const;
+  // Writes down the call and what came back; returns what came back.
+  template <class Result>
+  Result Record(Op op, ControlWord word, Extended80 a, Extended80 b, std::uint64_t raw,
+                Result result) const;
 
   X87Engine& inner_;
   mutable std::vector<EngineStep> steps_;

@@ -4,17 +4,17 @@
 #include <sstream>
 
 #include "cli/JsonText.h"
+#include "conformance/Operations.h"
 #include "numeric/ArithmeticContext.h"
 #include "numeric/Operations.h"
 #include "probes/Low32.h"
-#include "x87/Operations.h"
 
 namespace explain {
 namespace {
 
+using conformance::Op;
 using explain::EngineStep;
 using x87::Extended80;
-using x87::Op;
 using x87::X87Flag;
 using x87::X87Flags;
 
@@ -92,7 +92,8 @@ std::vector<Shown> Operands(const EngineStep& step, int digits) {
       break;
   }
   std::vector<Shown> shown{{"a", step.a.ToString(), Exact(step.a, digits)}};
-  if (x87::Binary(step.op)) shown.push_back({"b", step.b.ToString(), Exact(step.b, digits)});
+  if (conformance::Binary(step.op))
+    shown.push_back({"b", step.b.ToString(), Exact(step.b, digits)});
   return shown;
 }
 
@@ -126,7 +127,8 @@ std::string DescribeWordsSeen(const std::vector<EngineStep>& steps) {
   if (truncating)
     text += std::string(standing ? "         " : "  words  ") +
             Hex(context.TruncationMode().Bits() | kReserved, 4) + " is " +
-            (standing ? "that word" : program) + " with 0F00 OR-ed in (64-bit precision, toward zero)" +
+            (standing ? "that word" : program) +
+            " with 0F00 OR-ed in (64-bit precision, toward zero)" +
             (standing ? "" : " as the unit reads it back (bit 6, reserved, reads as 1)") +
             ", under which each truncation runs; the word is restored after it\n";
   return text;
@@ -163,7 +165,7 @@ std::string RenderText(const Explanation& e, int digits) {
   out << "  engine " << run.engine << "\n" << DescribeWordsSeen(run.steps) << "\n";
   int number = 0;
   for (const EngineStep& step : run.steps) {
-    out << "  " << ++number << ". " << x87::OperationName(step.op) << "  under "
+    out << "  " << ++number << ". " << conformance::OperationName(step.op) << "  under "
         << DescribeWord(step.word) << "\n";
     std::vector<Shown> rows = Operands(step, digits);
     rows.push_back(Result(step, digits));
@@ -255,7 +257,8 @@ std::string RenderJson(const Explanation& e, int digits) {
     out << (k ? ", " : "") << "{\"engine\": " << JsonText(run.engine) << ", \"steps\": [";
     for (std::size_t i = 0; i < run.steps.size(); ++i) {
       const EngineStep& step = run.steps[i];
-      out << (i ? ", " : "") << "{\"op\": " << JsonText(std::string(x87::OperationName(step.op)))
+      out << (i ? ", " : "")
+          << "{\"op\": " << JsonText(std::string(conformance::OperationName(step.op)))
           << ", \"word\": " << JsonText(Hex(step.word.Bits(), 4))
           << ", \"word_meaning\": " << JsonText(DescribeWord(step.word));
       for (const Shown& operand : Operands(step, digits))

@@ -14,12 +14,12 @@
 
 #include "conformance/Case.h"
 #include "cli/CommandLine.h"
+#include "conformance/ControlLists.h"
 #include "conformance/OperandMix.h"
 #include "conformance/StateCase.h"
 #include "conformance/StateMix.h"
 #include "conformance/Systematic.h"
 #include "conformance/TableRun.h"
-#include "x87/ControlLists.h"
 #include "x87/Engines.h"
 #include "x87/X87Series.h"
 #if defined(X87_HARDWARE_ENGINE)
@@ -90,27 +90,27 @@ std::uint64_t WholeNumber(const std::string& text, const char* what, std::uint64
   return value;
 }
 
-const char* Notation(x87::ResultForm form) {
+const char* Notation(conformance::ResultForm form) {
   switch (form) {
-    case x87::ResultForm::Extended:
+    case conformance::ResultForm::Extended:
       return "SSSS:MMMMMMMMMMMMMMMM";
-    case x87::ResultForm::Memory:
+    case conformance::ResultForm::Memory:
       return "the memory's hex digits";
-    case x87::ResultForm::Comparison:
+    case conformance::ResultForm::Comparison:
       return "lt, eq, gt or un";
-    case x87::ResultForm::Remainder:
+    case conformance::ResultForm::Remainder:
       return "SSSS:MMMMMMMMMMMMMMMM q=N c2=B";
-    case x87::ResultForm::Extract:
+    case conformance::ResultForm::Extract:
       return "the exponent, then the significand";
-    case x87::ResultForm::Class:
+    case conformance::ResultForm::Class:
       break;
   }
   return "the sign and the class";
 }
 
 void List() {
-  for (const auto& [name, op] : x87::kOperations) {
-    const x87::CaseForm form = x87::FormOf(op);
+  for (const auto& [name, op] : conformance::kOperations) {
+    const conformance::CaseForm form = conformance::FormOf(op);
     std::cout << name << "\t"
               << (form.operands == 0 ? std::to_string(form.memoryDigits) + " hex digits"
                                      : std::string(form.operands == 2 ? "A B" : "A -"))
@@ -286,9 +286,9 @@ int main(int argc, char** argv) {
     conformance::ForEachSystematicCase(write);
   } else {
     conformance::OperandMix mix(seed);
-    for (const auto& [opName, op] : x87::kOperations)
-      for (const auto& [precisionName, precision] : x87::kPrecisions)
-        for (const auto& [roundingName, rounding] : x87::kRoundings)
+    for (const auto& [opName, op] : conformance::kOperations)
+      for (const auto& [precisionName, precision] : conformance::kPrecisions)
+        for (const auto& [roundingName, rounding] : conformance::kRoundings)
           for (std::uint64_t i = 0; i < count; ++i) {
             // Drawn whatever the filters, so that a filtered table holds the
             // very cases of the whole one.

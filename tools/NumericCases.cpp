@@ -16,10 +16,10 @@
 
 #include "cli/CommandLine.h"
 #include "conformance/Baseline.h"
+#include "conformance/ControlLists.h"
 #include "conformance/ExecutorEngine.h"
 #include "conformance/Report.h"
 #include "conformance/TableRun.h"
-#include "x87/ControlLists.h"
 #include "x87/Engines.h"
 
 namespace {

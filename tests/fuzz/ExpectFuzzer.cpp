@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     conformance::Expectations expectations = conformance::Expectations::Read(in, "FUZZ");
     // Every pattern meets a mismatch of each kind.
     conformance::Case c{};
-    c.op = x87::Op::Mul;
+    c.op = conformance::Op::Mul;
     expectations.Match(c, "last-place", x87::X87Flag::Denormal, {}, false);
     expectations.Match(c, "sign", {}, {}, true);
     // And a unit case wrong in each kind of field.

@@ -18,6 +18,13 @@ if deb=$(ls "$work"/*.deb 2>/dev/null); then
               usr/share/doc/rounding-probes/LICENSE; do
     check "the .deb holds $file" 1 "$(echo "$contents" | grep -cx "$file")"
   done
+  # The host's whole unit, a library of its own, where the build has one.
+  if echo "$contents" | grep -qx usr/include/x87/x87_hardware.h; then
+    for file in usr/lib/libx87-host-unit.a usr/lib/libx87-host-unit.so.2.0.0 \
+                usr/include/x87/x87_host_unit.h usr/lib/pkgconfig/x87-host-unit.pc; do
+      check "the .deb holds $file" 1 "$(echo "$contents" | grep -cx "$file")"
+    done
+  fi
   check "the .deb depends on the toolkit" yes \
     "$(dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 && echo yes || echo no)"
 else

@@ -1,12 +1,17 @@
 /* The x87 library from C99, as its users call it: known cases, each with
  * the bits and the status the machine's own x87 gives; where the build has
  * the host's unit (X87_HARDWARE_ENGINE, from x87.pc or the CMake target),
- * some of them on it too, which needs the C++ runtime in a C program's link. */
+ * some of them on it too, which needs the C++ runtime in a C program's link;
+ * where it links the host's whole unit too (X87_HOST_UNIT, from
+ * x87-host-unit.pc or x87::host-unit), an instruction on it. */
 #include <stdio.h>
 #include <string.h>
 #include <x87/x87.h>
 #if defined(X87_HARDWARE_ENGINE)
 #include <x87/x87_hardware.h>
+#endif
+#if defined(X87_HOST_UNIT)
+#include <x87/x87_host_unit.h>
 #endif
 
 static x87_f80 f80(unsigned sign_exponent, unsigned long long significand) {
@@ -47,7 +52,7 @@ static void expect_status(const char *what, uint16_t got, unsigned status) {
   expect(what, as_result, 0, 0, status);
 }
 
-#if defined(X87_HARDWARE_ENGINE)
+#if defined(X87_HOST_UNIT)
 static int same_state(const x87_state *a, const x87_state *b) {
   int i, same = a->control == b->control && a->status == b->status && a->tag == b->tag &&
                 a->last_opcode == b->last_opcode;
@@ -128,6 +133,11 @@ int main(void) {
   expect("1/3 to nearest, host", x87_hw_fdiv(one, three, nearest), 0x3FFD, 0xAAAAAAAAAAAAAAABULL,
          X87_PE | X87_C1);
   expect_bits("trunc p2, host", x87_hw_fist64(p2, 0x1F32), 5, X87_PE);
+  printf("engines: model, host\n");
+#else
+  printf("engines: model\n");
+#endif
+#if defined(X87_HOST_UNIT)
   {
     /* fld1 on the host's unit leaves the state the model's does. */
     x87_state model, host;
@@ -142,9 +152,9 @@ int main(void) {
       ++passes;
     }
   }
-  printf("engines: model, host\n");
+  printf("units: model, host\n");
 #else
-  printf("engines: model\n");
+  printf("units: model\n");
 #endif
   if (strcmp(x87_version(), "2.0.0") != 0) {
     ++failures;

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <string>
 
+#include "conformance/ControlLists.h"
 #include "conformance/OperandMix.h"
-#include "x87/ControlLists.h"
 #include "x87/x87.h"
 #include "x87/x87_hardware.h"
 
 namespace {
 
-using x87::Op;
+using conformance::Op;
 
 x87_f80 F80(x87::Extended80 x) { return {x.significand, x.signExponent}; }
 
@@ -123,8 +123,8 @@ TEST_P(CApi, MatchesTheHardwareResultsAndStatusBits) {
   constexpr int kPerPair = 2500;
   conformance::OperandMix mix(0xCA910000ULL + static_cast<unsigned>(GetParam()));
   long cases = 0, mismatches = 0;
-  for (const auto& [precisionName, precision] : x87::kPrecisions)
-    for (const auto& [roundingName, rounding] : x87::kRoundings)
+  for (const auto& [precisionName, precision] : conformance::kPrecisions)
+    for (const auto& [roundingName, rounding] : conformance::kRoundings)
       for (int i = 0; i < kPerPair; ++i, ++cases) {
         const conformance::Case c = mix.NextCase(GetParam(), precision, rounding);
         const Sides sides = Call(c);
@@ -139,12 +139,12 @@ TEST_P(CApi, MatchesTheHardwareResultsAndStatusBits) {
 }
 
 std::string OpName(const testing::TestParamInfo<Op>& info) {
-  return std::string(x87::OperationName(info.param));
+  return std::string(conformance::OperationName(info.param));
 }
 
 std::vector<Op> AllOperations() {
   std::vector<Op> ops;
-  for (const auto& [name, op] : x87::kOperations) ops.push_back(op);
+  for (const auto& [name, op] : conformance::kOperations) ops.push_back(op);
   return ops;
 }
 

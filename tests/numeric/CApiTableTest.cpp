@@ -16,8 +16,8 @@ namespace {
 
 using conformance::Case;
 using conformance::CaseFlags;
+using conformance::Op;
 using conformance::OutcomeBits;
-using x87::Op;
 
 constexpr unsigned kFlagBits = 0x3F;
 

@@ -14,7 +14,7 @@ TEST(CaseTable, ReadsACaseAndWritesItBackTheSame) {
       "mul 53 dn 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> 4001:A000000000000000 dp";
   const auto c = ParseCase(std::string(line) + "  # a reason");
   ASSERT_TRUE(c.has_value());
-  EXPECT_EQ(c->op, x87::Op::Mul);
+  EXPECT_EQ(c->op, conformance::Op::Mul);
   EXPECT_EQ(c->Word().Precision(), x87::PrecisionControl::Double53);
   EXPECT_EQ(c->Word().Rounding(), x87::RoundingControl::Down);
   EXPECT_EQ(c->Word().Masked(), x87::X87Flags::FromBits(0x3F));

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "conformance/Case.h"
+#include "conformance/ControlLists.h"
 #include "conformance/OperandMix.h"
-#include "x87/ControlLists.h"
 #include "x87/HardwareX87Engine.h"
 #include "x87/ModelX87Engine.h"
 #include "x87/X87Series.h"
 
 namespace {
 
-using x87::Op;
+using conformance::Op;
 
 class Differential : public testing::TestWithParam<Op> {};
 
@@ -34,15 +34,15 @@ long CasesPerOperation() {
 TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
   const x87::HardwareX87Engine hardware;
   const x87::ModelX87Engine model;
-  constexpr long kPairs = x87::kPrecisions.size() * x87::kRoundings.size();
+  constexpr long kPairs = conformance::kPrecisions.size() * conformance::kRoundings.size();
   ASSERT_GT(CasesPerOperation(), 0) << "NUMERIC_DIFFERENTIAL_CASES must be a positive count";
   const long perPair = (CasesPerOperation() + kPairs - 1) / kPairs;
   conformance::OperandMix mix(0x5EED0000ULL + static_cast<unsigned>(GetParam()));
   const x87::X87Series hardwareSeries(hardware, x87::SeriesFlags::PerOperation);
   const x87::X87Series modelSeries(model, x87::SeriesFlags::PerOperation);
   long mismatches = 0;
-  for (const auto& [precisionName, precision] : x87::kPrecisions)
-    for (const auto& [roundingName, rounding] : x87::kRoundings)
+  for (const auto& [precisionName, precision] : conformance::kPrecisions)
+    for (const auto& [roundingName, rounding] : conformance::kRoundings)
       for (long i = 0; i < perPair; ++i) {
         const conformance::Case c = mix.NextCase(GetParam(), precision, rounding);
         if (RunForBits(c, hardware) == RunForBits(c, model)) continue;
@@ -58,17 +58,18 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
   EXPECT_EQ(mismatches, 0) << "of " << perPair * kPairs << " cases";
   RecordProperty("cases", std::to_string(perPair * kPairs));
   std::printf("%s: %ld cases, %ld mismatch(es)\n",
-              std::string(x87::OperationName(GetParam())).c_str(), perPair * kPairs, mismatches);
+              std::string(conformance::OperationName(GetParam())).c_str(), perPair * kPairs,
+              mismatches);
 }
 
 std::vector<Op> AllOperations() {
   std::vector<Op> ops;
-  for (const auto& [name, op] : x87::kOperations) ops.push_back(op);
+  for (const auto& [name, op] : conformance::kOperations) ops.push_back(op);
   return ops;
 }
 
 std::string OpName(const testing::TestParamInfo<Op>& info) {
-  return std::string(x87::OperationName(info.param));
+  return std::string(conformance::OperationName(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, Differential, testing::ValuesIn(AllOperations()), OpName);

@@ -11,6 +11,7 @@
 
 #include "x87/x87.h"
 #include "x87/x87_hardware.h"
+#include "x87/x87_host_unit.h"
 
 namespace {
 

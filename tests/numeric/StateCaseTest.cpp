@@ -152,7 +152,7 @@ TEST(StateCase, FiltersTakeItByItsControlWord) {
   EXPECT_THROW(filters.Select("--op", "fld1,"), std::invalid_argument);
   // A mnemonic a value operation also has selects both.
   filters.Select("--op", "fist");
-  EXPECT_EQ(filters.ops.count(x87::Op::Fist), 1U);
+  EXPECT_EQ(filters.ops.count(conformance::Op::Fist), 1U);
   EXPECT_EQ(filters.instructions.size(), 1U);
 }
 

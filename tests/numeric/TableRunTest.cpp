@@ -71,8 +71,8 @@ TEST(TableRun, EachCellKeepsItsFirstRecordsOfEachKind) {
   const conformance::TableRun run = RunTable(table, 1);
   ASSERT_EQ(run.records.size(), 1U);
   const auto& cells = run.summaries.at(0).cells;
-  const conformance::Cell& up =
-      cells.at({x87::Op::Rint, x87::PrecisionControl::Extended64, x87::RoundingControl::Up});
+  const conformance::Cell& up = cells.at(
+      {conformance::Op::Rint, x87::PrecisionControl::Extended64, x87::RoundingControl::Up});
   EXPECT_EQ(up.wrongResults, 7);
   EXPECT_EQ(up.wrongFlagsOnly, 7);
   ASSERT_EQ(up.first.size(), 2 * conformance::Cell::kFirstKept);
@@ -85,8 +85,8 @@ TEST(TableRun, EachCellKeepsItsFirstRecordsOfEachKind) {
   }
   EXPECT_EQ(line, 2 * conformance::Cell::kFirstKept);  // none after the first ten lines
   EXPECT_EQ(ofResults, conformance::Cell::kFirstKept);
-  const conformance::Cell& down =
-      cells.at({x87::Op::Rint, x87::PrecisionControl::Extended64, x87::RoundingControl::Down});
+  const conformance::Cell& down = cells.at(
+      {conformance::Op::Rint, x87::PrecisionControl::Extended64, x87::RoundingControl::Down});
   ASSERT_EQ(down.first.size(), 1U);
   EXPECT_EQ(down.first[0].line, 15);
 }
@@ -162,8 +162,7 @@ TEST(TableRun, ACaseThatDiedIsWrittenAsAKnownFailure) {
   ASSERT_TRUE(first.Read(in, "table"));
   std::ostringstream written;
   conformance::WriteBaseline(written, first.Result());
-  EXPECT_NE(written.str().find("\ndiv * * result SIGILL\n"), std::string::npos)
-      << written.str();
+  EXPECT_NE(written.str().find("\ndiv * * result SIGILL\n"), std::string::npos) << written.str();
   std::istringstream file(written.str());
   conformance::Expectations known = conformance::Expectations::Read(file, "known.txt");
   conformance::TableRunner again({&subject}, {}, 0, {nullptr, "", &known});
@@ -247,7 +246,7 @@ TEST(KnownFailures, AFlagsPatternNamesSetsExactlyOrAmongOthers) {
       {"*", Flags(d), Flags(p), true},
   };
   conformance::Case c{};
-  c.op = x87::Op::Add;
+  c.op = conformance::Op::Add;
   for (const auto& k : cases) {
     conformance::Expectations e = Patterns(std::string("add * * flags ") + k.detail);
     EXPECT_EQ(e.Match(c, "", k.missing, k.extra, false) != nullptr, k.fits)

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "x87/x87.h"
-#if defined(X87_HARDWARE_ENGINE)
-#include "x87/x87_hardware.h"
+#if defined(X87_HOST_UNIT)
+#include "x87/x87_host_unit.h"
 #endif
 
 namespace {
@@ -29,7 +29,7 @@ struct Unit {
 
 std::vector<Unit> Units() {
   std::vector<Unit> units = {{"model", x87_execute}};
-#if defined(X87_HARDWARE_ENGINE)
+#if defined(X87_HOST_UNIT)
   units.push_back({"hardware", x87_hw_execute});
 #endif
   return units;

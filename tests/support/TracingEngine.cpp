@@ -9,11 +9,11 @@ std::ostream& operator<<(std::ostream& out, const Step& step) {
 }
 
 std::vector<Step> TracingEngine::Steps() const {
-  using x87::Op;
+  using conformance::Op;
   std::vector<Step> steps;
   for (const explain::EngineStep& step : Recorded()) {
     const bool extended = step.op != Op::Cmp && step.op != Op::Fist;
-    steps.push_back({std::string(x87::OperationName(step.op)), step.a, step.b,
+    steps.push_back({std::string(conformance::OperationName(step.op)), step.a, step.b,
                      extended ? step.value : x87::Extended80{}});
   }
   return steps;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "x87/x87.h"
-#include "x87/x87_hardware.h"
+#include "x87/x87_host_unit.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "conformance/StateMix.h"
 #include "unit/HardwareSequence.h"
 #include "x87/x87.h"
-#include "x87/x87_hardware.h"
+#include "x87/x87_host_unit.h"
 
 namespace {
 

@@ -22,34 +22,7 @@ class HardwareX87Engine final : public X87Engine {
   ControlWord CurrentControlWord() const override;
   void LoadControlWord(ControlWord word) override;
 
-  ExtendedResult LoadInt32(std::int32_t n, ControlWord word) const override;
-  ExtendedResult LoadDouble(std::uint64_t bits, ControlWord word) const override;
-  ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) const override;
-  ComparisonResult Compare(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) const override;
-  Int64Result StoreInt64(Extended80 x, ControlWord word) const override;
-  ExtendedResult LoadFloat(std::uint32_t bits, ControlWord word) const override;
-  ExtendedResult LoadInt16(std::int16_t n, ControlWord word) const override;
-  ExtendedResult LoadInt64(std::int64_t n, ControlWord word) const override;
-  ExtendedResult SquareRoot(Extended80 x, ControlWord word) const override;
-  StoreResult StoreFloat(Extended80 x, ControlWord word) const override;
-  StoreResult StoreDouble(Extended80 x, ControlWord word) const override;
-  StoreResult StoreInt16(Extended80 x, ControlWord word) const override;
-  StoreResult StoreInt32(Extended80 x, ControlWord word) const override;
-  StoreResult StoreTruncatedInt16(Extended80 x, ControlWord word) const override;
-  StoreResult StoreTruncatedInt32(Extended80 x, ControlWord word) const override;
-  StoreResult StoreTruncatedInt64(Extended80 x, ControlWord word) const override;
-  ComparisonResult UnorderedCompare(Extended80 a, Extended80 b, ControlWord word) const override;
-  RemainderResult PartialRemainder(Extended80 a, Extended80 b, ControlWord word) const override;
-  RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) const override;
-  ExtractResult Extract(Extended80 x, ControlWord word) const override;
-  ExtendedResult Absolute(Extended80 x, ControlWord word) const override;
-  ExtendedResult ChangeSign(Extended80 x, ControlWord word) const override;
-  ExamineResult Examine(Extended80 x, ControlWord word) const override;
+  X87_VALUE_OPERATIONS(X87_ENGINE_OVERRIDE)
 
  private:
   // Before an operation: its working word loaded, the bracket opened. In a

@@ -5,6 +5,7 @@
 
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
+#include "x87/ValueOperations.h"
 #include "x87/X87Flags.h"
 
 namespace x87 {
@@ -61,8 +62,7 @@ struct RemainderResult {
   X87Flags flags;
 
   RemainderResult() = default;
-  constexpr RemainderResult(Extended80 result, unsigned quotientBits, bool partial,
-                            X87Flags raised)
+  constexpr RemainderResult(Extended80 result, unsigned quotientBits, bool partial, X87Flags raised)
       : significand(result.significand),
         signExponent(result.signExponent),
         quotient(static_cast<std::uint8_t>(quotientBits)),
@@ -120,45 +120,11 @@ class X87Engine {
   virtual ControlWord CurrentControlWord() const = 0;
   virtual void LoadControlWord(ControlWord word) = 0;
 
-  virtual ExtendedResult LoadInt32(std::int32_t n, ControlWord word) const = 0;
-  virtual ExtendedResult LoadDouble(std::uint64_t bits, ControlWord word) const = 0;
-  virtual ExtendedResult Add(Extended80 a, Extended80 b, ControlWord word) const = 0;
-  virtual ExtendedResult Subtract(Extended80 a, Extended80 b, ControlWord word) const = 0;
-  virtual ExtendedResult Multiply(Extended80 a, Extended80 b, ControlWord word) const = 0;
-  virtual ExtendedResult Divide(Extended80 a, Extended80 b, ControlWord word) const = 0;
-  // The ordered compare: any NaN operand raises invalid.
-  virtual ComparisonResult Compare(Extended80 a, Extended80 b, ControlWord word) const = 0;
-  virtual ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) const = 0;
-  // Out of range or NaN raises invalid and gives 8000000000000000.
-  virtual Int64Result StoreInt64(Extended80 x, ControlWord word) const = 0;
-
-  // Loads, all exact.
-  virtual ExtendedResult LoadFloat(std::uint32_t bits, ControlWord word) const = 0;
-  virtual ExtendedResult LoadInt16(std::int16_t n, ControlWord word) const = 0;
-  virtual ExtendedResult LoadInt64(std::int64_t n, ControlWord word) const = 0;
-  virtual ExtendedResult SquareRoot(Extended80 x, ControlWord word) const = 0;
-  // Stores round by the rounding control, into the smaller format's range;
-  // the precision control does not apply.
-  virtual StoreResult StoreFloat(Extended80 x, ControlWord word) const = 0;
-  virtual StoreResult StoreDouble(Extended80 x, ControlWord word) const = 0;
-  virtual StoreResult StoreInt16(Extended80 x, ControlWord word) const = 0;
-  virtual StoreResult StoreInt32(Extended80 x, ControlWord word) const = 0;
-  // The integer stores that always truncate, whatever the rounding control.
-  virtual StoreResult StoreTruncatedInt16(Extended80 x, ControlWord word) const = 0;
-  virtual StoreResult StoreTruncatedInt32(Extended80 x, ControlWord word) const = 0;
-  virtual StoreResult StoreTruncatedInt64(Extended80 x, ControlWord word) const = 0;
-  // The unordered compare: only a signalling NaN raises invalid.
-  virtual ComparisonResult UnorderedCompare(Extended80 a, Extended80 b, ControlWord word) const = 0;
-  // a rem b with the quotient truncated, and with it rounded to nearest.
-  virtual RemainderResult PartialRemainder(Extended80 a, Extended80 b, ControlWord word) const = 0;
-  virtual RemainderResult IeeePartialRemainder(Extended80 a, Extended80 b,
-                                               ControlWord word) const = 0;
-  // a * 2^trunc(b).
-  virtual ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word) const = 0;
-  virtual ExtractResult Extract(Extended80 x, ControlWord word) const = 0;
-  virtual ExtendedResult Absolute(Extended80 x, ControlWord word) const = 0;
-  virtual ExtendedResult ChangeSign(Extended80 x, ControlWord word) const = 0;
-  virtual ExamineResult Examine(Extended80 x, ControlWord word) const = 0;
+  // Each value operation of the list (ValueOperations.h), pure virtual.
+#define X87_ENGINE_PURE(Method, Case, name, c, Operands, Result, hardware) \
+  virtual X87_ENGINE_FUNCTION(Method, Operands, Result) = 0;
+  X87_VALUE_OPERATIONS(X87_ENGINE_PURE)
+#undef X87_ENGINE_PURE
 };
 
 }  // namespace x87

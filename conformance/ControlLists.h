@@ -6,7 +6,10 @@
 
 #include "x87/ControlWord.h"
 
-namespace x87 {
+namespace conformance {
+
+using x87::PrecisionControl;
+using x87::RoundingControl;
 
 // The name a list of names gives a value ("?" for none): of a precision, a
 // rounding, an operation or anything else listed by name.
@@ -32,4 +35,4 @@ inline constexpr std::array<std::pair<std::string_view, RoundingControl>, 4> kRo
     {"tz", RoundingControl::TowardZero},
 }};
 
-}  // namespace x87
+}  // namespace conformance
