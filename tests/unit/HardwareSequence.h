@@ -21,10 +21,10 @@ struct Sequence {
 };
 
 struct HardwareRun {
-  bool faulted = false;     // #MF (SIGFPE) before an instruction
-  bool illegal = false;     // #UD (SIGILL) instead: no instruction
-  bool memoryFault = false; // SIGSEGV instead: an operand beyond the memory given
-  std::size_t faultAt = 0;  // its index; the fwait's is opcodes.size()
+  bool faulted = false;      // #MF (SIGFPE) before an instruction
+  bool illegal = false;      // #UD (SIGILL) instead: no instruction
+  bool memoryFault = false;  // SIGSEGV instead: an operand beyond the memory given
+  std::size_t faultAt = 0;   // its index; the fwait's is opcodes.size()
 };
 
 // Runs `sequence` from the state `before` (a 108-byte fnsave image) with

@@ -119,8 +119,9 @@ Touched TouchedBy(Run run, GuardedOperand& operand) {
       t.bytes = static_cast<int>(bytes);
       break;
     }
-  if (t.bytes > 0) t.writes = run(operand.Room(static_cast<std::size_t>(t.bytes), PROT_READ)) ==
-                              Outcome::BeyondRoom;
+  if (t.bytes > 0)
+    t.writes =
+        run(operand.Room(static_cast<std::size_t>(t.bytes), PROT_READ)) == Outcome::BeyondRoom;
   return t;
 }
 
@@ -165,11 +166,13 @@ TEST(InstructionTable, AgreesWithTheProcessorAndTheDispatchOnEveryOpcode) {
         << name << ": the model's dispatch runs it, or not, as the table says";
     if (info.kind == X87_UNDEFINED) continue;
 
-    const Touched byProcessor = TouchedBy(
-        [&](std::uint8_t* at) { return OnProcessor(calm, opcode, at); }, operand);
+    const Touched byProcessor =
+        TouchedBy([&](std::uint8_t* at) { return OnProcessor(calm, opcode, at); }, operand);
     const int access = byProcessor.bytes == 0 ? 0 : byProcessor.writes ? X87_WRITES : X87_READS;
-    EXPECT_EQ(info.memory_bytes, byProcessor.bytes) << name << ": bytes, the table's and the processor's";
-    EXPECT_EQ(info.memory_access, access) << name << ": reads or writes, the table's and the processor's";
+    EXPECT_EQ(info.memory_bytes, byProcessor.bytes)
+        << name << ": bytes, the table's and the processor's";
+    EXPECT_EQ(info.memory_access, access)
+        << name << ": reads or writes, the table's and the processor's";
     if (!runs) continue;
     // The model's dispatch on every encoding of it, every mod and rm: it
     // writes what the table says, and reads within it (fldenv need not
@@ -181,7 +184,8 @@ TEST(InstructionTable, AgreesWithTheProcessorAndTheDispatchOnEveryOpcode) {
     if (info.memory_access == X87_WRITES)
       EXPECT_EQ(info.memory_bytes, byModel.bytes) << name << ": bytes, the table's and the model's";
     else
-      EXPECT_TRUE(byModel.bytes <= info.memory_bytes && (byModel.bytes > 0) == (info.memory_bytes > 0))
+      EXPECT_TRUE(byModel.bytes <= info.memory_bytes &&
+                  (byModel.bytes > 0) == (info.memory_bytes > 0))
           << name << ": the model reads " << byModel.bytes << " bytes of the table's "
           << info.memory_bytes;
   }

@@ -48,8 +48,7 @@ bool Deliver(Unit& u, int dest, Arithmetic arithmetic, Extended80 top, Extended8
   const ControlWord word = u.Word();
   ExtendedResult r = Operate(arithmetic, top, other, word, nullptr);
   r.flags = WithSourceFlags(r.flags, sourceFlags, top, other);
-  return u.Deliver(dest, r,
-                   [&](int bias) { return Operate(arithmetic, top, other, word, &bias); });
+  return u.Deliver(dest, r, [&](int bias) { return Operate(arithmetic, top, other, word, &bias); });
 }
 
 // An instruction on ST(0) whose result replaces it.

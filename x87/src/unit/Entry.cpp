@@ -16,8 +16,7 @@ int Refusal(const x87_state& s, std::uint16_t opcode, const void* memory,
             const std::uint32_t* eflags) {
   if (opcode > 0x7FF) return X87_BAD_ARGUMENT;
   const x87_instruction_info& info = InstructionAt(opcode).info;
-  const bool usesMemory =
-      info.operands == X87_OPERANDS_MEMORY || info.operands == X87_OPERANDS_AX;
+  const bool usesMemory = info.operands == X87_OPERANDS_MEMORY || info.operands == X87_OPERANDS_AX;
   const bool usesEflags = (info.flags & (X87_READS_EFLAGS | X87_WRITES_EFLAGS)) != 0;
   if ((memory == nullptr && usesMemory) || (eflags == nullptr && usesEflags))
     return X87_BAD_ARGUMENT;

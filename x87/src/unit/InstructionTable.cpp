@@ -158,12 +158,14 @@ constexpr Row R(unsigned first, unsigned from, unsigned to, Is is) {
 constexpr std::uint8_t kSt0StI = X87_OPERANDS_ST0_STI, kStISt0 = X87_OPERANDS_STI_ST0,
                        kStI = X87_OPERANDS_STI;
 constexpr std::uint8_t kF32 = X87_MEMORY_FLOAT32, kF64 = X87_MEMORY_FLOAT64,
-                       kF80 = X87_MEMORY_FLOAT80, kI16 = X87_MEMORY_INT16,
-                       kI32 = X87_MEMORY_INT32, kI64 = X87_MEMORY_INT64, kBcd = X87_MEMORY_BCD;
+                       kF80 = X87_MEMORY_FLOAT80, kI16 = X87_MEMORY_INT16, kI32 = X87_MEMORY_INT32,
+                       kI64 = X87_MEMORY_INT64, kBcd = X87_MEMORY_BCD;
 constexpr std::uint8_t k287 = X87_GENERATION_287, k387 = X87_GENERATION_387,
                        kSse3 = X87_GENERATION_SSE3, kP6 = X87_GENERATION_P6;
 using enum Arithmetic;
 
+// One row a line, for the table to read as one.
+// clang-format off
 // The arithmetic on memory: D8, DA, DC and DE, which differ in the format.
 #define X87_ARITHMETIC_ON_MEMORY(first, f, format)                                       \
   M(first, 0, Is(f "add", ArithmeticWithMemory).Reads(format).Doing(Add)),              \
@@ -305,6 +307,7 @@ constexpr Row kRows[] = {
 };
 
 #undef X87_ARITHMETIC_ON_MEMORY
+// clang-format on
 
 constexpr std::array<Instruction, 0x800> Table() {
   std::array<Instruction, 0x800> table{};
