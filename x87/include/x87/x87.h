@@ -20,7 +20,7 @@ extern "C" {
 #endif
 
 #define X87_VERSION_MAJOR 2
-#define X87_VERSION_MINOR 0
+#define X87_VERSION_MINOR 1
 #define X87_VERSION_PATCH 0
 
 /* An extended value: the 64-bit significand with its explicit integer bit,
