@@ -135,7 +135,7 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  * at `memory`, which the caller has decoded the address of and which holds
  * the operand's bytes, little-endian as the x87 stores them; fnstsw ax
  * writes AX there too. The operand and its bytes, by first byte and ModR/M
- * reg field:
+ * reg field (x87_instruction gives them for any opcode):
  *   D8 /0-/7  m32 real 4                DC /0-/7  m64 real 8
  *   DA /0-/7  m32 int 4                 DE /0-/7  m16 int 2
  *   D9        /0 /2 /3 m32 real 4; /4 fldenv, /6 fnstenv 28; /5 fldcw, /7 fnstcw 2
