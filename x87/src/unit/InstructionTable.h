@@ -39,7 +39,6 @@ struct Instruction {
 
   // What `info.operands` says of the destination.
   bool IntoOther() const { return info.operands == X87_OPERANDS_STI_ST0; }
-  bool Runs() const { return handler != nullptr; }
   bool WritesOpcode() const {
     return info.kind != X87_UNDEFINED && (info.flags & X87_KEEPS_OPCODE) == 0;
   }
