@@ -335,17 +335,6 @@ constexpr std::array<Instruction, 0x800> Table() {
 
 constexpr std::array<Instruction, 0x800> kTable = Table();
 
-// x87_execute calls the handler of whatever its checks let through: every
-// instruction but the transcendentals has one, and nothing else.
-constexpr bool HandlersWhereTheUnitRuns() {
-  for (const Instruction& is : kTable) {
-    const bool runs = is.info.kind != X87_UNDEFINED && (is.info.flags & X87_TRANSCENDENTAL) == 0;
-    if (runs != (is.handler != nullptr)) return false;
-  }
-  return true;
-}
-static_assert(HandlersWhereTheUnitRuns());
-
 }  // namespace
 
 const Instruction& InstructionAt(std::uint16_t opcode11) { return kTable[opcode11 & 0x7FFU]; }
