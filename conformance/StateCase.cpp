@@ -144,28 +144,7 @@ std::string_view ResultName(int result) {
 }
 
 int OperandBytes(std::uint16_t opcode) {
-  const unsigned group = (opcode >> 8) & 7U, modrm = opcode & 0xFFU, reg = (modrm >> 3) & 7U;
-  if (modrm >= 0xC0) return (opcode & 0x7FF) == 0x7E0 ? 2 : 0;  // fnstsw ax
-  static constexpr int kArithmetic[] = {4, 4, 8, 2};
-  if (group % 2 == 0) return kArithmetic[group / 2];
-  switch (group) {
-    case 1: {  // D9: m32, -, m32, m32, env, cw, env, cw
-      static constexpr int kSizes[] = {4, 0, 4, 4, 28, 2, 28, 2};
-      return kSizes[reg];
-    }
-    case 3: {  // DB: m32 int, fisttp, fist, fistp, -, m80, -, m80
-      static constexpr int kSizes[] = {4, 4, 4, 4, 0, 10, 0, 10};
-      return kSizes[reg];
-    }
-    case 5: {  // DD: m64, fisttp m64, m64, m64, state, -, state, sw
-      static constexpr int kSizes[] = {8, 8, 8, 8, 108, 0, 108, 2};
-      return kSizes[reg];
-    }
-    default: {  // DF: m16 int x4, bcd, m64 int, bcd, m64 int
-      static constexpr int kSizes[] = {2, 2, 2, 2, 10, 8, 10, 8};
-      return kSizes[reg];
-    }
-  }
+  return x87_instruction(static_cast<std::uint16_t>(opcode & 0x7FFU))->memory_bytes;
 }
 
 StateCase ParseStateCase(std::string_view line) {

@@ -2,82 +2,59 @@
 
 #include <cstring>
 
+#include "x87/x87.h"
+
 namespace conformance {
 namespace {
 
-UnitOperand MemoryOperand(unsigned group, unsigned reg) {
-  static constexpr UnitOperand kArithmetic[] = {UnitOperand::Float32, UnitOperand::Int32,
-                                                UnitOperand::Float64, UnitOperand::Int16};
-  if (group % 2 == 0) return kArithmetic[group / 2];
-  switch (group * 8 + reg) {
-    case 1 * 8 + 0:
+// What a case fills an instruction's memory operand with: a value of its
+// format when it is read, anything when it is written.
+UnitOperand OperandOf(const x87_instruction_info& info) {
+  if (info.memory_access != X87_READS) return UnitOperand::Output;
+  switch (info.memory_format) {
+    case X87_MEMORY_FLOAT32:
       return UnitOperand::Float32;
-    case 1 * 8 + 4:
-      return UnitOperand::Environment;
-    case 1 * 8 + 5:
-      return UnitOperand::Control;
-    case 3 * 8 + 0:
-      return UnitOperand::Int32;
-    case 3 * 8 + 5:
-      return UnitOperand::Extended;
-    case 5 * 8 + 0:
+    case X87_MEMORY_FLOAT64:
       return UnitOperand::Float64;
-    case 5 * 8 + 4:
-      return UnitOperand::State;
-    case 7 * 8 + 0:
+    case X87_MEMORY_FLOAT80:
+      return UnitOperand::Extended;
+    case X87_MEMORY_INT16:
       return UnitOperand::Int16;
-    case 7 * 8 + 4:
-      return UnitOperand::Bcd;
-    case 7 * 8 + 5:
+    case X87_MEMORY_INT32:
+      return UnitOperand::Int32;
+    case X87_MEMORY_INT64:
       return UnitOperand::Int64;
+    case X87_MEMORY_BCD:
+      return UnitOperand::Bcd;
+    case X87_MEMORY_CONTROL_WORD:
+      return UnitOperand::Control;
+    case X87_MEMORY_ENVIRONMENT:
+      return UnitOperand::Environment;
     default:
-      return UnitOperand::Output;
+      return UnitOperand::State;
   }
 }
 
-// Every non-transcendental x87 instruction, each register form and each
-// memory form once.
+// Every non-transcendental x87 instruction, as the library's table has
+// them: each memory form once (addressing [esi]), then each register form.
 std::vector<UnitForm> Forms() {
   std::vector<UnitForm> forms;
-  const auto memory = [&](unsigned group, std::initializer_list<unsigned> regs) {
-    for (const unsigned reg : regs)
-      forms.push_back(
-          {static_cast<std::uint16_t>(group << 8 | 0x06U | reg << 3), MemoryOperand(group, reg)});
+  const auto runs = [](const x87_instruction_info& info) {
+    return info.kind != X87_UNDEFINED && (info.flags & X87_TRANSCENDENTAL) == 0;
   };
-  const auto registers = [&](unsigned group, unsigned from, unsigned to) {
-    for (unsigned m = from; m <= to; ++m)
-      forms.push_back({static_cast<std::uint16_t>(group << 8 | m), UnitOperand::None});
-  };
-  memory(0, {0, 1, 2, 3, 4, 5, 6, 7});
-  memory(1, {0, 2, 3, 4, 5, 6, 7});
-  memory(2, {0, 1, 2, 3, 4, 5, 6, 7});
-  memory(3, {0, 1, 2, 3, 5, 7});
-  memory(4, {0, 1, 2, 3, 4, 5, 6, 7});
-  memory(5, {0, 1, 2, 3, 4, 6, 7});
-  memory(6, {0, 1, 2, 3, 4, 5, 6, 7});
-  memory(7, {0, 1, 2, 3, 4, 5, 6, 7});
-  registers(0, 0xC0, 0xFF);
-  registers(1, 0xC0, 0xD0);
-  registers(1, 0xD8, 0xE1);
-  registers(1, 0xE4, 0xE5);
-  registers(1, 0xE8, 0xEE);
-  registers(1, 0xF4, 0xF8);
-  registers(1, 0xFA, 0xFA);
-  registers(1, 0xFC, 0xFD);
-  registers(2, 0xC0, 0xDF);
-  registers(2, 0xE9, 0xE9);
-  registers(3, 0xC0, 0xDF);
-  registers(3, 0xE0, 0xE4);
-  registers(3, 0xE8, 0xF7);
-  registers(4, 0xC0, 0xFF);
-  registers(5, 0xC0, 0xEF);
-  registers(6, 0xC0, 0xD7);
-  registers(6, 0xD9, 0xD9);
-  registers(6, 0xE0, 0xFF);
-  registers(7, 0xC0, 0xE0);
-  registers(7, 0xE8, 0xF7);
-  for (UnitForm& f : forms)
-    if (f.opcode == 0x7E0) f.operand = UnitOperand::Output;  // fnstsw ax, into the slot
+  for (unsigned group = 0; group < 8; ++group)
+    for (unsigned reg = 0; reg < 8; ++reg) {
+      const auto opcode = static_cast<std::uint16_t>(group << 8 | 0x06U | reg << 3);
+      const x87_instruction_info& info = *x87_instruction(opcode);
+      if (runs(info)) forms.push_back({opcode, OperandOf(info)});
+    }
+  for (unsigned group = 0; group < 8; ++group)
+    for (unsigned modrm = 0xC0; modrm <= 0xFF; ++modrm) {
+      const auto opcode = static_cast<std::uint16_t>(group << 8 | modrm);
+      const x87_instruction_info& info = *x87_instruction(opcode);
+      if (runs(info))
+        forms.push_back({opcode, info.memory_bytes == 0 ? UnitOperand::None : OperandOf(info)});
+    }
   return forms;
 }
 

@@ -156,7 +156,19 @@ int main(void) {
 #else
   printf("units: model\n");
 #endif
-  if (strcmp(x87_version(), "2.0.0") != 0) {
+  {
+    /* DD 3E, fnstsw m16: no wait, two bytes written. */
+    const x87_instruction_info *info = x87_instruction(0x53E);
+    if (info == NULL || strcmp(info->mnemonic, "fnstsw") != 0 || info->kind != X87_NO_WAIT ||
+        info->memory_bytes != 2 || info->memory_access != X87_WRITES ||
+        x87_instruction(0x800) != NULL) {
+      ++failures;
+      printf("FAILED x87_instruction\n");
+    } else {
+      ++passes;
+    }
+  }
+  if (strcmp(x87_version(), "3.0.0") != 0) {
     ++failures;
     printf("FAILED version: %s\n", x87_version());
   }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "conformance/UnitMnemonic.h"
-#include "unit/Decode.h"
+#include "x87/x87.h"
 
 namespace {
 
@@ -132,8 +132,7 @@ TEST(UnitMnemonic, NamesEveryInstructionTheUnitKnows) {
   for (unsigned opcode = 0; opcode <= 0x7FF; ++opcode) {
     const std::string_view name = UnitMnemonic(static_cast<std::uint16_t>(opcode));
     const bool instruction =
-        x87::unit::KindOf(x87::unit::Opcode::Of(static_cast<std::uint16_t>(opcode))) !=
-        x87::unit::Kind::None;
+        x87_instruction(static_cast<std::uint16_t>(opcode))->kind != X87_UNDEFINED;
     EXPECT_EQ(name != "(bad)", instruction) << std::hex << opcode << " " << name;
   }
 }

@@ -98,12 +98,13 @@ HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
   code.Put({0xC3});
 
   struct sigaction action {
-  }, previous{}, previousIllegal{};
+  }, previous{}, previousIllegal{}, previousSegv{};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, &previous);
   sigaction(SIGILL, &action, &previousIllegal);
+  sigaction(SIGSEGV, &action, &previousSegv);
   HardwareRun run;
   // Interrupts stay enabled, as popf cannot change that bit here.
   std::uint64_t flags = 0x202U | (eflags & kArithmeticFlags);
@@ -112,7 +113,8 @@ HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
     eflags = static_cast<std::uint32_t>(flags) & kArithmeticFlags;
   } else {
     run.illegal = faultSignal == SIGILL;
-    run.faulted = !run.illegal;
+    run.memoryFault = faultSignal == SIGSEGV;
+    run.faulted = !run.illegal && !run.memoryFault;
     const std::size_t offset = faultAddress - reinterpret_cast<std::uintptr_t>(code.Start());
     run.faultAt = starts.size();
     for (std::size_t k = 0; k < starts.size(); ++k)
@@ -121,6 +123,7 @@ HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
   }
   sigaction(SIGFPE, &previous, nullptr);
   sigaction(SIGILL, &previousIllegal, nullptr);
+  sigaction(SIGSEGV, &previousSegv, nullptr);
   return run;
 }
 

@@ -21,15 +21,17 @@ struct Sequence {
 };
 
 struct HardwareRun {
-  bool faulted = false;     // #MF (SIGFPE) before an instruction
-  bool illegal = false;     // #UD (SIGILL) instead: no instruction
-  std::size_t faultAt = 0;  // its index; the fwait's is opcodes.size()
+  bool faulted = false;      // #MF (SIGFPE) before an instruction
+  bool illegal = false;      // #UD (SIGILL) instead: no instruction
+  bool memoryFault = false;  // SIGSEGV instead: an operand beyond the memory given
+  std::size_t faultAt = 0;   // its index; the fwait's is opcodes.size()
 };
 
 // Runs `sequence` from the state `before` (a 108-byte fnsave image) with
 // memory operands in `memory` (kSlots slots of kSlotBytes) and EFLAGS'
 // arithmetic flags from `eflags`; `after` and `eflags` then hold what the
-// unit left, unless it faulted (#MF) or found no instruction (#UD).
+// unit left, unless it faulted (#MF), found no instruction (#UD) or
+// touched memory it may not.
 HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
                           std::uint8_t* memory, std::uint8_t* after, std::uint32_t& eflags);
 

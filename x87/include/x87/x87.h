@@ -19,7 +19,7 @@
 extern "C" {
 #endif
 
-#define X87_VERSION_MAJOR 2
+#define X87_VERSION_MAJOR 3
 #define X87_VERSION_MINOR 0
 #define X87_VERSION_PATCH 0
 
@@ -135,7 +135,7 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  * at `memory`, which the caller has decoded the address of and which holds
  * the operand's bytes, little-endian as the x87 stores them; fnstsw ax
  * writes AX there too. The operand and its bytes, by first byte and ModR/M
- * reg field:
+ * reg field (x87_instruction gives them for any opcode):
  *   D8 /0-/7  m32 real 4                DC /0-/7  m64 real 8
  *   DA /0-/7  m32 int 4                 DE /0-/7  m16 int 2
  *   D9        /0 /2 /3 m32 real 4; /4 fldenv, /6 fnstenv 28; /5 fldcw, /7 fnstcw 2
@@ -161,6 +161,68 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  * transcendental (f2xm1, fyl2x, fptan, fpatan, fyl2xp1, fsincos, fsin,
  * fcos); else X87_OK, the instruction run. */
 int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
+/* What an 11-bit opcode is, read from the same table x87_execute runs
+ * by, for an emulator's decoder: its mnemonic, whether it waits, its
+ * operands and memory operand, and the processor that introduced it.
+ * x87_instruction returns the entry of `opcode`, which lives as long as
+ * the library, or NULL above 0x7FF. Later versions only add fields at the
+ * struct's end and values to the lists below, so that a caller built
+ * against this header reads what it knows. */
+#define X87_UNDEFINED 0 /* kind: no x87 instruction, #UD */
+#define X87_WAITING 1   /* kind: #MF first when an exception is pending */
+#define X87_NO_WAIT 2   /* kind: runs whatever is pending */
+
+#define X87_TRANSCENDENTAL 0x01u /* flag: left to the processor, X87_UNSUPPORTED */
+#define X87_KEEPS_OPCODE 0x02u   /* flag: a control instruction, FOP not set to its opcode */
+#define X87_READS_EFLAGS 0x04u   /* flag: fcmov */
+#define X87_WRITES_EFLAGS 0x08u  /* flag: fcomi, fucomi and their popping forms */
+
+/* The operands, ST(i) being the register the ModR/M rm field names. */
+#define X87_OPERANDS_NONE 0    /* none, or ST(0) and ST(1) implied */
+#define X87_OPERANDS_ST0_STI 1 /* ST(0), ST(i): ST(0) the destination */
+#define X87_OPERANDS_STI_ST0 2 /* ST(i), ST(0): ST(i) the destination */
+#define X87_OPERANDS_STI 3     /* ST(i) alone, or beside ST(0) implied */
+#define X87_OPERANDS_MEMORY 4  /* a memory form (mod 0-2), an instruction or not */
+#define X87_OPERANDS_AX 5      /* fnstsw ax, which x87_execute writes at `memory` */
+
+/* The memory operand's format; its size in memory_bytes. */
+#define X87_MEMORY_NONE 0
+#define X87_MEMORY_FLOAT32 1
+#define X87_MEMORY_FLOAT64 2
+#define X87_MEMORY_FLOAT80 3
+#define X87_MEMORY_INT16 4
+#define X87_MEMORY_INT32 5
+#define X87_MEMORY_INT64 6
+#define X87_MEMORY_BCD 7
+#define X87_MEMORY_CONTROL_WORD 8
+#define X87_MEMORY_STATUS_WORD 9
+#define X87_MEMORY_ENVIRONMENT 10 /* 28 bytes */
+#define X87_MEMORY_STATE 11       /* 108 bytes */
+
+#define X87_READS 1  /* memory_access: the operand is read, never written */
+#define X87_WRITES 2 /* memory_access: written, never read */
+
+/* The processor that introduced the instruction (0 for none); an
+ * undocumented alias is dated as the instruction it does. */
+#define X87_GENERATION_8087 1
+#define X87_GENERATION_287 2
+#define X87_GENERATION_387 3
+#define X87_GENERATION_P6 4   /* fcmov, fcomi, fucomi */
+#define X87_GENERATION_SSE3 5 /* fisttp */
+
+typedef struct x87_instruction_info {
+  const char *mnemonic; /* Intel's, lower case, as x87_execute's comment names them; "(bad)" for none */
+  uint8_t kind;         /* X87_UNDEFINED, X87_WAITING, X87_NO_WAIT */
+  uint8_t flags;        /* X87_TRANSCENDENTAL, X87_KEEPS_OPCODE, X87_*_EFLAGS */
+  uint8_t operands;     /* X87_OPERANDS_* */
+  uint8_t generation;   /* X87_GENERATION_* */
+  uint8_t memory_format; /* X87_MEMORY_* */
+  uint8_t memory_access; /* X87_READS, X87_WRITES, 0 without an operand */
+  uint16_t memory_bytes; /* 0 without an operand */
+} x87_instruction_info;
+
+const x87_instruction_info *x87_instruction(uint16_t opcode);
+
 /* fwait: X87_FAULT while an unmasked exception is pending (as above),
  * else X87_OK. */
 int x87_wait(const x87_state *s);

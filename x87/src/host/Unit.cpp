@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "unit/Decode.h"
+#include "unit/InstructionTable.h"
 #include "unit/Entry.h"
 #include "unit/Instructions.h"
 #include "x87/x87_host_unit.h"
@@ -123,7 +123,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   if (refusal != X87_OK) return refusal;
   const AlignmentCheckOff alignment;
   const unit::Opcode op = unit::Opcode::Of(opcode);
-  const unit::Kind kind = unit::KindOf(op);
+  const bool writesOpcode = unit::InstructionAt(opcode).WritesOpcode();
   std::uint8_t image[108];
   x87_state_to_fsave(s, image);
   const std::uintptr_t flagsBefore = alignment.For(eflags != nullptr ? *eflags : 0U);
@@ -134,7 +134,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   // last run's FOP standing whatever it is.
   for (int run = 1;; ++run) {
     kUnitSteps[opcode](image, memory, flags, ax);
-    if (kind == unit::Kind::Ordinary || run == 3 ||
+    if (writesOpcode || run == 3 ||
         KeptOpcode(op, s->last_opcode & 0x7FFU, image, memory))
       break;
     x87_state_to_fsave(s, image);
@@ -155,7 +155,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
       if (i < 18 || i >= 20) bytes[i] = 0;
   x87_state_from_fsave(s, image);
   // FOP as the caller's instruction, whose addressing was its own.
-  if (kind == unit::Kind::Ordinary) s->last_opcode = opcode;
+  if (writesOpcode) s->last_opcode = opcode;
   return X87_OK;
 }
 

@@ -12,9 +12,9 @@ namespace {
 
 using model::kIndefinite;
 
-// ST(0) op other, or other op ST(0) for the reversed forms, by the ModR/M
-// reg field; with `bias`, the result scaled before its rounding.
-ExtendedResult Operate(unsigned reg, Extended80 top, Extended80 other, ControlWord word,
+// ST(0) with the other operand as `arithmetic` says; with `bias`, the
+// result scaled before its rounding.
+ExtendedResult Operate(Arithmetic arithmetic, Extended80 top, Extended80 other, ControlWord word,
                        const int* bias) {
   const auto biased = [&](auto plain, auto scaled, Extended80 a, Extended80 b) {
     return bias == nullptr ? plain(a, b, word) : scaled(a, b, word, *bias);
@@ -25,97 +25,54 @@ ExtendedResult Operate(unsigned reg, Extended80 top, Extended80 other, ControlWo
               divide = model::Divide;
   const Scaled addScaled = model::Add, subtractScaled = model::Subtract,
                multiplyScaled = model::Multiply, divideScaled = model::Divide;
-  switch (reg) {
-    case 0:
+  switch (arithmetic) {
+    case Arithmetic::Add:
       return biased(add, addScaled, top, other);
-    case 1:
+    case Arithmetic::Multiply:
       return biased(multiply, multiplyScaled, top, other);
-    case 4:
+    case Arithmetic::TopMinusOther:
       return biased(subtract, subtractScaled, top, other);
-    case 5:
+    case Arithmetic::OtherMinusTop:
       return biased(subtract, subtractScaled, other, top);
-    case 6:
+    case Arithmetic::TopOverOther:
       return biased(divide, divideScaled, top, other);
-    default:
-      return biased(divide, divideScaled, other, top);
+    case Arithmetic::OtherOverTop:
+      break;
   }
+  return biased(divide, divideScaled, other, top);
 }
 
 // `sourceFlags`: those a memory operand's conversion raised.
-bool Deliver(Unit& u, int dest, unsigned reg, Extended80 top, Extended80 other,
+bool Deliver(Unit& u, int dest, Arithmetic arithmetic, Extended80 top, Extended80 other,
              X87Flags sourceFlags) {
   const ControlWord word = u.Word();
-  ExtendedResult r = Operate(reg, top, other, word, nullptr);
+  ExtendedResult r = Operate(arithmetic, top, other, word, nullptr);
   r.flags = WithSourceFlags(r.flags, sourceFlags, top, other);
-  return u.Deliver(dest, r, [&](int bias) { return Operate(reg, top, other, word, &bias); });
+  return u.Deliver(dest, r, [&](int bias) { return Operate(arithmetic, top, other, word, &bias); });
 }
 
 // An instruction on ST(0) whose result replaces it.
 template <class Compute>
 void OnTop(Unit& u, Compute compute) {
-  if (u.Empty(0)) {
-    if (u.Underflow()) u.SetSt(0, kIndefinite);
-    return;
-  }
+  if (u.Empty(0)) return u.StackUnderflowInto(0);
   u.Deliver(0, compute(u.St(0), u.Word()));
 }
 
 // fabs and fchs: the sign alone changes, nothing is signalled.
 void SignOfTop(Unit& u, ExtendedResult (*sign)(Extended80)) {
-  if (u.Empty(0)) {
-    if (u.Underflow()) u.SetSt(0, kIndefinite);
-    return;
-  }
+  if (u.Empty(0)) return u.StackUnderflowInto(0);
   u.SetSt(0, sign(u.St(0)).value());
   u.SetC1(false);
-}
-
-void Scale(Unit& u) {
-  if (u.Empty(0) || u.Empty(1)) {
-    if (u.Underflow()) u.SetSt(0, kIndefinite);
-    return;
-  }
-  const Extended80 a = u.St(0), b = u.St(1);
-  const ControlWord word = u.Word();
-  u.Deliver(0, model::Scale(a, b, word), [&](int bias) { return model::Scale(a, b, word, bias); });
-}
-
-// fxtract: the exponent replaces ST(0), the significand is pushed.
-void Extract(Unit& u) {
-  // An empty ST(0) is a fault before a full ST(7); where masked, both
-  // halves are the indefinite.
-  if (u.Empty(0)) {
-    if (u.Underflow()) {
-      u.SetSt(0, kIndefinite);
-      u.Push(kIndefinite);
-    }
-    return;
-  }
-  if (!u.Empty(7)) {
-    u.Overflow();
-    if (u.Masked(X87Flag::Invalid)) u.SetSt(1, kIndefinite);
-    return;
-  }
-  const ExtractResult r = model::Extract(u.St(0));
-  u.SetC1(false);
-  if (!u.Word().Unmasked(r.flags).None()) return u.Raise(r.flags);
-  u.SetSt(0, r.exponent);
-  u.Push(r.significand);
-  u.Raise(r.flags);
 }
 
 void Remainder(Unit& u, bool nearest) {
   if (u.Empty(0) || u.Empty(1)) {
     u.SetCodes(X87_C2, 0);
-    if (u.Underflow()) u.SetSt(0, kIndefinite);
-    return;
+    return u.StackUnderflowInto(0);
   }
   const Extended80 a = u.St(0), b = u.St(1);
   RemainderResult r = model::PartialRemainder(a, b, nearest);
-  if (!u.Word().Unmasked(r.flags).None()) {
-    u.SetCodes(X87_C1 | X87_C2, 0);
-    return u.Raise(r.flags);
-  }
+  if (!u.Completes(r.flags)) return u.SetCodes(X87_C1 | X87_C2, 0);
   // Exact, but tiny: an unmasked underflow delivers it biased up.
   if (!u.Masked(X87Flag::Underflow) && Tiny({r.value(), r.flags})) {
     const Extended80 biased =
@@ -129,69 +86,61 @@ void Remainder(Unit& u, bool nearest) {
 
 }  // namespace
 
-void ArithmeticWithRegister(Unit& u, unsigned reg, int dest, int other, bool pop) {
-  if (u.Empty(0) || u.Empty(other)) {
-    if (u.Underflow()) {
-      u.SetSt(dest, kIndefinite);
-      if (pop) u.Pop();
-    }
-    return;
-  }
-  if (Deliver(u, dest, reg, u.St(0), u.St(other), {}) && pop) u.Pop();
+void ArithmeticWithRegister(Unit& u, Operation o) {
+  const int dest = o.is.IntoOther() ? o.i : 0;
+  if (u.Empty(0) || u.Empty(o.i)) return u.StackUnderflowInto(dest, o.is.pops);
+  if (Deliver(u, dest, o.is.arithmetic, u.St(0), u.St(o.i), {}) && o.is.pops != 0) u.Pop();
 }
 
-void ArithmeticWithMemory(Unit& u, unsigned reg, Format format, const Memory& m) {
-  if (u.Empty(0)) {
-    if (u.Underflow()) u.SetSt(0, kIndefinite);
-    return;
-  }
-  const ExtendedResult source = ReadOperand(format, m);
-  Deliver(u, 0, reg, u.St(0), source.value(), source.flags);
+void ArithmeticWithMemory(Unit& u, Operation o) {
+  if (u.Empty(0)) return u.StackUnderflowInto(0);
+  const ExtendedResult source = ReadOperand(o.is.format, o.memory);
+  Deliver(u, 0, o.is.arithmetic, u.St(0), source.value(), source.flags);
 }
 
-void StackTopInstruction(Unit& u, unsigned modrm) {
-  switch (modrm) {
-    case 0xE0:
-      SignOfTop(u, model::ChangeSign);
-      return;
-    case 0xE1:
-      SignOfTop(u, model::Absolute);
-      return;
-    case 0xE4:
-      Test(u);
-      return;
-    case 0xE5:
-      Examine(u);
-      return;
-    case 0xF4:
-      Extract(u);
-      return;
-    case 0xF5:
-      Remainder(u, true);
-      return;
-    case 0xF6:
-      u.SetTop(u.Top() - 1);
-      u.SetC1(false);
-      return;
-    case 0xF7:
-      u.SetTop(u.Top() + 1);
-      u.SetC1(false);
-      return;
-    case 0xF8:
-      Remainder(u, false);
-      return;
-    case 0xFA:
-      OnTop(u, model::SquareRoot);
-      return;
-    case 0xFC:
-      OnTop(u, model::RoundToIntegral);
-      return;
-    case 0xFD:
-      Scale(u);
-      return;
-    default:  // the decoder lets no other through
-      return;
+void ChangeSign(Unit& u, Operation) { SignOfTop(u, model::ChangeSign); }
+void Absolute(Unit& u, Operation) { SignOfTop(u, model::Absolute); }
+void SquareRoot(Unit& u, Operation) { OnTop(u, model::SquareRoot); }
+void RoundToIntegral(Unit& u, Operation) { OnTop(u, model::RoundToIntegral); }
+void PartialRemainder(Unit& u, Operation) { Remainder(u, false); }
+void PartialRemainderNearest(Unit& u, Operation) { Remainder(u, true); }
+
+void DecrementTop(Unit& u, Operation) {
+  u.SetTop(u.Top() - 1);
+  u.SetC1(false);
+}
+
+void IncrementTop(Unit& u, Operation) {
+  u.SetTop(u.Top() + 1);
+  u.SetC1(false);
+}
+
+void Scale(Unit& u, Operation) {
+  if (u.Empty(0) || u.Empty(1)) return u.StackUnderflowInto(0);
+  const Extended80 a = u.St(0), b = u.St(1);
+  const ControlWord word = u.Word();
+  u.Deliver(0, model::Scale(a, b, word), [&](int bias) { return model::Scale(a, b, word, bias); });
+}
+
+// fxtract: the exponent replaces ST(0), the significand is pushed.
+void Extract(Unit& u, Operation) {
+  // An empty ST(0) is a fault before a full ST(7); where masked, both
+  // halves are the indefinite.
+  if (u.Empty(0))
+    return u.StackUnderflow(0, [&] {
+      u.SetSt(0, kIndefinite);
+      u.Push(kIndefinite);
+    });
+  if (!u.Empty(7)) {
+    u.StackOverflow();
+    if (u.Masked(X87Flag::Invalid)) u.SetSt(1, kIndefinite);
+    return;
   }
+  const ExtractResult r = model::Extract(u.St(0));
+  u.SetC1(false);
+  if (!u.Completes(r.flags)) return;
+  u.SetSt(0, r.exponent);
+  u.Push(r.significand);
 }
 
 }  // namespace x87::unit

@@ -10,35 +10,31 @@ namespace {
 constexpr std::uint64_t kLargest = 999999999999999999ULL;
 
 // The packed BCD indefinite: FFFF C000000000000000.
-void WriteIndefinite(const Memory& m) {
+void WriteIndefinite(Memory& m) {
   m.Write(0xC000000000000000ULL, 8);
-  Memory(m.Bytes() + 8).Write(0xFFFF, 2);
+  m.Write(0xFFFF, 2, 8);
 }
 
 }  // namespace
 
-void LoadBcd(Unit& u, const Memory& m) {
+void LoadBcd(Unit& u, Operation o) {
   if (!u.RoomToPush()) return;
+  const std::uint8_t* bytes = o.memory.Reading().Bytes();
   std::uint64_t n = 0;
   for (int byte = 8; byte >= 0; --byte) {
-    const unsigned pair = m.Bytes()[byte];
+    const unsigned pair = bytes[byte];
     n = n * 100 + BcdDigit(pair >> 4) * 10 + BcdDigit(pair & 15U);
   }
-  const bool negative = (m.Bytes()[9] & 0x80U) != 0;
+  const bool negative = (bytes[9] & 0x80U) != 0;
   Extended80 x = model::LoadInt64(static_cast<std::int64_t>(n)).value();
   if (negative) x.signExponent = static_cast<std::uint16_t>(x.signExponent | Extended80::kSignBit);
   u.SetC1(false);
   u.Push(x);
 }
 
-void StoreBcd(Unit& u, const Memory& m) {
-  if (u.Empty(0)) {
-    if (u.Underflow()) {
-      WriteIndefinite(m);
-      u.Pop();
-    }
-    return;
-  }
+void StoreBcd(Unit& u, Operation o) {
+  Memory& m = o.memory;
+  if (u.Empty(0)) return u.StackUnderflow(1, [&] { WriteIndefinite(m); });
   // Rounded by the rounding control; a denormal raises no denormal flag.
   const ExtendedResult r = model::RoundToIntegral(u.St(0), u.Word());
   const X87Flags flags = r.flags & ~X87Flags(X87Flag::Denormal);

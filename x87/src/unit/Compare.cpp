@@ -43,55 +43,52 @@ ComparisonResult Compare(Extended80 a, Extended80 b, Ordering ordering) {
 // the compare; then nothing is popped.
 void Compared(Unit& u, const ComparisonResult& r, int pops) {
   u.SetCodes(kCompareCodes | X87_C1, CodesOf(r.outcome));
-  if (!u.Word().Unmasked(r.flags).None()) return u.Raise(r.flags);
-  u.Raise(r.flags);
-  Pop(u, pops);
+  if (u.Completes(r.flags)) Pop(u, pops);
 }
 
 // An empty operand: unordered, masked or not.
 void Unordered(Unit& u, int pops) {
   u.SetCodes(kCompareCodes, kCompareCodes);
-  if (u.Underflow()) Pop(u, pops);
+  u.StackUnderflow(pops);
 }
 
 }  // namespace
 
-void CompareWithRegister(Unit& u, int other, Ordering ordering, int pops) {
-  if (u.Empty(0) || u.Empty(other)) return Unordered(u, pops);
-  Compared(u, Compare(u.St(0), u.St(other), ordering), pops);
+void CompareWithRegister(Unit& u, Operation o) {
+  const int other = o.is.withSt1 ? 1 : o.i;
+  if (u.Empty(0) || u.Empty(other)) return Unordered(u, o.is.pops);
+  Compared(u, Compare(u.St(0), u.St(other), o.is.ordering), o.is.pops);
 }
 
-void CompareWithMemory(Unit& u, Format format, const Memory& m, int pops) {
-  if (u.Empty(0)) return Unordered(u, pops);
-  const ExtendedResult source = ReadOperand(format, m);
+void CompareWithMemory(Unit& u, Operation o) {
+  if (u.Empty(0)) return Unordered(u, o.is.pops);
+  const ExtendedResult source = ReadOperand(o.is.format, o.memory);
   ComparisonResult r = model::Compare(u.St(0), source.value());
   r.flags = WithSourceFlags(r.flags, source.flags, u.St(0), source.value());
-  Compared(u, r, pops);
+  Compared(u, r, o.is.pops);
 }
 
-void CompareToEflags(Unit& u, int other, Ordering ordering, bool pop, std::uint32_t& eflags) {
+void CompareToEflags(Unit& u, Operation o) {
+  std::uint32_t& eflags = *o.eflags;
   const auto set = [&](std::uint16_t codes) {
     eflags = (eflags & ~(kZf | kPf | kCf | kCleared)) | EflagsOf(codes);
   };
-  if (u.Empty(0) || u.Empty(other)) {
+  if (u.Empty(0) || u.Empty(o.i)) {
     set(kCompareCodes);
-    if (u.Underflow() && pop) u.Pop();
-    return;
+    return u.StackUnderflow(o.is.pops);
   }
-  const ComparisonResult r = Compare(u.St(0), u.St(other), ordering);
+  const ComparisonResult r = Compare(u.St(0), u.St(o.i), o.is.ordering);
   set(CodesOf(r.outcome));
   if (!kCompareToEflagsKeepsC1) u.SetC1(false);
-  if (!u.Word().Unmasked(r.flags).None()) return u.Raise(r.flags);
-  u.Raise(r.flags);
-  if (pop) u.Pop();
+  if (u.Completes(r.flags)) Pop(u, o.is.pops);
 }
 
-void Test(Unit& u) {
+void Test(Unit& u, Operation) {
   if (u.Empty(0)) return Unordered(u, 0);
   Compared(u, model::Compare(u.St(0), Extended80{}), 0);
 }
 
-void Examine(Unit& u) {
+void Examine(Unit& u, Operation) {
   // C3 C2 C0 by class, in the order of ValueClass; empty is 101.
   static constexpr std::uint16_t kCodes[] = {0,      X87_C0,         X87_C2, X87_C2 | X87_C0,
                                              X87_C3, X87_C3 | X87_C2};

@@ -28,9 +28,9 @@ constexpr Constant kConstants[] = {
 
 }  // namespace
 
-void LoadConstant(Unit& u, unsigned modrm) {
+void LoadConstant(Unit& u, Operation o) {
   if (!u.RoomToPush()) return;
-  const Constant& c = kConstants[modrm - 0xE8];
+  const Constant& c = kConstants[o.is.constant];
   bool up = false;
   switch (u.Word().Rounding()) {
     case RoundingControl::NearestEven:

@@ -4,45 +4,25 @@
 #include "x87/X87Flags.h"
 
 namespace x87::unit {
-namespace {
-
-// A memory form (the mod field below 3), and fnstsw ax, which the unit
-// writes where the memory operand would be.
-bool UsesMemory(Opcode op) { return !op.OnRegister() || (op.group == 7 && op.modrm == 0xE0); }
-
-// fcmovcc, which reads EFLAGS; fcomi, fucomi and their popping forms, which
-// write it.
-bool UsesEflags(Opcode op) {
-  if (!op.OnRegister()) return false;
-  const bool compareToEflags = op.modrm >= 0xE8 && op.modrm <= 0xF7;
-  switch (op.group) {
-    case 2:
-      return op.modrm <= 0xDF;
-    case 3:
-      return op.modrm <= 0xDF || compareToEflags;
-    case 7:
-      return compareToEflags;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 bool Pending(const x87_state& s) {
   return !ControlWord(s.control).Unmasked(X87Flags::FromBits(s.status)).None();
 }
 
+// A memory form (whether an instruction or not) needs `memory`, as does
+// fnstsw ax, which the unit writes there; fcmov, fcomi and fucomi need
+// `eflags`.
 int Refusal(const x87_state& s, std::uint16_t opcode, const void* memory,
             const std::uint32_t* eflags) {
   if (opcode > 0x7FF) return X87_BAD_ARGUMENT;
-  const Opcode op = Opcode::Of(opcode);
-  if ((memory == nullptr && UsesMemory(op)) || (eflags == nullptr && UsesEflags(op)))
+  const x87_instruction_info& info = InstructionAt(opcode).info;
+  const bool usesMemory = info.operands == X87_OPERANDS_MEMORY || info.operands == X87_OPERANDS_AX;
+  const bool usesEflags = (info.flags & (X87_READS_EFLAGS | X87_WRITES_EFLAGS)) != 0;
+  if ((memory == nullptr && usesMemory) || (eflags == nullptr && usesEflags))
     return X87_BAD_ARGUMENT;
-  const Kind kind = KindOf(op);
-  if (kind == Kind::None) return X87_UNSUPPORTED;
-  if (kind != Kind::NoWait && Pending(s)) return X87_FAULT;
-  return kind == Kind::Transcendental ? X87_UNSUPPORTED : X87_OK;
+  if (info.kind == X87_UNDEFINED) return X87_UNSUPPORTED;
+  if (info.kind == X87_WAITING && Pending(s)) return X87_FAULT;
+  return (info.flags & X87_TRANSCENDENTAL) != 0 ? X87_UNSUPPORTED : X87_OK;
 }
 
 }  // namespace x87::unit

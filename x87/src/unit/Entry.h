@@ -7,7 +7,7 @@
 // the processor, last.
 #include <cstdint>
 
-#include "unit/Decode.h"
+#include "unit/InstructionTable.h"
 #include "x87/x87.h"
 
 namespace x87::unit {

@@ -46,41 +46,71 @@ void Initialise(x87_state& s) {
   s.last_opcode = 0;
 }
 
-void ClearExceptions(x87_state& s) {
-  s.status = static_cast<std::uint16_t>(s.status &
-                                        ~(X87Flags::kAll | kStackFault | kErrorSummary | kBusy));
-}
-
 void LoadControl(x87_state& s, std::uint16_t word) {
   s.control = Kept(word);
   Summarise(s);
 }
 
-void StoreEnvironment(const x87_state& s, std::uint8_t* image) {
+void StoreEnvironment(const x87_state& s, Memory image) {
   const std::uint16_t words[] = {s.control,     kReservedOnes, s.status,
                                  kReservedOnes, FullTags(s),   kReservedOnes};
-  for (int i = 0; i < 6; ++i) Memory(image + 2 * i).Write(words[i], 2);
-  Memory(image + 12).Write(0, 6);  // instruction pointer and selector
-  Memory(image + 18).Write(s.last_opcode & 0x7FFU, 2);
-  Memory(image + 20).Write(0, 6);  // data pointer and selector
-  Memory(image + 26).Write(kReservedOnes, 2);
+  for (int i = 0; i < 6; ++i) image.Write(words[i], 2, 2 * i);
+  image.Write(0, 6, 12);  // instruction pointer and selector
+  image.Write(s.last_opcode & 0x7FFU, 2, 18);
+  image.Write(0, 6, 20);  // data pointer and selector
+  image.Write(kReservedOnes, 2, 26);
 }
 
 // Only empty or not is taken from the image's tags; the unit tells the
 // rest from the registers. ES and B are not taken either: the processor
 // sets them from the flags and masks it loads.
-void LoadEnvironment(x87_state& s, const std::uint8_t* image) {
-  const Memory m(const_cast<std::uint8_t*>(image));
-  s.control = Kept(static_cast<std::uint16_t>(m.Read(2)));
-  s.status = static_cast<std::uint16_t>(Memory(m.Bytes() + 4).Read(2));
-  s.last_opcode = static_cast<std::uint16_t>(Memory(m.Bytes() + 18).Read(2) & 0x7FFU);
-  const auto tags = static_cast<unsigned>(Memory(m.Bytes() + 8).Read(2));
+void LoadEnvironment(x87_state& s, ReadOnlyMemory image) {
+  s.control = Kept(static_cast<std::uint16_t>(image.Read(2)));
+  s.status = static_cast<std::uint16_t>(image.Read(2, 4));
+  s.last_opcode = static_cast<std::uint16_t>(image.Read(2, 18) & 0x7FFU);
+  const auto tags = static_cast<unsigned>(image.Read(2, 8));
   unsigned empty = 0;
   for (int r = 0; r < 8; ++r)
     if (((tags >> (2 * r)) & 3U) == static_cast<unsigned>(Tag::Empty)) empty |= 3U << (2 * r);
   s.tag = static_cast<std::uint16_t>(empty);
   s.tag = static_cast<std::uint16_t>(FullTags(s) | empty);
   Summarise(s);
+}
+
+void NoOperation(Unit&, Operation) {}
+
+void Initialise(Unit& u, Operation) { Initialise(u.State()); }
+
+void ClearExceptions(Unit& u, Operation) {
+  x87_state& s = u.State();
+  s.status = static_cast<std::uint16_t>(s.status &
+                                        ~(X87Flags::kAll | kStackFault | kErrorSummary | kBusy));
+}
+
+void LoadControlWord(Unit& u, Operation o) {
+  LoadControl(u.State(), static_cast<std::uint16_t>(o.memory.Read(2)));
+}
+
+void StoreControlWord(Unit& u, Operation o) { o.memory.Write(u.State().control, 2); }
+
+// fnstsw m16 and fnstsw ax, which the unit writes where the memory operand
+// would be.
+void StoreStatusWord(Unit& u, Operation o) { o.memory.Write(u.State().status, 2); }
+
+void LoadEnvironment(Unit& u, Operation o) { LoadEnvironment(u.State(), o.memory.Reading()); }
+
+// Every exception masked after: none is pending any more.
+void StoreEnvironment(Unit& u, Operation o) {
+  x87_state& s = u.State();
+  StoreEnvironment(s, o.memory);
+  LoadControl(s, static_cast<std::uint16_t>(s.control | X87Flags::kAll));
+}
+
+void RestoreState(Unit& u, Operation o) { x87_state_from_fsave(&u.State(), o.memory.Bytes()); }
+
+void SaveState(Unit& u, Operation o) {
+  x87_state_to_fsave(&u.State(), o.memory.Bytes());
+  Initialise(u.State());
 }
 
 }  // namespace x87::unit
@@ -92,17 +122,17 @@ extern "C" {
 void x87_init(x87_state* s) { Initialise(*s); }
 
 void x87_state_from_fsave(x87_state* s, const uint8_t image[108]) {
-  const int top = (Memory(const_cast<std::uint8_t*>(image) + 4).Read(2) >> 11) & 7;
+  const ReadOnlyMemory m(image);
+  const int top = (m.Read(2, 4) >> 11) & 7;
   for (int i = 0; i < 8; ++i) {
-    const x87::Extended80 x =
-        Memory(const_cast<std::uint8_t*>(image)).ReadExtended(kRegisters + 10 * i);
+    const x87::Extended80 x = m.ReadExtended(kRegisters + 10 * i);
     s->registers[(top + i) & 7] = {x.significand, x.signExponent};
   }
-  LoadEnvironment(*s, image);
+  LoadEnvironment(*s, m);
 }
 
 void x87_state_to_fsave(const x87_state* s, uint8_t image[108]) {
-  StoreEnvironment(*s, image);
+  StoreEnvironment(*s, Memory(image));
   const int top = (s->status >> 11) & 7;
   for (int i = 0; i < 8; ++i) {
     const x87_f80& r = s->registers[(top + i) & 7];

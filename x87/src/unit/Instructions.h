@@ -1,27 +1,51 @@
 #pragma once
 
+// The handlers the instruction table points to, one an instruction (or a
+// family whose members differ only in what the table decodes for them:
+// the arithmetic, the format, the pops), each named for what it does.
 #include <cstdint>
 
+#include "unit/InstructionTable.h"
 #include "unit/Unit.h"
 
 namespace x87::unit {
+
+// A memory operand only read (an image the caller hands in).
+class ReadOnlyMemory {
+ public:
+  explicit ReadOnlyMemory(const void* at) : at_(static_cast<const std::uint8_t*>(at)) {}
+  std::uint64_t Read(int bytes, int offset = 0) const;
+  Extended80 ReadExtended(int offset = 0) const;
+  const std::uint8_t* Bytes() const { return at_; }
+
+ private:
+  const std::uint8_t* at_;
+};
 
 // The memory operand of an instruction, little-endian as the x87 stores it.
 class Memory {
  public:
   explicit Memory(void* at) : at_(static_cast<std::uint8_t*>(at)) {}
-  std::uint64_t Read(int bytes) const;
-  void Write(std::uint64_t value, int bytes) const;
-  Extended80 ReadExtended(int offset = 0) const;
-  void WriteExtended(Extended80 x, int offset = 0) const;
-  std::uint8_t* Bytes() const { return at_; }
+  std::uint64_t Read(int bytes, int offset = 0) const { return Reading().Read(bytes, offset); }
+  Extended80 ReadExtended(int offset = 0) const { return Reading().ReadExtended(offset); }
+  void Write(std::uint64_t value, int bytes, int offset = 0);
+  void WriteExtended(Extended80 x, int offset = 0);
+  std::uint8_t* Bytes() { return at_; }
+  ReadOnlyMemory Reading() const { return ReadOnlyMemory(at_); }
 
  private:
   std::uint8_t* at_;
 };
 
-// The formats of memory operands.
-enum class Format { Float32, Float64, Int16, Int32, Int64 };
+// One instruction as its handler gets it: the table's entry, the register
+// its rm field names, its memory operand and EFLAGS (where it uses them).
+struct Operation {
+  const Instruction& is;
+  int i;
+  Memory memory;
+  std::uint32_t* eflags;
+};
+
 int SizeOf(Format format);
 // A memory operand of an arithmetic or compare instruction as an extended
 // value, with the flags its conversion raises (a float's denormal). A
@@ -33,42 +57,60 @@ ExtendedResult ReadOperand(Format format, const Memory& m);
 // divide decides.
 X87Flags WithSourceFlags(X87Flags raised, X87Flags source, Extended80 a, Extended80 b);
 
-// Arithmetic: `reg` is the ModR/M reg field (0 add, 1 mul, 4 sub, 5 subr,
-// 6 div, 7 divr: ST(0) op the other operand, or the other op ST(0) for
-// the reversed ones), the result in ST(dest).
-void ArithmeticWithRegister(Unit& u, unsigned reg, int dest, int other, bool pop);
-void ArithmeticWithMemory(Unit& u, unsigned reg, Format format, const Memory& m);
-// D9 E0-FF but the constants: the instructions on ST(0) (and ST(1)) alone.
-void StackTopInstruction(Unit& u, unsigned modrm);
+// Arithmetic: ST(0) with ST(i) or memory, as the table's `arithmetic`.
+void ArithmeticWithRegister(Unit& u, Operation o);
+void ArithmeticWithMemory(Unit& u, Operation o);
+// The instructions on ST(0) (and ST(1)) alone.
+void ChangeSign(Unit& u, Operation o);
+void Absolute(Unit& u, Operation o);
+void Extract(Unit& u, Operation o);
+void PartialRemainder(Unit& u, Operation o);
+void PartialRemainderNearest(Unit& u, Operation o);
+void DecrementTop(Unit& u, Operation o);
+void IncrementTop(Unit& u, Operation o);
+void SquareRoot(Unit& u, Operation o);
+void RoundToIntegral(Unit& u, Operation o);
+void Scale(Unit& u, Operation o);
 
-// Compares; `pops` is how many registers a form pops.
-enum class Ordering { Ordered, Unordered };
-void CompareWithRegister(Unit& u, int other, Ordering ordering, int pops);
-void CompareWithMemory(Unit& u, Format format, const Memory& m, int pops);
-void CompareToEflags(Unit& u, int other, Ordering ordering, bool pop, std::uint32_t& eflags);
-void Test(Unit& u);
-void Examine(Unit& u);
+// Compares, into the condition codes or into EFLAGS.
+void CompareWithRegister(Unit& u, Operation o);
+void CompareWithMemory(Unit& u, Operation o);
+void CompareToEflags(Unit& u, Operation o);
+void Test(Unit& u, Operation o);
+void Examine(Unit& u, Operation o);
 
 // Loads, stores and moves.
-void LoadFromMemory(Unit& u, Format format, const Memory& m);
-void LoadExtended(Unit& u, const Memory& m);
-void LoadRegister(Unit& u, int i);
-void LoadConstant(Unit& u, unsigned modrm);
-void StoreToMemory(Unit& u, Format format, bool truncate, bool pop, const Memory& m);
-void StoreExtended(Unit& u, const Memory& m);
-void StoreToRegister(Unit& u, int i, bool pop);
+void LoadFromMemory(Unit& u, Operation o);
+void LoadExtended(Unit& u, Operation o);
+void LoadRegister(Unit& u, Operation o);
+void LoadConstant(Unit& u, Operation o);
+void StoreToMemory(Unit& u, Operation o);
+void StoreExtended(Unit& u, Operation o);
+void StoreToRegister(Unit& u, Operation o);
 // D9 D8+i, fstp's undocumented alias.
-void StoreToRegisterAlias(Unit& u, int i);
-void Exchange(Unit& u, int i);
-void ConditionalMove(Unit& u, int i, bool condition);
-void LoadBcd(Unit& u, const Memory& m);
-void StoreBcd(Unit& u, const Memory& m);
+void StoreToRegisterAlias(Unit& u, Operation o);
+void Exchange(Unit& u, Operation o);
+void ConditionalMove(Unit& u, Operation o);
+void FreeRegister(Unit& u, Operation o);
+void FreeRegisterAndPop(Unit& u, Operation o);
+void LoadBcd(Unit& u, Operation o);
+void StoreBcd(Unit& u, Operation o);
 
 // The control instructions and the environment.
+void NoOperation(Unit& u, Operation o);
+void Initialise(Unit& u, Operation o);
+void ClearExceptions(Unit& u, Operation o);
+void LoadControlWord(Unit& u, Operation o);
+void StoreControlWord(Unit& u, Operation o);
+void StoreStatusWord(Unit& u, Operation o);
+void LoadEnvironment(Unit& u, Operation o);
+void StoreEnvironment(Unit& u, Operation o);
+void RestoreState(Unit& u, Operation o);
+void SaveState(Unit& u, Operation o);
+
 void Initialise(x87_state& s);
-void ClearExceptions(x87_state& s);
 void LoadControl(x87_state& s, std::uint16_t word);
-void StoreEnvironment(const x87_state& s, std::uint8_t* image);
-void LoadEnvironment(x87_state& s, const std::uint8_t* image);
+void StoreEnvironment(const x87_state& s, Memory image);
+void LoadEnvironment(x87_state& s, ReadOnlyMemory image);
 
 }  // namespace x87::unit

@@ -3,25 +3,23 @@
 
 namespace x87::unit {
 
-std::uint64_t Memory::Read(int bytes) const {
+std::uint64_t ReadOnlyMemory::Read(int bytes, int offset) const {
   std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at_[i];
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at_[offset + i];
   return value;
 }
 
-void Memory::Write(std::uint64_t value, int bytes) const {
-  for (int i = 0; i < bytes; ++i, value >>= 8) at_[i] = static_cast<std::uint8_t>(value);
+Extended80 ReadOnlyMemory::ReadExtended(int offset) const {
+  return Extended80::FromBits(static_cast<std::uint16_t>(Read(2, offset + 8)), Read(8, offset));
 }
 
-Extended80 Memory::ReadExtended(int offset) const {
-  const Memory at(at_ + offset);
-  return Extended80::FromBits(static_cast<std::uint16_t>(Memory(at_ + offset + 8).Read(2)),
-                              at.Read(8));
+void Memory::Write(std::uint64_t value, int bytes, int offset) {
+  for (int i = 0; i < bytes; ++i, value >>= 8) at_[offset + i] = static_cast<std::uint8_t>(value);
 }
 
-void Memory::WriteExtended(Extended80 x, int offset) const {
-  Memory(at_ + offset).Write(x.significand, 8);
-  Memory(at_ + offset + 8).Write(x.signExponent, 2);
+void Memory::WriteExtended(Extended80 x, int offset) {
+  Write(x.significand, 8, offset);
+  Write(x.signExponent, 2, offset + 8);
 }
 
 int SizeOf(Format format) {

@@ -46,17 +46,39 @@ StoreResult Stored(Extended80 x, Format format, bool truncate, ControlWord word)
   }
 }
 
+// fcmov's condition from EFLAGS' CF (bit 0), PF (bit 2) and ZF (bit 6).
+bool Holds(Condition condition, std::uint32_t eflags) {
+  const bool cf = (eflags & 0x01U) != 0, pf = (eflags & 0x04U) != 0, zf = (eflags & 0x40U) != 0;
+  switch (condition) {
+    case Condition::Below:
+      return cf;
+    case Condition::Equal:
+      return zf;
+    case Condition::BelowOrEqual:
+      return cf || zf;
+    case Condition::Unordered:
+      break;
+  }
+  return pf;
+}
+
+void Free(Unit& u, int i) {
+  u.Free(i);
+  if (kFreeClearsC1) u.SetC1(false);
+}
+
 }  // namespace
 
-void LoadFromMemory(Unit& u, Format format, const Memory& m) {
+void LoadFromMemory(Unit& u, Operation o) {
   if (!u.RoomToPush()) return;
+  const Format format = o.is.format;
   // A float through the model's own load, which quiets a signalling NaN
   // (ReadOperand keeps it signalling, for the arithmetic to decide).
-  const std::uint64_t bits = m.Read(SizeOf(format));
+  const std::uint64_t bits = o.memory.Read(SizeOf(format));
   const ExtendedResult r = format == Format::Float32
                                ? model::LoadFloat(static_cast<std::uint32_t>(bits))
                            : format == Format::Float64 ? model::LoadDouble(bits)
-                                                       : ReadOperand(format, m);
+                                                       : ReadOperand(format, o.memory);
   u.SetC1(false);
   const bool stops = (r.flags.Has(X87Flag::Invalid) && !u.Masked(X87Flag::Invalid)) ||
                      (!kDenormalLoadsWhenUnmasked && r.flags.Has(X87Flag::Denormal) &&
@@ -66,90 +88,84 @@ void LoadFromMemory(Unit& u, Format format, const Memory& m) {
   u.Raise(r.flags);
 }
 
-void LoadExtended(Unit& u, const Memory& m) {
+void LoadExtended(Unit& u, Operation o) {
   if (!u.RoomToPush()) return;
   u.SetC1(false);
-  u.Push(m.ReadExtended());
+  u.Push(o.memory.ReadExtended());
 }
 
 // An empty source is a fault before a full destination.
-void LoadRegister(Unit& u, int i) {
-  if (u.Empty(i)) {
-    if (u.Underflow()) u.Push(kIndefinite);
-    return;
-  }
-  const Extended80 x = u.St(i);
+void LoadRegister(Unit& u, Operation o) {
+  if (u.Empty(o.i)) return u.StackUnderflow(0, [&] { u.Push(kIndefinite); });
+  const Extended80 x = u.St(o.i);
   if (!u.RoomToPush()) return;
   u.SetC1(false);
   u.Push(x);
 }
 
-void StoreToMemory(Unit& u, Format format, bool truncate, bool pop, const Memory& m) {
-  if (u.Empty(0)) {
-    if (u.Underflow()) {
-      m.Write(IndefiniteOf(format), SizeOf(format));
-      if (pop) u.Pop();
-    }
-    return;
-  }
-  const StoreResult r = Stored(u.St(0), format, truncate, u.Word());
+void StoreToMemory(Unit& u, Operation o) {
+  const Format format = o.is.format;
+  if (u.Empty(0))
+    return u.StackUnderflow(o.is.pops,
+                            [&] { o.memory.Write(IndefiniteOf(format), SizeOf(format)); });
+  const StoreResult r = Stored(u.St(0), format, o.is.truncates, u.Word());
   const bool floating = format == Format::Float32 || format == Format::Float64;
   const bool tiny = floating && (r.flags.Has(X87Flag::Underflow) || Denormal(r.bits, format));
   if (!u.Stores(r.flags, tiny, r.roundedUp)) return;
-  m.Write(r.bits, SizeOf(format));
-  if (pop) u.Pop();
+  o.memory.Write(r.bits, SizeOf(format));
+  if (o.is.pops != 0) u.Pop();
 }
 
-void StoreExtended(Unit& u, const Memory& m) {
-  if (u.Empty(0)) {
-    if (u.Underflow()) {
-      m.WriteExtended(kIndefinite);
-      u.Pop();
-    }
-    return;
-  }
+void StoreExtended(Unit& u, Operation o) {
+  if (u.Empty(0)) return u.StackUnderflow(1, [&] { o.memory.WriteExtended(kIndefinite); });
   u.SetC1(false);
-  m.WriteExtended(u.St(0));
+  o.memory.WriteExtended(u.St(0));
   u.Pop();
 }
 
-void StoreToRegister(Unit& u, int i, bool pop) {
-  if (u.Empty(0)) {
-    if (u.Underflow()) {
-      u.SetSt(i, kIndefinite);
-      if (pop) u.Pop();
-    }
-    return;
-  }
+void StoreToRegister(Unit& u, Operation o) {
+  if (u.Empty(0)) return u.StackUnderflowInto(o.i, o.is.pops);
   u.SetC1(false);
-  u.SetSt(i, u.St(0));
-  if (pop) u.Pop();
+  u.SetSt(o.i, u.St(0));
+  if (o.is.pops != 0) u.Pop();
 }
 
-void StoreToRegisterAlias(Unit& u, int i) {
+void StoreToRegisterAlias(Unit& u, Operation o) {
   if (u.Empty(0) && EmptyTopOnlyPops(StoreAlias::D9D8)) {
     u.SetC1(false);
     return u.Pop();
   }
-  StoreToRegister(u, i, true);
+  StoreToRegister(u, o);
 }
 
-void Exchange(Unit& u, int i) {
+void Exchange(Unit& u, Operation o) {
+  const int i = o.i;
   const bool empty0 = u.Empty(0), emptyI = u.Empty(i);
   const Extended80 a = empty0 ? kIndefinite : u.St(0), b = emptyI ? kIndefinite : u.St(i);
-  if ((empty0 || emptyI) && !u.Underflow()) return;
-  if (!empty0 && !emptyI) u.SetC1(false);
-  u.SetSt(0, b);
-  u.SetSt(i, a);
+  const auto exchange = [&] {
+    u.SetSt(0, b);
+    u.SetSt(i, a);
+  };
+  if (empty0 || emptyI) return u.StackUnderflow(0, exchange);
+  u.SetC1(false);
+  exchange();
 }
 
 // An empty operand is a fault whatever the condition.
-void ConditionalMove(Unit& u, int i, bool condition) {
-  if (u.Empty(0) || u.Empty(i)) {
-    if (u.Underflow() && (condition || kEmptyConditionalMoveWritesAlways)) u.SetSt(0, kIndefinite);
-    return;
-  }
-  if (condition) u.SetSt(0, u.St(i));
+void ConditionalMove(Unit& u, Operation o) {
+  const bool condition = Holds(o.is.condition, *o.eflags) != o.is.negated;
+  if (u.Empty(0) || u.Empty(o.i))
+    return u.StackUnderflow(0, [&] {
+      if (condition || kEmptyConditionalMoveWritesAlways) u.SetSt(0, kIndefinite);
+    });
+  if (condition) u.SetSt(0, u.St(o.i));
+}
+
+void FreeRegister(Unit& u, Operation o) { Free(u, o.i); }
+
+void FreeRegisterAndPop(Unit& u, Operation o) {
+  Free(u, o.i);
+  u.Pop();
 }
 
 }  // namespace x87::unit

@@ -52,14 +52,7 @@ void Unit::SetCodes(std::uint16_t which, std::uint16_t codes) {
   s_.status = static_cast<std::uint16_t>((s_.status & ~which) | (codes & which));
 }
 
-bool Unit::Underflow() {
-  s_.status = static_cast<std::uint16_t>(s_.status | kStackFault);
-  Raise(X87Flag::Invalid);
-  SetC1(false);
-  return Masked(X87Flag::Invalid);
-}
-
-void Unit::Overflow() {
+void Unit::StackOverflow() {
   s_.status = static_cast<std::uint16_t>(s_.status | kStackFault);
   Raise(X87Flag::Invalid);
   SetC1(true);
@@ -68,8 +61,13 @@ void Unit::Overflow() {
 
 bool Unit::RoomToPush() {
   if (Empty(7)) return true;
-  Overflow();
+  StackOverflow();
   return false;
+}
+
+bool Unit::Completes(X87Flags raised) {
+  Raise(raised);
+  return Word().Unmasked(raised).None();
 }
 
 bool Unit::Stores(X87Flags raised, bool tiny, bool roundedUp) {

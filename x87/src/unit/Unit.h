@@ -54,16 +54,32 @@ class Unit {
   void SetCodes(std::uint16_t which, std::uint16_t codes);
   void SetC1(bool set) { SetCodes(X87_C1, set ? X87_C1 : 0); }
 
-  // A read of an empty register: invalid with SF, C1 clear. True when
-  // masked, the caller then writing the indefinite where it writes.
-  bool Underflow();
+  // A read of an empty register, the stack fault every instruction shares:
+  // invalid with SF, C1 clear. Masked, `writeIndefinite` puts the
+  // indefinite where the result would go and the instruction pops as it
+  // would have; unmasked, nothing else changes.
+  template <class WriteIndefinite>
+  void StackUnderflow(int pops, WriteIndefinite writeIndefinite);
+  void StackUnderflow(int pops) {
+    StackUnderflow(pops, [] {});
+  }
+  // The same with the indefinite for ST(dest).
+  void StackUnderflowInto(int dest, int pops = 0) {
+    StackUnderflow(pops, [&] { SetSt(dest, model::kIndefinite); });
+  }
   // A push onto a full register: invalid with SF and C1 set. Masked, the
   // indefinite is pushed.
-  void Overflow();
-  // Whether a push has room; raises the overflow when it has not.
+  void StackOverflow();
+  // Whether a push has room; raises the stack overflow when it has not.
   bool RoomToPush();
 
-  // The response to an operation's masked result `r` for ST(dest):
+  // The responses to an operation's exceptions, one for each place its
+  // result goes.
+  // No result but codes or flags: `raised` set, and whether the
+  // instruction completes (pops, writes what else it writes), which it
+  // does unless one of them is unmasked.
+  bool Completes(X87Flags raised);
+  // A result for ST(dest), from the operation's masked result `r`:
   // invalid, denormal and zero-divide unmasked keep the destination (false);
   // overflow and underflow unmasked deliver `rebiased(bias)`, the result
   // with its exponent biased into range; otherwise `r`. C1 as rounded.
@@ -72,7 +88,7 @@ class Unit {
   bool Deliver(int dest, const ExtendedResult& r) {
     return Deliver(dest, r, [&](int) { return r; });
   }
-  // The same for a store to memory: false (nothing written) when any
+  // A result for memory: false (nothing written) when any
   // exception but precision is unmasked.
   bool Stores(X87Flags raised, bool tiny, bool roundedUp);
 
@@ -90,6 +106,16 @@ class Unit {
 inline bool Tiny(const ExtendedResult& r) {
   return r.flags.Has(X87Flag::Underflow) ||
          ((r.value().signExponent & Extended80::kMaxExponentField) == 0 && r.value().significand != 0);
+}
+
+template <class WriteIndefinite>
+void Unit::StackUnderflow(int pops, WriteIndefinite writeIndefinite) {
+  s_.status = static_cast<std::uint16_t>(s_.status | kStackFault);
+  Raise(X87Flag::Invalid);
+  SetC1(false);
+  if (!Masked(X87Flag::Invalid)) return;
+  writeIndefinite();
+  for (int i = 0; i < pops; ++i) Pop();
 }
 
 template <class Rebiased>
