@@ -41,14 +41,11 @@ class Fields {
     at_ += text.size();
     return true;
   }
-  // The next field, if it is exactly `digits` hex digits.
-  bool Hex(std::size_t digits, std::uint64_t& value) {
-    SkipBlanks();
-    return Ends(digits) && Digits(digits, value);
-  }
+  // The next field, if it is exactly four hex digits.
   bool Word(std::uint16_t& word) {
+    SkipBlanks();
     std::uint64_t value = 0;
-    if (!Hex(4, value)) return false;
+    if (!Ends(4) || !Digits<4>(value)) return false;
     word = static_cast<std::uint16_t>(value);
     return true;
   }
@@ -56,10 +53,10 @@ class Fields {
   bool Register(x87_f80& r) {
     SkipBlanks();
     std::uint64_t signExponent = 0;
-    if (!Ends(21) || at_[4] != ':' || !Digits(4, signExponent)) return false;
+    if (!Ends(21) || at_[4] != ':' || !Digits<4>(signExponent)) return false;
     ++at_;
     r.sign_exponent = static_cast<std::uint16_t>(signExponent);
-    return Digits(16, r.significand);
+    return Digits<16>(r.significand);
   }
   // `count` bytes in hex; "-" for none.
   bool Bytes(std::size_t count, std::array<std::uint8_t, 128>& bytes) {
@@ -68,7 +65,7 @@ class Fields {
     if (!Ends(2 * count)) return false;
     for (std::size_t i = 0; i < count; ++i) {
       std::uint64_t byte = 0;
-      if (!Digits(2, byte)) return false;
+      if (!Digits<2>(byte)) return false;
       bytes[i] = static_cast<std::uint8_t>(byte);
     }
     return true;
@@ -97,17 +94,19 @@ class Fields {
     return size != 0 && left >= size &&
            (left == size || kBlank[static_cast<unsigned char>(at_[size])]);
   }
-  // Accumulated in locals: a store through `value` might change the line.
-  bool Digits(std::size_t digits, std::uint64_t& value) {
+  // A template, so that each width's loop unrolls; accumulated in locals,
+  // as a store through `value` might change the line.
+  template <std::size_t N>
+  bool Digits(std::uint64_t& value) {
     const char* digit = at_;
     unsigned bad = 0;
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
+    for (std::size_t i = 0; i < N; ++i) {
       const unsigned d = kDigits[static_cast<unsigned char>(digit[i])];
       bad |= d;
-      sum |= static_cast<std::uint64_t>(d & 15) << (4 * (digits - 1 - i));  // no chain of shifts
+      sum = sum << 4 | (d & 15);
     }
-    at_ += digits;
+    at_ += N;
     value = sum;
     return (bad & 16) == 0;
   }
