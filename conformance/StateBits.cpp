@@ -1,6 +1,7 @@
 #include "conformance/StateBits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "conformance/StateFields.h"
@@ -56,7 +57,7 @@ class Fields {
     if (!Ends(21) || at_[4] != ':' || !Digits<4>(signExponent)) return false;
     ++at_;
     r.sign_exponent = static_cast<std::uint16_t>(signExponent);
-    return Digits<16>(r.significand);
+    return Significand(r.significand);
   }
   // `count` bytes in hex; "-" for none.
   bool Bytes(std::size_t count, std::array<std::uint8_t, 128>& bytes) {
@@ -93,6 +94,34 @@ class Fields {
     const auto left = static_cast<std::size_t>(end_ - at_);
     return size != 0 && left >= size &&
            (left == size || kBlank[static_cast<unsigned char>(at_[size])]);
+  }
+  // Sixteen hex digits, eight at a time in a word's bytes where they load
+  // in order (a register's significand is half of what a table holds).
+  bool Significand(std::uint64_t& value) {
+    if constexpr (std::endian::native != std::endian::little) return Digits<16>(value);
+    std::uint64_t high = 0, low = 0;
+    if (!EightDigits(at_, high) || !EightDigits(at_ + 8, low)) return false;
+    at_ += 16;
+    value = high << 32 | low;
+    return true;
+  }
+  static bool EightDigits(const char* text, std::uint64_t& value) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    // A byte's top bit set where it is at least n (every byte below 0x80).
+    const auto atLeast = [](std::uint64_t v, unsigned n) { return v + (0x80 - n) * kOnes; };
+    std::uint64_t v = 0;
+    std::memcpy(&v, text, 8);
+    const std::uint64_t lower = v | 0x20 * kOnes;
+    const std::uint64_t digit = atLeast(v, '0') & ~atLeast(v, '9' + 1);
+    const std::uint64_t letter = atLeast(lower, 'a') & ~atLeast(lower, 'f' + 1);
+    if ((v & 0x80 * kOnes) != 0 || ((digit | letter) & 0x80 * kOnes) != 0x80 * kOnes) return false;
+    // Each byte its digit's value, the first digit lowest; then packed,
+    // the first digit highest.
+    std::uint64_t n = (v & 0x0F * kOnes) + ((letter >> 7) & kOnes) * 9;
+    n = (n & 0x000F000F000F000F) << 4 | (n >> 8 & 0x000F000F000F000F);
+    n = (n & 0x000000FF000000FF) << 8 | (n >> 16 & 0x000000FF000000FF);
+    value = (n & 0xFFFF) << 16 | (n >> 32 & 0xFFFF);
+    return true;
   }
   // A template, so that each width's loop unrolls; accumulated in locals,
   // as a store through `value` might change the line.

@@ -103,6 +103,17 @@ TEST(StateBits, LeavesEveryFaultyLineToTheFullReading) {
            "unit D9E8 -" + state + " -> ok = = = 03800 = = = = = = = = = =",
            "unit D9E8 -" + state + " -> ok == = = = = = = = = = = = = =",
            "unit D9E8 -" + state + " -> ok = = = = = = 0000-0000000000000000 = = = = = = =",
+           // No hex digit among a significand's, in either half: the bytes
+           // around each range of digits.
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000:000000000000000/ = = = = = = =",
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000::000000000000000 = = = = = = =",
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000:000@000000000000 = = = = = = =",
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000:0000000000G00000 = = = = = = =",
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000:00000`0000000000 = = = = = = =",
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000:000000000000g000 = = = = = = =",
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000:0000000\x80" "00000000 = = = = = = =",
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000:0000000000000\x10" "00 = = = = = = =",
+           "unit D9E8 -" + state + " -> ok = = = = = = 0000:\x19" "000000000000000 = = = = = = =",
        }) {
     StateCaseBits bits;
     EXPECT_FALSE(conformance::ReadStateCaseBits(line, bits)) << line;
