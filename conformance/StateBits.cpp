@@ -164,6 +164,9 @@ bool SameRegister(const x87_f80& a, const x87_f80& b) {
   return a.significand == b.significand && a.sign_exponent == b.sign_exponent;
 }
 
+// D9 /6 and D9 /4, the caller's addressing aside.
+constexpr std::uint16_t kFnstenv = 0x130, kFldenv = 0x120;
+
 }  // namespace
 
 bool ReadStateCaseBits(std::string_view line, StateCaseBits& c) {
@@ -207,10 +210,12 @@ UnitOutcome RunBits(const StateCaseBits& c, UnitExecute unit) {
   UnitOutcome outcome;
   outcome.after = c.before;
   // The state as frstor makes it: tags from the registers where not empty,
-  // ES and B from the flags and masks.
-  std::uint8_t image[108];
-  x87_state_to_fsave(&outcome.after.state, image);
-  x87_state_from_fsave(&outcome.after.state, image);
+  // ES and B from the flags and masks. That is the environment as fldenv
+  // loads it, the registers taken as they are: fnstenv and fldenv on the
+  // model, not the 80 bytes of registers saved and loaded again.
+  std::uint8_t environment[28];
+  x87_execute(&outcome.after.state, kFnstenv, environment, nullptr);
+  x87_execute(&outcome.after.state, kFldenv, environment, nullptr);
   std::fill(outcome.after.memory.begin() + static_cast<std::ptrdiff_t>(c.memoryBytes),
             outcome.after.memory.end(), 0);
   std::uint32_t eflags = c.before.eflags;

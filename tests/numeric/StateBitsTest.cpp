@@ -11,6 +11,7 @@
 #include "conformance/Case.h"
 #include "conformance/StateBits.h"
 #include "conformance/StateCase.h"
+#include "conformance/StateMix.h"
 #include "x87/ModelX87Engine.h"
 
 namespace {
@@ -158,6 +159,37 @@ TEST(StateBits, AgreeExactlyWhereNoFieldDiffers) {
           conformance::StateDifferences(c, conformance::WithOutcome(c, got)).empty();
       EXPECT_EQ(conformance::Agrees(conformance::BitsOf(c), got), agree)
           << line << " plant " << p;
+    }
+  }
+}
+
+// A case runs from its state as frstor would load it: the environment as
+// fldenv loads it and the registers as they are, which is what a 108-byte
+// image saved and loaded again gives, on every kind of state the random
+// cases make and those of the shipped tables.
+TEST(StateBits, RunStartsFromTheStateFrstorLoads) {
+  const conformance::UnitExecute nothing = [](x87_state*, std::uint16_t, void*, std::uint32_t*) {
+    return X87_OK;
+  };
+  std::vector<conformance::StateCase> cases;
+  conformance::StateMix mix(1);
+  for (int i = 0; i < 20000; ++i) cases.push_back(mix.NextCase());
+  std::ifstream in(std::string(X87_CASE_TABLES) + "/unit-boundaries.cases");
+  for (std::string line; std::getline(in, line);)
+    if (conformance::IsStateCase(line)) cases.push_back(conformance::ParseStateCase(line));
+  for (const conformance::StateCase& c : cases) {
+    x87_state loaded = c.before.state;
+    std::uint8_t image[108];
+    x87_state_to_fsave(&loaded, image);
+    x87_state_from_fsave(&loaded, image);
+    const x87_state run = conformance::RunBits(conformance::BitsOf(c), nothing).after.state;
+    ASSERT_EQ(run.control, loaded.control) << conformance::FormatStateCase(c);
+    ASSERT_EQ(run.status, loaded.status) << conformance::FormatStateCase(c);
+    ASSERT_EQ(run.tag, loaded.tag) << conformance::FormatStateCase(c);
+    ASSERT_EQ(run.last_opcode, loaded.last_opcode) << conformance::FormatStateCase(c);
+    for (int r = 0; r < 8; ++r) {
+      ASSERT_EQ(run.registers[r].significand, loaded.registers[r].significand);
+      ASSERT_EQ(run.registers[r].sign_exponent, loaded.registers[r].sign_exponent);
     }
   }
 }
