@@ -1,13 +1,13 @@
 #include "conformance/StateCase.h"
 
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 
 #include "conformance/Case.h"
 #include "conformance/EchoedText.h"
 #include "conformance/Expectations.h"
 #include "conformance/HexText.h"
+#include "conformance/StateBits.h"
 #include "conformance/StateFields.h"
 #include "conformance/UnitInstructionEngine.h"
 #if defined(X87_HOST_UNIT)
@@ -208,21 +208,7 @@ UnitExecute UnitOf(const x87::X87Engine& engine) {
 }
 
 StateCase Run(const StateCase& c, UnitExecute unit) {
-  StateCase got = c;
-  got.expected = true;
-  got.after = c.before;
-  // The state as frstor makes it: tags from the registers where not empty,
-  // ES and B from the flags and masks.
-  std::uint8_t image[108];
-  x87_state_to_fsave(&got.after.state, image);
-  x87_state_from_fsave(&got.after.state, image);
-  std::uint8_t memory[128] = {};
-  if (!c.before.memory.empty()) std::memcpy(memory, c.before.memory.data(), c.before.memory.size());
-  std::uint32_t eflags = c.before.eflags;
-  got.result = unit(&got.after.state, c.opcode, memory, &eflags);
-  got.after.eflags = eflags & 0xFFFF;
-  got.after.memory.assign(memory, memory + c.before.memory.size());
-  return got;
+  return WithOutcome(c, RunBits(BitsOf(c), unit));
 }
 
 std::vector<FieldDifference> StateDifferences(const StateCase& expected, const StateCase& got) {

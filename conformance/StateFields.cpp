@@ -52,6 +52,13 @@ std::uint32_t DifferingParts(std::string_view field, std::uint32_t expected, std
   return parts;
 }
 
+std::uint32_t CountedBits(std::string_view field) {
+  if (field != "EFLAGS") return 0xFFFFFFFF;
+  std::uint32_t bits = 0;
+  for (const Part& part : PartsOf(field)) bits |= part.mask;
+  return bits;
+}
+
 std::string PartNames(std::string_view field, std::uint32_t parts) {
   if ((parts & kUnnamedPart) != 0) return "*";
   std::string names;

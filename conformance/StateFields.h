@@ -25,6 +25,9 @@ DetailKind DetailKindOf(std::string_view field);
 // in the order of PartNames; kUnnamedPart where bits outside every part do.
 inline constexpr std::uint32_t kUnnamedPart = 1U << 31;
 std::uint32_t DifferingParts(std::string_view field, std::uint32_t expected, std::uint32_t got);
+// The bits of a word field whose difference counts: all but those of
+// EFLAGS outside its parts. DifferingParts is 0 where none of them differs.
+std::uint32_t CountedBits(std::string_view field);
 // "C1,PE" for a set of parts of `field`; "*" where an unnamed part is among
 // them, which no list can name.
 std::string PartNames(std::string_view field, std::uint32_t parts);

@@ -9,6 +9,7 @@
 #include "conformance/ControlLists.h"
 #include "conformance/EchoedText.h"
 #include "conformance/HexText.h"
+#include "conformance/StateBits.h"
 #include "conformance/StateFields.h"
 #include "conformance/UnitMnemonic.h"
 #include "conformance/Wildcard.h"
@@ -150,12 +151,14 @@ TableRunner::TableRunner(std::vector<const x87::X87Engine*> engines, Filters fil
     run_.summaries.push_back(
         {.engine = judging_.label.empty() ? std::string("the table") : judging_.label});
     guarded_.assign(1, false);
+    units_ = {UnitOf(*judging_.reference)};
     return;
   }
   for (const x87::X87Engine* engine : engines_) {
     run_.summaries.push_back(
         {.engine = judging_.label.empty() ? std::string(engine->Name()) : judging_.label});
     guarded_.push_back(engine->Name() != "model");
+    units_.push_back(UnitOf(*engine));
   }
   if (std::find(guarded_.begin(), guarded_.end(), true) != guarded_.end()) guard_.emplace();
 }
@@ -183,25 +186,39 @@ void TableRunner::AddToBaseline(const Mismatch& m, std::string op, std::string k
   if (!m.unit) group.cells.emplace(m.precision, m.rounding);
 }
 
+// The case's cell in an engine's counts by instruction, kept by opcode as
+// cases come.
+Cell& TableRunner::UnitCellOf(std::size_t engine, std::uint16_t opcode) {
+  std::vector<Cell*>& cells = unitCellIndex_[engine];
+  if (cells.empty()) cells.assign(0x800, nullptr);
+  if (cells[opcode] == nullptr)
+    cells[opcode] = &run_.summaries[engine].unitByMnemonic[std::string(UnitMnemonic(opcode))];
+  return *cells[opcode];
+}
+
 // On each engine's unit; with a reference, the table's after-states are the
-// ones under test.
-void TableRunner::RunStateCase(const StateCase& c, const std::string& source, long long number,
-                               const std::string& line) {
+// ones under test. An agreement is told by the bits alone; the case is
+// read as text, and its states written, only for a mismatch.
+void TableRunner::RunStateCase(const StateCaseBits& bits, const std::string& source,
+                               long long number, const std::string& line) {
   ++run_.cases;
-  const std::string instruction(UnitMnemonic(c.opcode));
   for (std::size_t e = 0; e < engines_.size(); ++e) {
     EngineSummary& summary = run_.summaries[e];
     ++summary.unit.cases;
-    Cell& cell = summary.unitByMnemonic[instruction];
+    Cell& cell = UnitCellOf(e, bits.opcode);
     ++cell.cases;
-    UnitExecute unit = UnitOf(*engines_[e]);
+    UnitExecute unit = units_[e];
     if (guarded_[e] && unit != nullptr) {
       guardedUnit = {&*guard_, unit, 0};
       unit = RunGuardedUnit;
     }
-    const StateCase computed = unit != nullptr ? Run(c, unit) : StateCase{};
+    const UnitOutcome outcome = unit != nullptr ? RunBits(bits, unit) : UnitOutcome{};
     const int signal = std::exchange(guardedUnit.signal, 0);
     if (signal != 0) Reopen(e);
+    if (signal == 0 && unit != nullptr && Agrees(bits, outcome)) continue;
+    const StateCase c = ParseStateCase(line);
+    const std::string instruction(UnitMnemonic(c.opcode));
+    const StateCase computed = unit != nullptr ? WithOutcome(c, outcome) : StateCase{};
     const bool referenced = judging_.reference != nullptr;
     const StateCase& got = referenced ? c : computed;
     const StateCase& expected = referenced ? computed : c;
@@ -347,14 +364,19 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
     }
     if (IsStateCase(line)) {
       try {
-        const StateCase c = ParseStateCase(line);
-        if (!c.expected)
-          throw CaseSyntaxError(
-              "a unit case without its state after ('-> ...'); "
-              "numeric-cases-generate --complete writes it");
+        StateCaseBits bits;
+        if (!ReadStateCaseBits(line, bits)) {
+          // A form the quick reading leaves to the full one, or a fault it names.
+          const StateCase c = ParseStateCase(line);
+          if (!c.expected)
+            throw CaseSyntaxError(
+                "a unit case without its state after ('-> ...'); "
+                "numeric-cases-generate --complete writes it");
+          bits = BitsOf(c);
+        }
         ++caseLines;
-        if (filters_.AcceptsUnit(c.opcode, x87::ControlWord(c.before.state.control)))
-          RunStateCase(c, source, number, line);
+        if (filters_.AcceptsUnit(bits.opcode, x87::ControlWord(bits.before.state.control)))
+          RunStateCase(bits, source, number, line);
       } catch (const conformance::CaseSyntaxError& error) {
         unreadable(line, error.what());
       }

@@ -11,6 +11,7 @@
 
 #include "conformance/Case.h"
 #include "conformance/Expectations.h"
+#include "conformance/StateBits.h"
 #include "conformance/StateCase.h"
 #include "conformance/SubjectGuard.h"
 #include "x87/X87Engine.h"
@@ -215,7 +216,12 @@ class TableRunner {
   // Counts and records a value case on which engine `e` raised `signal`
   // during `what` ("div") in `cell`.
   void Died(std::size_t e, Mismatch mismatch, const std::string& what, int signal, Cell& cell);
-  void RunStateCase(const StateCase& c, const std::string& source, long long number,
+  // Per engine, its unit (nullptr where it has none) and each unit cell's
+  // place in its summary's map, by opcode.
+  std::vector<UnitExecute> units_;
+  std::map<std::size_t, std::vector<Cell*>> unitCellIndex_;
+  Cell& UnitCellOf(std::size_t engine, std::uint16_t opcode);
+  void RunStateCase(const StateCaseBits& bits, const std::string& source, long long number,
                     const std::string& line);
 };
 
