@@ -1,0 +1,344 @@
+// The transcendental functions of the model against this machine's own x87
+// on seeded random operands from each instruction's domain, under every
+// rounding: how often the bits agree, that no result is more than one unit
+// in the last place away, that the flags and C2 always agree; and the
+// special operands, exactly. The rates and a rough speed are printed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/PiReduction.h"
+#include "model/Transcendental.h"
+#include "x87/ControlWord.h"
+#include "x87/Extended80.h"
+
+namespace {
+
+using x87::ControlWord;
+using x87::Extended80;
+using x87::ExtendedResult;
+
+enum class Instruction { Sin, Cos, SinCos, Tan, Atan, TwoXM1, YL2X, YL2XP1 };
+
+// What the machine's unit leaves: ST(0), ST(1) (after the instruction; for
+// fptan and fsincos the pushed value is ST(0)) and the status word.
+struct Machine {
+  Extended80 st0, st1;
+  std::uint16_t status;
+};
+
+struct alignas(16) Register {
+  unsigned char bytes[16] = {};
+};
+Register ToRegister(Extended80 x) {
+  Register r;
+  std::memcpy(r.bytes, &x.significand, 8);
+  std::memcpy(r.bytes + 8, &x.signExponent, 2);
+  return r;
+}
+Extended80 FromRegister(const Register& r) {
+  Extended80 x;
+  std::memcpy(&x.significand, r.bytes, 8);
+  std::memcpy(&x.signExponent, r.bytes + 8, 2);
+  return x;
+}
+
+// x is ST(0), y ST(1) for the instructions of two operands.
+Machine OnHardware(Instruction op, Extended80 x, Extended80 y, std::uint16_t control) {
+  Register a = ToRegister(x), b = ToRegister(y), r0, r1;
+  std::uint16_t status = 0;
+  asm volatile("fninit\n\tfldcw %0" : : "m"(control));
+  switch (op) {
+    case Instruction::Sin:
+      asm volatile("fldt %2\n\tfsin\n\tfnstsw %1\n\tfstpt %0" : "=m"(r0), "=m"(status) : "m"(a));
+      break;
+    case Instruction::Cos:
+      asm volatile("fldt %2\n\tfcos\n\tfnstsw %1\n\tfstpt %0" : "=m"(r0), "=m"(status) : "m"(a));
+      break;
+    case Instruction::SinCos:
+      asm volatile("fldt %3\n\tfsincos\n\tfnstsw %2\n\tfstpt %0\n\tfstpt %1"
+                   : "=m"(r0), "=m"(r1), "=m"(status)
+                   : "m"(a));
+      break;
+    case Instruction::Tan:
+      asm volatile("fldt %3\n\tfptan\n\tfnstsw %2\n\tfstpt %0\n\tfstpt %1"
+                   : "=m"(r0), "=m"(r1), "=m"(status)
+                   : "m"(a));
+      break;
+    case Instruction::Atan:
+      asm volatile("fldt %3\n\tfldt %2\n\tfpatan\n\tfnstsw %1\n\tfstpt %0"
+                   : "=m"(r0), "=m"(status)
+                   : "m"(a), "m"(b));
+      break;
+    case Instruction::TwoXM1:
+      asm volatile("fldt %2\n\tf2xm1\n\tfnstsw %1\n\tfstpt %0" : "=m"(r0), "=m"(status) : "m"(a));
+      break;
+    case Instruction::YL2X:
+      asm volatile("fldt %3\n\tfldt %2\n\tfyl2x\n\tfnstsw %1\n\tfstpt %0"
+                   : "=m"(r0), "=m"(status)
+                   : "m"(a), "m"(b));
+      break;
+    case Instruction::YL2XP1:
+      asm volatile("fldt %3\n\tfldt %2\n\tfyl2xp1\n\tfnstsw %1\n\tfstpt %0"
+                   : "=m"(r0), "=m"(status)
+                   : "m"(a), "m"(b));
+      break;
+  }
+  asm volatile("fninit");
+  return {FromRegister(r0), FromRegister(r1), status};
+}
+
+// The model's answer in the machine's form: the value the instruction
+// leaves (the tangent and the sine in ST(1) beneath the pushed one), the
+// flags, C1 and C2.
+struct Answer {
+  Extended80 value;  // the tangent, the sine, or the one result
+  Extended80 second;  // the cosine of fsincos
+  unsigned flags;
+  bool c1;
+  bool c2;
+};
+Answer FromModel(Instruction op, Extended80 x, Extended80 y, ControlWord word) {
+  namespace m = x87::model;
+  const auto one = [](ExtendedResult r) {
+    return Answer{r.value(), {}, r.flags.Bits(), r.roundedUp, false};
+  };
+  const auto trig = [](m::TrigonometricResult r) {
+    return Answer{r.result.value(), {}, r.result.flags.Bits(), r.result.roundedUp, r.outOfRange};
+  };
+  switch (op) {
+    case Instruction::Sin:
+      return trig(m::Sine(x, word));
+    case Instruction::Cos:
+      return trig(m::Cosine(x, word));
+    case Instruction::SinCos: {
+      const m::SineCosineResult r = m::SineCosine(x, word);
+      return {r.sine.value(), r.cosine.value(), (r.sine.flags | r.cosine.flags).Bits(),
+              r.sine.roundedUp, r.outOfRange};
+    }
+    case Instruction::Tan:
+      return trig(m::Tangent(x, word));
+    case Instruction::Atan:
+      return one(m::Arctangent(y, x, word));
+    case Instruction::TwoXM1:
+      return one(m::TwoToXMinusOne(x, word));
+    case Instruction::YL2X:
+      return one(m::YLog2X(y, x, word));
+    case Instruction::YL2XP1:
+      return one(m::YLog2XPlus1(y, x, word));
+  }
+  return {};
+}
+Answer FromMachine(Instruction op, Extended80 x, Extended80 y, ControlWord word) {
+  const Machine mc = OnHardware(op, x, y, word.Bits());
+  const bool c2 = (mc.status >> 10) & 1U;
+  Answer a{mc.st0, {}, mc.status & 0x3FU, ((mc.status >> 9) & 1U) != 0, c2};
+  // fptan and fsincos leave their result beneath the pushed value; out of
+  // range, nothing is pushed.
+  if ((op == Instruction::Tan || op == Instruction::SinCos) && !c2) {
+    a.value = mc.st1;
+    if (op == Instruction::SinCos) a.second = mc.st0;
+  }
+  return a;
+}
+
+// The distance in units of the last place between two finite values of the
+// same sign; a large number otherwise.
+std::uint64_t UlpDistance(Extended80 a, Extended80 b) {
+  if (a.Negative() != b.Negative()) return (a.significand | b.significand) == 0 ? 0 : ~0ULL >> 1;
+  const auto key = [](Extended80 x) {
+    return static_cast<std::uint64_t>(x.BiasedExponent()) << 63 |
+           (x.significand & ~Extended80::kIntegerBit);
+  };
+  const std::uint64_t ka = key(a), kb = key(b);
+  return ka > kb ? ka - kb : kb - ka;
+}
+
+// An operand of magnitude in [2^low, 2^high), sign by `negative`.
+Extended80 Random(std::mt19937_64& g, int low, int high, bool negative) {
+  const int exponent = low + static_cast<int>(g() % static_cast<std::uint64_t>(high - low));
+  return Extended80::FromBits(
+      static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | (exponent + 16383)),
+      g() | Extended80::kIntegerBit);
+}
+
+struct Domain {
+  const char* name;
+  Instruction op;
+  std::function<std::pair<Extended80, Extended80>(std::mt19937_64&)> operands;
+  double nearestRate;  // the least share bit-identical in round to nearest
+};
+
+const char* kRoundingNames[] = {"nearest", "down", "up", "zero"};
+
+constexpr Extended80 kOne = Extended80::FromBits(0x3FFF, Extended80::kIntegerBit);
+
+std::vector<Domain> Domains() {
+  const auto one = [](int low, int high) {
+    return [=](std::mt19937_64& g) {
+      return std::pair{Random(g, low, high, (g() & 1) != 0), kOne};
+    };
+  };
+  std::vector<Domain> d;
+  for (Instruction op : {Instruction::Sin, Instruction::Cos, Instruction::SinCos, Instruction::Tan}) {
+    d.push_back({"|x| < 1", op, one(-20, 0), 0.98});
+    d.push_back({"[1, 2^10)", op, one(0, 10), 0.98});
+    d.push_back({"[2^10, 2^63)", op, one(10, 63), 0.98});
+  }
+  d.push_back({"x in [-1, 1]", Instruction::TwoXM1, one(-20, 0), 0.964});
+  d.push_back({"x > 0, |y| < 2^10", Instruction::YL2X, [](std::mt19937_64& g) {
+                 return std::pair{Random(g, -30, 30, false), Random(g, -10, 10, (g() & 1) != 0)};
+               }, 0.964});
+  d.push_back({"x near 1", Instruction::YL2X, [](std::mt19937_64& g) {
+                 const bool below = (g() & 1) != 0;
+                 Extended80 x = Random(g, 0, 1, false);
+                 x.significand = Extended80::kIntegerBit | (g() >> (1 + g() % 40));
+                 if (below) x = Extended80::FromBits(0x3FFE, ~0ULL - (g() >> (1 + g() % 40)));
+                 return std::pair{x, Random(g, -10, 10, (g() & 1) != 0)};
+               }, 0.964});
+  d.push_back({"|x| < 1 - sqrt(2)/2", Instruction::YL2XP1, [](std::mt19937_64& g) {
+                 Extended80 x = Random(g, -30, -2, (g() & 1) != 0);
+                 // Below 0.2929 = 0x95F6... * 2^-65
+                 if (x.BiasedExponent() == 16383 - 2) x.significand = Extended80::kIntegerBit | (x.significand >> 3);
+                 return std::pair{x, Random(g, -10, 10, (g() & 1) != 0)};
+               }, 0.964});
+  d.push_back({"y, x any quadrant", Instruction::Atan, [](std::mt19937_64& g) {
+                 return std::pair{Random(g, -20, 20, (g() & 1) != 0), Random(g, -20, 20, (g() & 1) != 0)};
+               }, 0.964});
+  return d;
+}
+
+const char* Name(Instruction op) {
+  static const char* names[] = {"fsin", "fcos", "fsincos", "fptan", "fpatan", "f2xm1", "fyl2x", "fyl2xp1"};
+  return names[static_cast<int>(op)];
+}
+
+constexpr unsigned kCompared = 0x3F & ~0x0CU;  // IE, DE, UE, PE (no ZE, OE in these domains)
+
+TEST(Transcendental, AgreesWithTheMachineOnRandomOperands) {
+  constexpr int kCases = 4000;
+  for (const Domain& domain : Domains()) {
+    std::mt19937_64 g(0x7A5CE0ULL + static_cast<unsigned>(domain.op));
+    for (unsigned rounding = 0; rounding < 4; ++rounding) {
+      const ControlWord word(static_cast<std::uint16_t>(0x037F | rounding << 10));
+      int identical = 0, c1 = 0;
+      std::uint64_t worst = 0;
+      for (int i = 0; i < kCases; ++i) {
+        const auto [x, y] = domain.operands(g);
+        const Answer hw = FromMachine(domain.op, x, y, word);
+        const Answer md = FromModel(domain.op, x, y, word);
+        const bool same = hw.value == md.value && hw.second == md.second;
+        identical += same ? 1 : 0;
+        c1 += hw.c1 == md.c1 ? 1 : 0;
+        const std::uint64_t distance =
+            std::max(UlpDistance(hw.value, md.value), UlpDistance(hw.second, md.second));
+        worst = std::max(worst, distance);
+        EXPECT_LE(distance, 1U) << Name(domain.op) << ' ' << x << ' ' << y << ' '
+                                << kRoundingNames[rounding] << ": machine " << hw.value
+                                << " model " << md.value;
+        EXPECT_EQ(hw.flags & kCompared, md.flags & kCompared)
+            << Name(domain.op) << ' ' << x << ' ' << y << ' ' << kRoundingNames[rounding];
+        EXPECT_EQ(hw.c2, md.c2) << Name(domain.op) << ' ' << x;
+      }
+      const double rate = static_cast<double>(identical) / kCases;
+      std::printf("%-8s %-20s %-7s identical %6.2f %%  C1 %6.2f %%  max %llu ulp\n",
+                  Name(domain.op), domain.name, kRoundingNames[rounding], 100 * rate,
+                  100.0 * c1 / kCases, static_cast<unsigned long long>(worst));
+      if (rounding == 0) {
+        EXPECT_GE(rate, domain.nearestRate) << Name(domain.op) << ' ' << domain.name;
+      }
+    }
+  }
+}
+
+// sin(4000:C90FDAA22168C234): x = P66 - 3 * 2^-64 exactly, so that the
+// reduction by P66 leaves -3 * 2^-64 and the sine 3 * 2^-64.
+TEST(Transcendental, ReducesByTheProcessorsPi) {
+  const Extended80 x = Extended80::FromBits(0x4000, 0xC90FDAA22168C234);
+  const x87::model::Reduced r = x87::model::ReduceByP66(x.significand, 1);
+  EXPECT_TRUE(r.negative);
+  EXPECT_EQ(r.magnitude, (x87::model::Uint128{0, 6}));  // 6 * 2^-65 = 3 * 2^-64
+  EXPECT_EQ(r.exponent, -65);
+  EXPECT_EQ(r.quadrant, 2U);
+  const auto sine = x87::model::Sine(x, ControlWord(0x037F));
+  EXPECT_EQ(sine.result.value(), Extended80::FromBits(0x3FC0, 0xC000000000000000));
+}
+
+TEST(Transcendental, SpecialOperandsAsTheMachine) {
+  const Extended80 specials[] = {
+      Extended80::FromBits(0, 0),                       // +0
+      Extended80::FromBits(0x8000, 0),                  // -0
+      Extended80::FromBits(0, 1),                       // a denormal
+      Extended80::FromBits(0x8000, 0x0000123456789ABC),  // a negative denormal
+      Extended80::FromBits(1, Extended80::kIntegerBit),  // the smallest normal
+      kOne,
+      Extended80::FromBits(0xBFFF, Extended80::kIntegerBit),       // -1
+      Extended80::FromBits(0x4000, Extended80::kIntegerBit),       // 2
+      Extended80::FromBits(0xBFFF, 0xC000000000000000),            // -1.5
+      Extended80::FromBits(0x3FFE, Extended80::kIntegerBit),       // 0.5
+      Extended80::FromBits(0x403E, Extended80::kIntegerBit),       // 2^63
+      Extended80::FromBits(0x403D, ~0ULL),                         // below 2^63
+      Extended80::FromBits(0x7FFF, Extended80::kIntegerBit),       // +inf
+      Extended80::FromBits(0xFFFF, Extended80::kIntegerBit),       // -inf
+      Extended80::FromBits(0x7FFF, 0xC000000000000000),            // a quiet NaN
+      Extended80::FromBits(0x7FFF, 0xA000000000000000),            // a signalling NaN
+      Extended80::FromBits(0x3FFF, 0x4000000000000000),            // an unnormal
+      Extended80::FromBits(0x3FFD, 0x95F619980C4336F7),            // 1 - sqrt(2)/2
+  };
+  for (Instruction op : {Instruction::Sin, Instruction::Cos, Instruction::SinCos, Instruction::Tan,
+                         Instruction::TwoXM1, Instruction::Atan, Instruction::YL2X,
+                         Instruction::YL2XP1}) {
+    const bool two = op == Instruction::Atan || op == Instruction::YL2X || op == Instruction::YL2XP1;
+    for (const Extended80 x : specials)
+      for (const Extended80 y : specials) {
+        if (!two && y != specials[0]) continue;
+        for (unsigned rounding = 0; rounding < 4; ++rounding) {
+          const ControlWord word(static_cast<std::uint16_t>(0x037F | rounding << 10));
+          const Answer hw = FromMachine(op, x, y, word);
+          const Answer md = FromModel(op, x, y, word);
+          EXPECT_TRUE(hw.value == md.value && hw.second == md.second && hw.flags == md.flags &&
+                      hw.c2 == md.c2)
+              << Name(op) << " x " << x << " y " << y << ' ' << kRoundingNames[rounding]
+              << ": machine " << hw.value << ' ' << hw.second << " flags " << hw.flags << " C1 "
+              << hw.c1 << ", model " << md.value << ' ' << md.second << " flags " << md.flags
+              << " C1 " << md.c1;
+        }
+      }
+  }
+}
+
+// Nanoseconds per call, the model's and the machine's instruction's (the
+// machine's with its fninit, fldcw, loads and stores), on the random
+// domains in round to nearest. Printed, never asserted.
+TEST(Transcendental, PrintsTheSpeed) {
+  for (const Domain& domain : Domains()) {
+    std::mt19937_64 g(0x5BEEDULL);
+    std::vector<std::pair<Extended80, Extended80>> operands(2000);
+    for (auto& o : operands) o = domain.operands(g);
+    const ControlWord word(0x037F);
+    const auto time = [&](auto call) {
+      const auto start = std::chrono::steady_clock::now();
+      unsigned sink = 0;
+      for (const auto& [x, y] : operands) sink += call(x, y);
+      const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+      return ns / static_cast<double>(operands.size()) + (sink == 12345 ? 1e-9 : 0);
+    };
+    const double model = time([&](Extended80 x, Extended80 y) {
+      return static_cast<unsigned>(FromModel(domain.op, x, y, word).value.significand);
+    });
+    const double machine = time([&](Extended80 x, Extended80 y) {
+      return static_cast<unsigned>(OnHardware(domain.op, x, y, word.Bits()).st0.significand);
+    });
+    std::printf("%-8s %-20s model %8.0f ns  machine %6.0f ns\n", Name(domain.op), domain.name,
+                model, machine);
+  }
+}
+
+}  // namespace

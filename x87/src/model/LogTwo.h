@@ -1,0 +1,35 @@
+#pragma once
+
+// What fyl2x and fyl2xp1 share: log2 by the series of atanh.
+#include "model/Precise.h"
+
+namespace x87::model {
+
+// log2(1 + d) / d for |d| below 1/2 (at d = 0 its limit 1 / ln 2):
+// 2 atanh(s) / (d ln 2) with s = d / (2 + d), that is
+// 2 A / ((2 + d) ln 2), A the sum of s^2n / (2n + 1). Relative to d, so that
+// a tiny d keeps its precision.
+template <int W>
+Fixed<W> Log2Ratio(const Fixed<W>& d) {
+  const Fixed<W> denominator = Fixed<W>::Integer(2) + d;
+  const Fixed<W> s = d / denominator;
+  const Fixed<W> z = s * s;
+  Fixed<W> sum, power = Fixed<W>::Integer(1);
+  for (std::uint64_t n = 0; !power.IsZero(); ++n, power = power * z) sum = sum + power.Over(2 * n + 1);
+  return sum.Times(2) / (denominator * Ln2<W>());
+}
+
+// log2(n * 2^exponent) for n > 0: n scaled to t in [sqrt(2)/2, sqrt(2)),
+// so that log2 t = d * Log2Ratio(d) with d = t - 1 exact.
+template <int W>
+Fixed<W> Log2Of(Uint128 n, int exponent) {
+  const int bits = 128 - n.CountLeadingZeros();
+  const Uint128 top = n.ShiftLeft(128 - bits);
+  // sqrt(2) * 2^63 = B504F333F9DE6484.59...
+  const bool halve = top.hi >= 0xB504F333F9DE6485ULL;
+  const int scale = bits - 1 + (halve ? 1 : 0);
+  const Fixed<W> d = Fixed<W>::FromScaled(n, -scale) - Fixed<W>::Integer(1);
+  return Fixed<W>::Integer(exponent + scale) + d * Log2Ratio(d);
+}
+
+}  // namespace x87::model

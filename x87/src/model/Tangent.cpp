@@ -1,0 +1,44 @@
+// Tangent (fptan): sin r / cos r of x reduced by the processor's 66-bit pi,
+// or -cos r / sin r in the odd quadrants.
+#include "model/Operand.h"
+#include "model/TrigonometricSeries.h"
+
+namespace x87::model {
+
+namespace {
+
+template <int W>
+std::optional<ExtendedResult> TangentOf(bool negative, const Reduced& r, RoundingControl rounding,
+                                        bool force) {
+  const SineCosineSeries<W> s = SeriesOf<W>(r);
+  if ((r.quadrant & 1U) == 0)
+    return RoundIfDecided(negative != r.negative,
+                          TimesExact(s.sineOverR / s.cosine, r.magnitude, r.exponent, kErrorBits),
+                          rounding, force);
+  // -cot r = -cos r / (r' sin r / r) 2^-(exponent + bits), r' = r scaled to
+  // [1/2, 1): the quotient keeps its relative precision however small r is.
+  const int bits = 128 - r.magnitude.CountLeadingZeros();
+  const Fixed<W> scaled = Fixed<W>::FromScaled(r.magnitude, -bits);
+  return RoundIfDecided(negative == r.negative,
+                        Whole(s.cosine / (scaled * s.sineOverR), -(r.exponent + bits)), rounding,
+                        force);
+}
+
+}  // namespace
+
+// Tiny operands, denormals among them, are their tangent but for a little
+// more in magnitude.
+TrigonometricResult Tangent(Extended80 x, ControlWord word) {
+  const Operand ux = Classify(x);
+  if (const auto special = TrigonometricSpecial(x, ux, false)) return *special;
+  const RoundingControl rounding = word.Rounding();
+  if (ux.exponent < kBesideExactBelow)
+    return {WithDenormal(BesideExact(ux.sign, ux.exponent, ux.significand, false, rounding), ux)};
+  const Reduced r = ReduceByP66(ux.significand, ux.exponent);
+  return {WithDenormal(FirstDecided([&](auto width, bool force) {
+                         return TangentOf<decltype(width)::value>(ux.sign, r, rounding, force);
+                       }),
+                       ux)};
+}
+
+}  // namespace x87::model

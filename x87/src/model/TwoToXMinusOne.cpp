@@ -1,0 +1,54 @@
+// 2^x - 1 (f2xm1): x ln 2 times the series of (e^t - 1) / t at t = x ln 2,
+// so that the result keeps its relative precision however small x is.
+#include "model/Nan.h"
+#include "model/Operand.h"
+#include "model/Precise.h"
+#include "model/Transcendental.h"
+
+namespace x87::model {
+
+namespace {
+
+template <int W>
+std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl rounding, bool force) {
+  const Fixed<W> x = Fixed<W>::FromScaled({0, ux.significand}, ux.exponent - 63);
+  const Fixed<W> t = (ux.sign ? -x : x) * Ln2<W>();
+  // Sum over n of t^n / (n + 1)!
+  Fixed<W> sum, term = Fixed<W>::Integer(1);
+  for (std::uint64_t n = 1; !term.IsZero(); ++n) {
+    sum = sum + term;
+    term = (term * t).Over(n + 1);
+  }
+  return RoundIfDecided(ux.sign,
+                        TimesExact(sum * Ln2<W>(), {0, ux.significand}, ux.exponent - 63, kErrorBits),
+                        rounding, force);
+}
+
+}  // namespace
+
+// As the processor does them: a zero is its own result with no flag; an
+// infinity gives +inf or -1 with none; a denormal stays as it is with DE,
+// UE and PE (C1 set); beyond [-1, 1] the operand stays, with PE. 1 and -1
+// give 1 (C1 set) and -0.5, with PE.
+ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word) {
+  const Operand ux = Classify(x);
+  if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
+  if (ux.kind == OperandClass::Zero) return {x};
+  if (ux.kind == OperandClass::Infinity)
+    return {ux.sign ? Extended80::FromBits(0xBFFF, Extended80::kIntegerBit) : x};
+  if (ux.kind == OperandClass::Denormal)
+    return {x, X87Flag::Denormal | X87Flag::Underflow | X87Flag::Precision, true};
+  const bool one = ux.exponent == 0 && ux.significand == Extended80::kIntegerBit;
+  if (ux.exponent > 0 || one) {
+    if (!one) return {x, X87Flag::Precision};
+    return ux.sign ? ExtendedResult(Extended80::FromBits(0xBFFE, Extended80::kIntegerBit),
+                                    X87Flag::Precision)
+                   : ExtendedResult(x, X87Flag::Precision, true);
+  }
+  const RoundingControl rounding = word.Rounding();
+  return FirstDecided([&](auto width, bool force) {
+    return PowerOf<decltype(width)::value>(ux, rounding, force);
+  });
+}
+
+}  // namespace x87::model
