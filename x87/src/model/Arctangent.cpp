@@ -94,7 +94,13 @@ ExtendedResult BesideQuotient(bool negative, const Quotient& q, RoundingControl 
     quotient = quotient.ShiftLeft(1) + Uint128{0, bit ? 1U : 0U};
     --exponent;
   }
-  if (remainder == 0) quotient = quotient - Uint128{0, 1};
+  if (remainder == 0) {
+    quotient = quotient - Uint128{0, 1};
+    if (!quotient.Bit(127)) {  // below a power of two: one bit lower
+      quotient = quotient.ShiftLeft(1);
+      --exponent;
+    }
+  }
   return RoundAndPack(negative, exponent, quotient, true, 64, rounding, X87Flag::Precision);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // What fyl2x and fyl2xp1 share: log2 by the series of atanh.
+#include "model/Operand.h"
 #include "model/Precise.h"
 
 namespace x87::model {
@@ -30,6 +31,18 @@ Fixed<W> Log2Of(Uint128 n, int exponent) {
   const int scale = bits - 1 + (halve ? 1 : 0);
   const Fixed<W> d = Fixed<W>::FromScaled(n, -scale) - Fixed<W>::Integer(1);
   return Fixed<W>::Integer(exponent + scale) + d * Log2Ratio(d);
+}
+
+// y k for x = 2^k, k != 0: exact, yet with PE, as the processor gives it
+// (and so UE where it is tiny).
+inline ExtendedResult PowerOfTwoLog(const Operand& uy, int k, RoundingControl rounding, X87Flags flags) {
+  const Uint128 product = MultiplyWide(uy.significand, static_cast<std::uint64_t>(k < 0 ? -k : k));
+  const int shift = product.CountLeadingZeros();
+  ExtendedResult r = RoundAndPack(uy.sign != (k < 0), uy.exponent + 64 - shift,
+                                  product.ShiftLeft(shift), false, 64, rounding, flags);
+  r.flags = r.flags | X87Flag::Precision;
+  if (r.value().BiasedExponent() == 0) r.flags = r.flags | X87Flag::Underflow;
+  return r;
 }
 
 }  // namespace x87::model

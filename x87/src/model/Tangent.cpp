@@ -26,14 +26,20 @@ std::optional<ExtendedResult> TangentOf(bool negative, const Reduced& r, Roundin
 
 }  // namespace
 
-// Tiny operands, denormals among them, are their tangent but for a little
-// more in magnitude.
+// Below 2^-34 the processor gives x itself as its tangent, with PE (and UE
+// for a denormal) and C1 clear, in every rounding: rounded away from zero
+// the true tangent, a little more than x, would be the next number.
+constexpr int kTangentIsXBelow = -34;
+
 TrigonometricResult Tangent(Extended80 x, ControlWord word) {
   const Operand ux = Classify(x);
   if (const auto special = TrigonometricSpecial(x, ux, false)) return *special;
   const RoundingControl rounding = word.Rounding();
-  if (ux.exponent < kBesideExactBelow)
-    return {WithDenormal(BesideExact(ux.sign, ux.exponent, ux.significand, false, rounding), ux)};
+  if (ux.exponent < kTangentIsXBelow) {
+    const bool denormal = ux.kind == OperandClass::Denormal;
+    return {{x, X87Flag::Precision | FlagIf(denormal, X87Flag::Denormal) |
+                    FlagIf(denormal, X87Flag::Underflow)}};
+  }
   const Reduced r = ReduceByP66(ux.significand, ux.exponent);
   return {WithDenormal(FirstDecided([&](auto width, bool force) {
                          return TangentOf<decltype(width)::value>(ux.sign, r, rounding, force);

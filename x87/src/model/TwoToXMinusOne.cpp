@@ -27,28 +27,29 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
 }  // namespace
 
 // As the processor does them: a zero is its own result with no flag; an
-// infinity gives +inf or -1 with none; a denormal stays as it is with DE,
-// UE and PE (C1 set); beyond [-1, 1] the operand stays, with PE. 1 and -1
-// give 1 (C1 set) and -0.5, with PE.
+// infinity gives +inf or -1 with none; beyond [-1, 1] the operand stays,
+// with PE. 1 and -1 give 1 (C1 set) and -0.5, with PE. A denormal is
+// computed as any number (x ln 2, rounded on the denormal grid, with DE).
 ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word) {
   const Operand ux = Classify(x);
   if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
   if (ux.kind == OperandClass::Zero) return {x};
   if (ux.kind == OperandClass::Infinity)
     return {ux.sign ? Extended80::FromBits(0xBFFF, Extended80::kIntegerBit) : x};
-  if (ux.kind == OperandClass::Denormal)
-    return {x, X87Flag::Denormal | X87Flag::Underflow | X87Flag::Precision, true};
+  // |x| >= 1
   const bool one = ux.exponent == 0 && ux.significand == Extended80::kIntegerBit;
-  if (ux.exponent > 0 || one) {
+  if (ux.exponent >= 0) {
     if (!one) return {x, X87Flag::Precision};
     return ux.sign ? ExtendedResult(Extended80::FromBits(0xBFFE, Extended80::kIntegerBit),
                                     X87Flag::Precision)
                    : ExtendedResult(x, X87Flag::Precision, true);
   }
   const RoundingControl rounding = word.Rounding();
-  return FirstDecided([&](auto width, bool force) {
+  ExtendedResult r = FirstDecided([&](auto width, bool force) {
     return PowerOf<decltype(width)::value>(ux, rounding, force);
   });
+  if (ux.kind == OperandClass::Denormal) r.flags = r.flags | X87Flag::Denormal;
+  return r;
 }
 
 }  // namespace x87::model

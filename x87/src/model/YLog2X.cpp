@@ -37,18 +37,6 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
                         TimesExact(log, {0, uy.significand}, ey, kErrorBits), rounding, force);
 }
 
-// y k for x = 2^k, k != 0: exact, yet with PE, as the processor gives it
-// (and so UE where it is tiny).
-ExtendedResult PowerOfTwoLog(const Operand& uy, int k, RoundingControl rounding, X87Flags flags) {
-  const Uint128 product = MultiplyWide(uy.significand, static_cast<std::uint64_t>(k < 0 ? -k : k));
-  const int shift = product.CountLeadingZeros();
-  ExtendedResult r = RoundAndPack(uy.sign != (k < 0), uy.exponent + 64 - shift,
-                                  product.ShiftLeft(shift), false, 64, rounding, flags);
-  r.flags = r.flags | X87Flag::Precision;
-  if (r.value().BiasedExponent() == 0) r.flags = r.flags | X87Flag::Underflow;
-  return r;
-}
-
 }  // namespace
 
 // The special operands as the processor does them: a negative x is

@@ -24,14 +24,17 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
                                      ey + ux.exponent - 63, kErrorBits),
                           rounding, force);
   }
-  // 1 + x = sum * 2^exponent, x's significand shifted as far as 128 bits go.
-  const int shift = std::min(ux.exponent + 2, 64);
+  // 1 + x = sum * 2^exponent, x's significand shifted as far as the sum
+  // stays below 2^128.
+  const int shift = std::min(ux.exponent + 2, 63);
   Uint128 sum = Uint128{0, ux.significand}.ShiftLeft(shift);
   const int exponent = ux.exponent - 63 - shift;
   const Uint128 one =
       exponent <= 0 && -exponent < 128 ? Uint128{0, 1}.ShiftLeft(-exponent) : Uint128{};
   sum = ux.sign ? sum - one : sum + one;
   if (ux.sign) sum = Uint128{} - sum;  // 1 - |x| for -1 < x <= -1/4
+  if ((sum & (sum - Uint128{0, 1})).IsZero())  // 1 + x = 2^k: y k exactly
+    return PowerOfTwoLog(uy, exponent + 127 - sum.CountLeadingZeros(), rounding, {});
   const Fixed<W> log = Log2Of<W>(sum, exponent);
   return RoundIfDecided(uy.sign != log.Negative(),
                         TimesExact(log, {0, uy.significand}, ey, kErrorBits), rounding, force);
