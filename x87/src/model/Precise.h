@@ -32,13 +32,11 @@ struct Fixed {
   // magnitude * 2^exponent, truncated to the fraction's last bit.
   static Fixed FromScaled(Uint128 magnitude, int exponent) {
     Fixed f;
-    // Bit i of the magnitude lands on bit i + exponent + kFractionBits.
-    for (int i = 0; i < 128; ++i) {
-      if (!magnitude.Bit(i)) continue;
-      const int at = i + exponent + kFractionBits;
-      if (at >= 0 && at < 64 * W) f.word[at / 64] |= 1ULL << (at % 64);
-    }
-    return f;
+    f.word[0] = magnitude.lo;
+    f.word[1] = magnitude.hi;
+    // Now magnitude * 2^-kFractionBits; shift to its place.
+    const int shift = exponent + kFractionBits;
+    return shift >= 0 ? f.ShiftLeft(shift) : f.ShiftRight(-shift);
   }
 
   bool Negative() const { return (word[W - 1] >> 63) != 0; }
@@ -134,29 +132,23 @@ struct Fixed {
     return negative ? -r : r;
   }
 
-  // a / b for b != 0, by restoring division of the magnitudes, bit by bit.
-  friend Fixed operator/(const Fixed& a, const Fixed& b) {
-    const bool negative = a.Negative() != b.Negative();
-    const Fixed x = a.Magnitude(), d = b.Magnitude();
-    // The dividend is x * 2^kFractionBits: 2W - 1 words.
-    std::array<std::uint64_t, 2 * W - 1> n{};
-    for (int i = 0; i < W; ++i) n[i + W - 1] = x.word[i];
-    Fixed remainder, q;
-    for (int bit = 64 * (2 * W - 1) - 1; bit >= 0; --bit) {
-      // remainder = remainder * 2 + next bit (the remainder stays below 2d).
-      std::uint64_t in = (n[bit / 64] >> (bit % 64)) & 1U;
-      for (int i = 0; i < W; ++i) {
-        const std::uint64_t out = remainder.word[i] >> 63;
-        remainder.word[i] = remainder.word[i] << 1 | in;
-        in = out;
-      }
-      if (!(remainder < d)) {
-        remainder = remainder - d;
-        if (bit < 64 * W) q.word[bit / 64] |= 1ULL << (bit % 64);
-      }
-    }
-    return negative ? -q : q;
+  // 1 / d for d >= 2^-60 or so: a 64-bit quotient for a start, then
+  // Newton's steps x (2 - d x), each doubling the bits, to the last one.
+  Fixed Reciprocal() const {
+    const bool negative = Negative();
+    const Fixed d = Magnitude();
+    int top = 64 * W - 1;
+    while (((d.word[top / 64] >> (top % 64)) & 1U) == 0) --top;
+    // d = t 2^(top - 63 - kFractionBits), t its upper 64 bits.
+    const std::uint64_t t = d.Bits(top - 63, 0);
+    std::uint64_t unused = 0;
+    const std::uint64_t r = DivideWide({(1ULL << 63) - 1, ~0ULL}, t, unused);  // 2^127 / t
+    Fixed x = FromScaled({0, r}, -127 - (top - 63 - kFractionBits));
+    const Fixed two = Integer(2);
+    for (int bits = 60; bits < kFractionBits + 8; bits *= 2) x = x * (two - d * x);
+    return negative ? -x : x;
   }
+  friend Fixed operator/(const Fixed& a, const Fixed& b) { return a * b.Reciprocal(); }
   // Unsigned comparison of the words.
   friend bool operator<(const Fixed& a, const Fixed& b) {
     for (int i = W - 1; i >= 0; --i)
