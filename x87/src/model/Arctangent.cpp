@@ -14,15 +14,14 @@ namespace {
 // tail can hide (q^3 / 3 against a remainder over a 64-bit divisor).
 constexpr int kBesideExactBelow = -100;
 
-// The sum of (-1)^n z^n / (2n + 1): atan(q) / q at z = q^2.
+// The sum of (-1)^n z^n / (2n + 1): atan(q) / q at z = q^2 < 1/4.
 template <int W>
 Fixed<W> ArctangentRatio(const Fixed<W>& z) {
-  Fixed<W> sum, power = Fixed<W>::Integer(1);
-  for (std::uint64_t n = 0; !power.IsZero(); ++n, power = power * z) {
-    const Fixed<W> term = power.Over(2 * n + 1);
-    sum = n % 2 == 0 ? sum + term : sum - term;
-  }
-  return sum;
+  static const PowerSeries<W> series(2, [](int n) {
+    const Fixed<W> c = Fixed<W>::Integer(1).Over(static_cast<std::uint64_t>(2 * n + 1));
+    return n % 2 == 0 ? c : -c;
+  });
+  return series(z);
 }
 
 // The magnitudes: the smaller over the larger is ratio * 2^shift, ratio in

@@ -6,7 +6,7 @@
 
 namespace x87::model {
 
-// log2(1 + d) / d for |d| below 1/2 (at d = 0 its limit 1 / ln 2):
+// log2(1 + d) / d for -1/2 < d <= 1 (at d = 0 its limit 1 / ln 2):
 // 2 atanh(s) / (d ln 2) with s = d / (2 + d), that is
 // 2 A / ((2 + d) ln 2), A the sum of s^2n / (2n + 1). Relative to d, so that
 // a tiny d keeps its precision.
@@ -14,10 +14,11 @@ template <int W>
 Fixed<W> Log2Ratio(const Fixed<W>& d) {
   const Fixed<W> denominator = Fixed<W>::Integer(2) + d;
   const Fixed<W> s = d / denominator;
-  const Fixed<W> z = s * s;
-  Fixed<W> sum, power = Fixed<W>::Integer(1);
-  for (std::uint64_t n = 0; !power.IsZero(); ++n, power = power * z) sum = sum + power.Over(2 * n + 1);
-  return sum.Times(2) / (denominator * Ln2<W>());
+  // |d| <= 1 keeps s^2 <= 1/9.
+  static const PowerSeries<W> series(3, [](int n) {
+    return Fixed<W>::Integer(1).Over(static_cast<std::uint64_t>(2 * n + 1));
+  });
+  return series(s * s).Times(2) / (denominator * Ln2<W>());
 }
 
 // log2(n * 2^exponent) for n > 0: n scaled to t in [sqrt(2)/2, sqrt(2)),

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <type_traits>
 #include <bit>
 #include <algorithm>
@@ -160,6 +161,49 @@ struct Fixed {
 // The error every evaluation stays within, in units of its last bit: a
 // few units per series term and per constant, for at most a few thousand.
 inline constexpr int kErrorBits = 16;
+
+// A power series, sum c_n z^n, for 0 <= |z| < 2^-minimum (minimum >= 0)
+// and |c_n| falling: its coefficients to the fraction's last bit, as many
+// as any such z needs, and by Horner's rule as many as this z needs.
+template <int W>
+class PowerSeries {
+ public:
+  // coefficient(n) gives c_n.
+  template <typename Coefficient>
+  PowerSeries(int minimum, const Coefficient& coefficient) {
+    for (int n = 0;; ++n) {
+      const Fixed<W> c = coefficient(n);
+      const int scale = Scale(c);
+      if (scale - n * minimum < -(Fixed<W>::kFractionBits + 2)) break;
+      coefficients_.push_back(c);
+      scales_.push_back(scale);
+    }
+  }
+  // The terms beyond those kept add less than a unit of the last bit.
+  Fixed<W> operator()(const Fixed<W>& z) const {
+    const int k = -Scale(z) - 1;  // |z| < 2^-k
+    std::size_t n = 0;
+    while (n < coefficients_.size() &&
+           scales_[n] - static_cast<int>(n) * k >= -(Fixed<W>::kFractionBits + 2))
+      ++n;
+    Fixed<W> sum = coefficients_[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;) sum = sum * z + coefficients_[i];
+    return sum;
+  }
+
+ private:
+  // floor(log2 |c|); for zero, far below any fraction bit.
+  static int Scale(const Fixed<W>& c) {
+    const Fixed<W> m = c.Magnitude();
+    for (int i = W - 1; i >= 0; --i)
+      if (m.word[static_cast<std::size_t>(i)] != 0)
+        return 64 * i + 63 - std::countl_zero(m.word[static_cast<std::size_t>(i)]) -
+               Fixed<W>::kFractionBits;
+    return -(1 << 20);
+  }
+  std::vector<Fixed<W>> coefficients_;
+  std::vector<int> scales_;
+};
 
 // A positive number as words (least significant first) times 2^exponent,
 // within 2^errorBits units of its last word's last bit of the exact value.

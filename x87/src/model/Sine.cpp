@@ -13,21 +13,24 @@ namespace {
 template <int W>
 std::optional<ExtendedResult> SineOf(bool negative, const Reduced& r, RoundingControl rounding,
                                      bool force) {
-  const SineCosineSeries<W> s = SeriesOf<W>(r);
+  const Fixed<W> z = SquareOf<W>(r);
   const bool flip = negative != (r.quadrant >= 2);
-  if ((r.quadrant & 1U) != 0) return RoundIfDecided(flip, Whole(s.cosine, 0), rounding, force);
-  return RoundIfDecided(flip != r.negative, TimesExact(s.sineOverR, r.magnitude, r.exponent, kErrorBits),
-                        rounding, force);
+  if ((r.quadrant & 1U) != 0) return RoundIfDecided(flip, Whole(CosineOf(z), 0), rounding, force);
+  return RoundIfDecided(flip != r.negative,
+                        TimesExact(SineOverR(z), r.magnitude, r.exponent, kErrorBits), rounding,
+                        force);
 }
 
 // cos(x): cos r, -sin r, -cos r or sin r; cosine is even.
 template <int W>
-std::optional<ExtendedResult> CosineOf(const Reduced& r, RoundingControl rounding, bool force) {
-  const SineCosineSeries<W> s = SeriesOf<W>(r);
+std::optional<ExtendedResult> CosineOfReduced(const Reduced& r, RoundingControl rounding,
+                                              bool force) {
+  const Fixed<W> z = SquareOf<W>(r);
   const bool flip = r.quadrant == 1 || r.quadrant == 2;
-  if ((r.quadrant & 1U) == 0) return RoundIfDecided(flip, Whole(s.cosine, 0), rounding, force);
-  return RoundIfDecided(flip != r.negative, TimesExact(s.sineOverR, r.magnitude, r.exponent, kErrorBits),
-                        rounding, force);
+  if ((r.quadrant & 1U) == 0) return RoundIfDecided(flip, Whole(CosineOf(z), 0), rounding, force);
+  return RoundIfDecided(flip != r.negative,
+                        TimesExact(SineOverR(z), r.magnitude, r.exponent, kErrorBits), rounding,
+                        force);
 }
 
 ExtendedResult SineOfNumber(const Operand& ux, RoundingControl rounding) {
@@ -45,7 +48,7 @@ ExtendedResult CosineOfNumber(const Operand& ux, RoundingControl rounding) {
     return WithDenormal(BesideExact(false, 0, Extended80::kIntegerBit, true, rounding), ux);
   const Reduced r = ReduceByP66(ux.significand, ux.exponent);
   return WithDenormal(FirstDecided([&](auto width, bool force) {
-                        return CosineOf<decltype(width)::value>(r, rounding, force);
+                        return CosineOfReduced<decltype(width)::value>(r, rounding, force);
                       }),
                       ux);
 }

@@ -10,17 +10,18 @@ namespace {
 template <int W>
 std::optional<ExtendedResult> TangentOf(bool negative, const Reduced& r, RoundingControl rounding,
                                         bool force) {
-  const SineCosineSeries<W> s = SeriesOf<W>(r);
+  const Fixed<W> z = SquareOf<W>(r);
+  const Fixed<W> sineOverR = SineOverR(z), cosine = CosineOf(z);
   if ((r.quadrant & 1U) == 0)
     return RoundIfDecided(negative != r.negative,
-                          TimesExact(s.sineOverR / s.cosine, r.magnitude, r.exponent, kErrorBits),
+                          TimesExact(sineOverR / cosine, r.magnitude, r.exponent, kErrorBits),
                           rounding, force);
   // -cot r = -cos r / (r' sin r / r) 2^-(exponent + bits), r' = r scaled to
   // [1/2, 1): the quotient keeps its relative precision however small r is.
   const int bits = 128 - r.magnitude.CountLeadingZeros();
   const Fixed<W> scaled = Fixed<W>::FromScaled(r.magnitude, -bits);
   return RoundIfDecided(negative == r.negative,
-                        Whole(s.cosine / (scaled * s.sineOverR), -(r.exponent + bits)), rounding,
+                        Whole(cosine / (scaled * sineOverR), -(r.exponent + bits)), rounding,
                         force);
 }
 

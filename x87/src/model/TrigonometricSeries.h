@@ -38,31 +38,35 @@ inline ExtendedResult WithDenormal(ExtendedResult r, const Operand& ux) {
   return r;
 }
 
-// sin(r) / r and cos(r) for |r| <= P66/4: their Taylor series in r^2.
+// sin(r) / r and cos(r) for |r| <= P66/4: their Taylor series in r^2,
+// each evaluated only where wanted.
 template <int W>
-struct SineCosineSeries {
-  Fixed<W> sineOverR;
-  Fixed<W> cosine;
-};
+Fixed<W> Factorial(int first, int n, int step) {
+  Fixed<W> c = Fixed<W>::Integer(1);
+  for (int i = 0; i < n; ++i)
+    for (int j = 1; j <= step; ++j) c = c.Over(static_cast<std::uint64_t>(first + step * i + j));
+  return c;
+}
 template <int W>
-SineCosineSeries<W> SeriesOf(const Reduced& r) {
+Fixed<W> SquareOf(const Reduced& r) {
   const Fixed<W> x = Fixed<W>::FromScaled(r.magnitude, r.exponent);
-  const Fixed<W> z = x * x;
-  Fixed<W> sine, cosine;
-  // a = z^n / (2n)!, b = z^n / (2n + 1)!
-  Fixed<W> a = Fixed<W>::Integer(1);
-  for (std::uint64_t n = 0; !a.IsZero(); ++n) {
-    const Fixed<W> b = a.Over(2 * n + 1);
-    if (n % 2 == 0) {
-      cosine = cosine + a;
-      sine = sine + b;
-    } else {
-      cosine = cosine - a;
-      sine = sine - b;
-    }
-    a = (b * z).Over(2 * n + 2);
-  }
-  return {sine, cosine};
+  return x * x;
+}
+template <int W>
+Fixed<W> SineOverR(const Fixed<W>& z) {
+  static const PowerSeries<W> series(0, [](int n) {
+    const Fixed<W> c = Factorial<W>(1, n, 2);  // 1 / (2n + 1)!
+    return n % 2 == 0 ? c : -c;
+  });
+  return series(z);
+}
+template <int W>
+Fixed<W> CosineOf(const Fixed<W>& z) {
+  static const PowerSeries<W> series(0, [](int n) {
+    const Fixed<W> c = Factorial<W>(0, n, 2);  // 1 / (2n)!
+    return n % 2 == 0 ? c : -c;
+  });
+  return series(z);
 }
 
 }  // namespace x87::model

@@ -13,14 +13,15 @@ template <int W>
 std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl rounding, bool force) {
   const Fixed<W> x = Fixed<W>::FromScaled({0, ux.significand}, ux.exponent - 63);
   const Fixed<W> t = (ux.sign ? -x : x) * Ln2<W>();
-  // Sum over n of t^n / (n + 1)!
-  Fixed<W> sum, term = Fixed<W>::Integer(1);
-  for (std::uint64_t n = 1; !term.IsZero(); ++n) {
-    sum = sum + term;
-    term = (term * t).Over(n + 1);
-  }
+  // Sum over n of t^n / (n + 1)!, |t| <= ln 2.
+  static const PowerSeries<W> series(0, [](int n) {
+    Fixed<W> c = Fixed<W>::Integer(1);
+    for (int i = 2; i <= n + 1; ++i) c = c.Over(static_cast<std::uint64_t>(i));
+    return c;
+  });
   return RoundIfDecided(ux.sign,
-                        TimesExact(sum * Ln2<W>(), {0, ux.significand}, ux.exponent - 63, kErrorBits),
+                        TimesExact(series(t) * Ln2<W>(), {0, ux.significand}, ux.exponent - 63,
+                                   kErrorBits),
                         rounding, force);
 }
 
