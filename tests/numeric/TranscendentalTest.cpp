@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -154,12 +155,15 @@ Answer FromMachine(Instruction op, Extended80 x, Extended80 y, ControlWord word)
 // same sign; a large number otherwise.
 std::uint64_t UlpDistance(Extended80 a, Extended80 b) {
   if (a.Negative() != b.Negative()) return (a.significand | b.significand) == 0 ? 0 : ~0ULL >> 1;
+  // The exponent field above the 63 fraction bits: consecutive values are
+  // consecutive keys, across binades too.
   const auto key = [](Extended80 x) {
-    return static_cast<std::uint64_t>(x.BiasedExponent()) << 63 |
-           (x.significand & ~Extended80::kIntegerBit);
+    const auto field = static_cast<std::uint64_t>(x.BiasedExponent());
+    return x87::model::Uint128{field >> 1, field << 63 | (x.significand & ~Extended80::kIntegerBit)};
   };
-  const std::uint64_t ka = key(a), kb = key(b);
-  return ka > kb ? ka - kb : kb - ka;
+  const x87::model::Uint128 ka = key(a), kb = key(b);
+  const x87::model::Uint128 d = kb < ka ? ka - kb : kb - ka;
+  return d.hi != 0 ? ~0ULL >> 1 : d.lo;
 }
 
 // An operand of magnitude in [2^low, 2^high), sign by `negative`.
@@ -170,6 +174,8 @@ Extended80 Random(std::mt19937_64& g, int low, int high, bool negative) {
       g() | Extended80::kIntegerBit);
 }
 
+constexpr Extended80 kOne = Extended80::FromBits(0x3FFF, Extended80::kIntegerBit);
+
 struct Domain {
   const char* name;
   Instruction op;
@@ -177,9 +183,31 @@ struct Domain {
   double nearestRate;  // the least share bit-identical in round to nearest
 };
 
-const char* kRoundingNames[] = {"nearest", "down", "up", "zero"};
+// x within a few units of k P66/2 for k below 2^40, where the reduction
+// leaves a result near zero (or a tangent near its pole): k P66/2 exactly,
+// cut to 64 bits, moved by up to 8 units.
+std::pair<Extended80, Extended80> NearMultipleOfHalfP66(std::mt19937_64& g) {
+  const std::uint64_t k = 1 + g() % (1ULL << (1 + g() % 40));
+  // k * kP66Half, below 2^106: its upper 64 significant bits.
+  const x87::model::Uint128 low = x87::model::MultiplyWide(k, x87::model::kP66Half.lo);
+  const x87::model::Uint128 product =
+      low + x87::model::Uint128{k * x87::model::kP66Half.hi, 0};  // k * 3 fits: k < 2^40
+  const x87::model::Uint128 carry = x87::model::MultiplyWide(k, x87::model::kP66Half.hi);
+  // product + carry.hi * 2^128 is the exact k * kP66Half; carry.hi is 0 below 2^62.
+  const int bits = 128 - product.CountLeadingZeros() + (carry.hi != 0 ? 64 : 0);
+  const std::uint64_t top = product.ShiftRight(bits - 64).lo;
+  const auto offset = static_cast<std::int64_t>(g() % 17) - 8;
+  const std::uint64_t significand = top + static_cast<std::uint64_t>(offset);
+  // value = top * 2^(bits - 64 - 65)
+  const int exponent = bits - 1 - 65;
+  const bool negative = (g() & 1) != 0;
+  return {Extended80::FromBits(
+              static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | (exponent + 16383)),
+              significand | Extended80::kIntegerBit),
+          kOne};
+}
 
-constexpr Extended80 kOne = Extended80::FromBits(0x3FFF, Extended80::kIntegerBit);
+const char* kRoundingNames[] = {"nearest", "down", "up", "zero"};
 
 std::vector<Domain> Domains() {
   const auto one = [](int low, int high) {
@@ -196,6 +224,7 @@ std::vector<Domain> Domains() {
     d.push_back({"|x| < 1", op, one(-20, 0), rate});
     d.push_back({"[1, 2^10)", op, one(0, 10), rate});
     d.push_back({"[2^10, 2^63)", op, one(10, 63), rate});
+    d.push_back({"near k P66/2", op, NearMultipleOfHalfP66, rate});
   }
   d.push_back({"x in [-1, 1]", Instruction::TwoXM1, one(-20, 0), 0.964});
   d.push_back({"x > 0, |y| < 2^10", Instruction::YL2X, [](std::mt19937_64& g) {
@@ -227,8 +256,19 @@ const char* Name(Instruction op) {
 
 constexpr unsigned kCompared = 0x3F & ~0x0CU;  // IE, DE, UE, PE (no ZE, OE in these domains)
 
+// NUMERIC_TRANSCENDENTAL_CASES sets the cases per domain and rounding
+// (4000 by default); 0 for a setting that is no positive count.
+int CasesPerDomain() {
+  const char* text = std::getenv("NUMERIC_TRANSCENDENTAL_CASES");
+  if (text == nullptr) return 4000;
+  char* end = nullptr;
+  const long count = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && count > 0 && count < (1L << 30) ? static_cast<int>(count) : 0;
+}
+
 TEST(Transcendental, AgreesWithTheMachineOnRandomOperands) {
-  constexpr int kCases = 4000;
+  const int kCases = CasesPerDomain();
+  ASSERT_GT(kCases, 0) << "NUMERIC_TRANSCENDENTAL_CASES must be a positive count";
   for (const Domain& domain : Domains()) {
     std::mt19937_64 g(0x7A5CE0ULL + static_cast<unsigned>(domain.op));
     for (unsigned rounding = 0; rounding < 4; ++rounding) {
