@@ -1,6 +1,6 @@
 // The transcendental functions of the model against this machine's own x87
 // on seeded random operands from each instruction's domain, under every
-// rounding: how often the bits agree, that no result is more than one unit
+// rounding and precision control: how often the bits agree, that no result is more than one unit
 // in the last place away, that the flags and C2 always agree; and the
 // special operands, exactly. The rates and a rough speed are printed.
 #include <gtest/gtest.h>
@@ -272,11 +272,14 @@ TEST(Transcendental, AgreesWithTheMachineOnRandomOperands) {
   for (const Domain& domain : Domains()) {
     std::mt19937_64 g(0x7A5CE0ULL + static_cast<unsigned>(domain.op));
     for (unsigned rounding = 0; rounding < 4; ++rounding) {
-      const ControlWord word(static_cast<std::uint16_t>(0x037F | rounding << 10));
       int identical = 0, identicalSecond = 0, c1 = 0;
       std::uint64_t worst = 0;
       for (int i = 0; i < kCases; ++i) {
         const auto [x, y] = domain.operands(g);
+        // Precision control changes nothing here: the cases take 64, 53
+        // and 24 bits in turn.
+        constexpr std::uint16_t kPrecision[] = {0x0300, 0x0200, 0x0000};
+        const ControlWord word(static_cast<std::uint16_t>(0x007F | kPrecision[i % 3] | rounding << 10));
         const Answer hw = FromMachine(domain.op, x, y, word);
         const Answer md = FromModel(domain.op, x, y, word);
         identical += hw.value == md.value ? 1 : 0;
