@@ -100,7 +100,7 @@ Machine OnHardware(Instruction op, Extended80 x, Extended80 y, std::uint16_t con
 // leaves (the tangent and the sine in ST(1) beneath the pushed one), the
 // flags, C1 and C2.
 struct Answer {
-  Extended80 value;  // the tangent, the sine, or the one result
+  Extended80 value;   // the tangent, the sine, or the one result
   Extended80 second;  // the cosine of fsincos
   unsigned flags;
   bool c1;
@@ -159,7 +159,8 @@ std::uint64_t UlpDistance(Extended80 a, Extended80 b) {
   // consecutive keys, across binades too.
   const auto key = [](Extended80 x) {
     const auto field = static_cast<std::uint64_t>(x.BiasedExponent());
-    return x87::model::Uint128{field >> 1, field << 63 | (x.significand & ~Extended80::kIntegerBit)};
+    return x87::model::Uint128{field >> 1,
+                               field << 63 | (x.significand & ~Extended80::kIntegerBit)};
   };
   const x87::model::Uint128 ka = key(a), kb = key(b);
   const x87::model::Uint128 d = kb < ka ? ka - kb : kb - ka;
@@ -201,9 +202,9 @@ std::pair<Extended80, Extended80> NearMultipleOfHalfP66(std::mt19937_64& g) {
   // value = top * 2^(bits - 64 - 65)
   const int exponent = bits - 1 - 65;
   const bool negative = (g() & 1) != 0;
-  return {Extended80::FromBits(
-              static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | (exponent + 16383)),
-              significand | Extended80::kIntegerBit),
+  return {Extended80::FromBits(static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) |
+                                                          (exponent + 16383)),
+                               significand | Extended80::kIntegerBit),
           kOne};
 }
 
@@ -219,7 +220,8 @@ std::vector<Domain> Domains() {
   // The processor's tangent misses more near-halfway cases than its sine:
   // the correctly rounded one agrees 97.1-97.5 % of the time here (over
   // 20,000 cases a domain), with or without the reduction.
-  for (Instruction op : {Instruction::Sin, Instruction::Cos, Instruction::SinCos, Instruction::Tan}) {
+  for (Instruction op :
+       {Instruction::Sin, Instruction::Cos, Instruction::SinCos, Instruction::Tan}) {
     const double rate = op == Instruction::Tan ? 0.965 : 0.98;
     d.push_back({"|x| < 1", op, one(-20, 0), rate});
     d.push_back({"[1, 2^10)", op, one(0, 10), rate});
@@ -227,30 +229,41 @@ std::vector<Domain> Domains() {
     d.push_back({"near k P66/2", op, NearMultipleOfHalfP66, rate});
   }
   d.push_back({"x in [-1, 1]", Instruction::TwoXM1, one(-20, 0), 0.964});
-  d.push_back({"x > 0, |y| < 2^10", Instruction::YL2X, [](std::mt19937_64& g) {
+  d.push_back({"x > 0, |y| < 2^10", Instruction::YL2X,
+               [](std::mt19937_64& g) {
                  return std::pair{Random(g, -30, 30, false), Random(g, -10, 10, (g() & 1) != 0)};
-               }, 0.964});
-  d.push_back({"x near 1", Instruction::YL2X, [](std::mt19937_64& g) {
+               },
+               0.964});
+  d.push_back({"x near 1", Instruction::YL2X,
+               [](std::mt19937_64& g) {
                  const bool below = (g() & 1) != 0;
                  Extended80 x = Random(g, 0, 1, false);
                  x.significand = Extended80::kIntegerBit | (g() >> (1 + g() % 40));
                  if (below) x = Extended80::FromBits(0x3FFE, ~0ULL - (g() >> (1 + g() % 40)));
                  return std::pair{x, Random(g, -10, 10, (g() & 1) != 0)};
-               }, 0.964});
-  d.push_back({"|x| < 1 - sqrt(2)/2", Instruction::YL2XP1, [](std::mt19937_64& g) {
+               },
+               0.964});
+  d.push_back({"|x| < 1 - sqrt(2)/2", Instruction::YL2XP1,
+               [](std::mt19937_64& g) {
                  Extended80 x = Random(g, -30, -2, (g() & 1) != 0);
                  // Below 0.2929 = 0x95F6... * 2^-65
-                 if (x.BiasedExponent() == 16383 - 2) x.significand = Extended80::kIntegerBit | (x.significand >> 3);
+                 if (x.BiasedExponent() == 16383 - 2)
+                   x.significand = Extended80::kIntegerBit | (x.significand >> 3);
                  return std::pair{x, Random(g, -10, 10, (g() & 1) != 0)};
-               }, 0.964});
-  d.push_back({"y, x any quadrant", Instruction::Atan, [](std::mt19937_64& g) {
-                 return std::pair{Random(g, -20, 20, (g() & 1) != 0), Random(g, -20, 20, (g() & 1) != 0)};
-               }, 0.964});
+               },
+               0.964});
+  d.push_back(
+      {"y, x any quadrant", Instruction::Atan,
+       [](std::mt19937_64& g) {
+         return std::pair{Random(g, -20, 20, (g() & 1) != 0), Random(g, -20, 20, (g() & 1) != 0)};
+       },
+       0.964});
   return d;
 }
 
 const char* Name(Instruction op) {
-  static const char* names[] = {"fsin", "fcos", "fsincos", "fptan", "fpatan", "f2xm1", "fyl2x", "fyl2xp1"};
+  static const char* names[] = {"fsin",   "fcos",  "fsincos", "fptan",
+                                "fpatan", "f2xm1", "fyl2x",   "fyl2xp1"};
   return names[static_cast<int>(op)];
 }
 
@@ -263,7 +276,8 @@ int CasesPerDomain() {
   if (text == nullptr) return 4000;
   char* end = nullptr;
   const long count = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && count > 0 && count < (1L << 30) ? static_cast<int>(count) : 0;
+  return end != text && *end == '\0' && count > 0 && count < (1L << 30) ? static_cast<int>(count)
+                                                                        : 0;
 }
 
 TEST(Transcendental, AgreesWithTheMachineOnRandomOperands) {
@@ -279,7 +293,8 @@ TEST(Transcendental, AgreesWithTheMachineOnRandomOperands) {
         // Precision control changes nothing here: the cases take 64, 53
         // and 24 bits in turn.
         constexpr std::uint16_t kPrecision[] = {0x0300, 0x0200, 0x0000};
-        const ControlWord word(static_cast<std::uint16_t>(0x007F | kPrecision[i % 3] | rounding << 10));
+        const ControlWord word(
+            static_cast<std::uint16_t>(0x007F | kPrecision[i % 3] | rounding << 10));
         const Answer hw = FromMachine(domain.op, x, y, word);
         const Answer md = FromModel(domain.op, x, y, word);
         identical += hw.value == md.value ? 1 : 0;
@@ -289,8 +304,8 @@ TEST(Transcendental, AgreesWithTheMachineOnRandomOperands) {
             std::max(UlpDistance(hw.value, md.value), UlpDistance(hw.second, md.second));
         worst = std::max(worst, distance);
         EXPECT_LE(distance, 1U) << Name(domain.op) << ' ' << x << ' ' << y << ' '
-                                << kRoundingNames[rounding] << ": machine " << hw.value
-                                << " model " << md.value;
+                                << kRoundingNames[rounding] << ": machine " << hw.value << " model "
+                                << md.value;
         EXPECT_EQ(hw.flags & kCompared, md.flags & kCompared)
             << Name(domain.op) << ' ' << x << ' ' << y << ' ' << kRoundingNames[rounding];
         EXPECT_EQ(hw.c2, md.c2) << Name(domain.op) << ' ' << x;
@@ -332,25 +347,24 @@ TEST(Transcendental, ReducesByTheProcessorsPi) {
 // place, flags and C2 exact.
 TEST(Transcendental, SpecialOperandsAsTheMachine) {
   const Extended80 specials[] = {
-      Extended80::FromBits(0, 0),                       // +0
-      Extended80::FromBits(0x8000, 0),                  // -0
-      Extended80::FromBits(0, 1),                       // a denormal
+      Extended80::FromBits(0, 0),                        // +0
+      Extended80::FromBits(0x8000, 0),                   // -0
+      Extended80::FromBits(0, 1),                        // a denormal
       Extended80::FromBits(0x8000, 0x0000123456789ABC),  // a negative denormal
-      Extended80::FromBits(0x3FFF, 0x4000000000000000),            // an unnormal
+      Extended80::FromBits(0x3FFF, 0x4000000000000000),  // an unnormal
       Extended80::FromBits(1, Extended80::kIntegerBit),  // the smallest normal
       // The plain numbers from here.
-      kOne,
-      Extended80::FromBits(0xBFFF, Extended80::kIntegerBit),       // -1
-      Extended80::FromBits(0x4000, Extended80::kIntegerBit),       // 2
-      Extended80::FromBits(0xBFFF, 0xC000000000000000),            // -1.5
-      Extended80::FromBits(0x3FFE, Extended80::kIntegerBit),       // 0.5
-      Extended80::FromBits(0x403E, Extended80::kIntegerBit),       // 2^63
-      Extended80::FromBits(0x403D, ~0ULL),                         // below 2^63
-      Extended80::FromBits(0x7FFF, Extended80::kIntegerBit),       // +inf
-      Extended80::FromBits(0xFFFF, Extended80::kIntegerBit),       // -inf
-      Extended80::FromBits(0x7FFF, 0xC000000000000000),            // a quiet NaN
-      Extended80::FromBits(0x7FFF, 0xA000000000000000),            // a signalling NaN
-      Extended80::FromBits(0x3FFD, 0x95F619980C4336F7),            // 1 - sqrt(2)/2
+      kOne, Extended80::FromBits(0xBFFF, Extended80::kIntegerBit),  // -1
+      Extended80::FromBits(0x4000, Extended80::kIntegerBit),        // 2
+      Extended80::FromBits(0xBFFF, 0xC000000000000000),             // -1.5
+      Extended80::FromBits(0x3FFE, Extended80::kIntegerBit),        // 0.5
+      Extended80::FromBits(0x403E, Extended80::kIntegerBit),        // 2^63
+      Extended80::FromBits(0x403D, ~0ULL),                          // below 2^63
+      Extended80::FromBits(0x7FFF, Extended80::kIntegerBit),        // +inf
+      Extended80::FromBits(0xFFFF, Extended80::kIntegerBit),        // -inf
+      Extended80::FromBits(0x7FFF, 0xC000000000000000),             // a quiet NaN
+      Extended80::FromBits(0x7FFF, 0xA000000000000000),             // a signalling NaN
+      Extended80::FromBits(0x3FFD, 0x95F619980C4336F7),             // 1 - sqrt(2)/2
   };
   // From 2^63 on a trigonometric operand is out of range, a special case.
   const auto plain = [](Extended80 v, bool two) {
@@ -358,10 +372,11 @@ TEST(Transcendental, SpecialOperandsAsTheMachine) {
     return v.significand != 0 && field < (two ? 0x7FFF : 0x403E) &&
            (v.significand >> 63) == (field != 0 ? 1U : 0U);
   };
-  for (Instruction op : {Instruction::Sin, Instruction::Cos, Instruction::SinCos, Instruction::Tan,
-                         Instruction::TwoXM1, Instruction::Atan, Instruction::YL2X,
-                         Instruction::YL2XP1}) {
-    const bool two = op == Instruction::Atan || op == Instruction::YL2X || op == Instruction::YL2XP1;
+  for (Instruction op :
+       {Instruction::Sin, Instruction::Cos, Instruction::SinCos, Instruction::Tan,
+        Instruction::TwoXM1, Instruction::Atan, Instruction::YL2X, Instruction::YL2XP1}) {
+    const bool two =
+        op == Instruction::Atan || op == Instruction::YL2X || op == Instruction::YL2XP1;
     for (const Extended80 x : specials)
       for (const Extended80 y : specials) {
         if (!two && y != specials[0]) continue;
@@ -400,7 +415,9 @@ TEST(Transcendental, PrintsTheSpeed) {
       const auto start = std::chrono::steady_clock::now();
       unsigned sink = 0;
       for (const auto& [x, y] : operands) sink += call(x, y);
-      const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+      const auto ns =
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+              .count();
       return ns / static_cast<double>(operands.size()) + (sink == 12345 ? 1e-9 : 0);
     };
     const double model = time([&](Extended80 x, Extended80 y) {

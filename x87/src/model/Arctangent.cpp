@@ -62,17 +62,17 @@ std::optional<ExtendedResult> AngleOf(bool negative, const Quotient& q, Placemen
     angle = value * ArctangentRatio(value * value);
   }
   const Fixed<W> base = quarter.Times(static_cast<std::uint64_t>(place.quarters));
-  return RoundIfDecided(negative, Whole(place.subtract ? base - angle : base + angle, 0),
-                        rounding, force);
+  return RoundIfDecided(negative, Whole(place.subtract ? base - angle : base + angle, 0), rounding,
+                        force);
 }
 
 // quarters * pi/4, rounded.
 ExtendedResult QuartersOfPi(bool negative, int quarters, RoundingControl rounding, X87Flags flags) {
   ExtendedResult r = FirstDecided([&](auto width, bool force) {
     constexpr int W = decltype(width)::value;
-    return RoundIfDecided(negative,
-                          Whole(Pi<W>().ShiftRight(2).Times(static_cast<std::uint64_t>(quarters)), 0),
-                          rounding, force);
+    return RoundIfDecided(
+        negative, Whole(Pi<W>().ShiftRight(2).Times(static_cast<std::uint64_t>(quarters)), 0),
+        rounding, force);
   });
   r.flags = r.flags | flags;
   return r;
@@ -113,9 +113,9 @@ ExtendedResult BesideQuotient(bool negative, const Quotient& q, RoundingControl 
 ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word) {
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
-  const X87Flags denormal =
-      (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal) ? X87Flag::Denormal
-                                                                                : X87Flags();
+  const X87Flags denormal = (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal)
+                                ? X87Flag::Denormal
+                                : X87Flags();
   const RoundingControl rounding = word.Rounding();
   const bool negative = uy.sign;
   if (uy.kind == OperandClass::Zero) {
@@ -131,14 +131,14 @@ ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word) {
     if (!ux.sign) return {Zero(negative), denormal};
     return QuartersOfPi(negative, 4, rounding, denormal);
   }
-  const bool swapped = uy.exponent > ux.exponent ||
-                       (uy.exponent == ux.exponent && uy.significand > ux.significand);
+  const bool swapped =
+      uy.exponent > ux.exponent || (uy.exponent == ux.exponent && uy.significand > ux.significand);
   const Operand& smaller = swapped ? ux : uy;
   const Operand& larger = swapped ? uy : ux;
   const Quotient q{smaller, larger, swapped, smaller.exponent - larger.exponent};
   // x > 0: atan q or pi/2 - atan q; x < 0: pi - atan q or pi/2 + atan q.
-  const Placement place = !ux.sign ? Placement{swapped ? 2 : 0, swapped}
-                                   : Placement{swapped ? 2 : 4, !swapped};
+  const Placement place =
+      !ux.sign ? Placement{swapped ? 2 : 0, swapped} : Placement{swapped ? 2 : 4, !swapped};
   if (place.quarters == 0 && q.shift < kBesideExactBelow) {
     ExtendedResult r = BesideQuotient(negative, q, rounding);
     r.flags = r.flags | denormal;

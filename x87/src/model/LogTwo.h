@@ -15,9 +15,8 @@ Fixed<W> Log2Ratio(const Fixed<W>& d) {
   const Fixed<W> denominator = Fixed<W>::Integer(2) + d;
   const Fixed<W> s = d / denominator;
   // |d| <= 1 keeps s^2 <= 1/9.
-  static const PowerSeries<W> series(3, [](int n) {
-    return Fixed<W>::Integer(1).Over(static_cast<std::uint64_t>(2 * n + 1));
-  });
+  static const PowerSeries<W> series(
+      3, [](int n) { return Fixed<W>::Integer(1).Over(static_cast<std::uint64_t>(2 * n + 1)); });
   return series(s * s).Times(2) / (denominator * Ln2<W>());
 }
 
@@ -36,7 +35,8 @@ Fixed<W> Log2Of(Uint128 n, int exponent) {
 
 // y k for x = 2^k, k != 0: exact, yet with PE, as the processor gives it
 // (and so UE where it is tiny).
-inline ExtendedResult PowerOfTwoLog(const Operand& uy, int k, RoundingControl rounding, X87Flags flags) {
+inline ExtendedResult PowerOfTwoLog(const Operand& uy, int k, RoundingControl rounding,
+                                    X87Flags flags) {
   const Uint128 product = MultiplyWide(uy.significand, static_cast<std::uint64_t>(k < 0 ? -k : k));
   const int shift = product.CountLeadingZeros();
   ExtendedResult r = RoundAndPack(uy.sign != (k < 0), uy.exponent + 64 - shift,

@@ -5,13 +5,13 @@
 // fraction. Every operation truncates to the last fraction bit, an error of
 // at most one unit there; the functions evaluate at 128 fraction bits first
 // and at more only when that does not decide their rounding.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <type_traits>
-#include <bit>
-#include <algorithm>
+#include <vector>
 
 #include "model/Rounding.h"
 #include "model/Uint128.h"
@@ -121,8 +121,8 @@ struct Fixed {
     for (int i = 0; i < W; ++i) {
       std::uint64_t carry = 0;
       for (int j = 0; j < W; ++j) {
-        const Uint128 t = MultiplyWide(x.word[i], y.word[j]) + Uint128{0, p[i + j]} +
-                          Uint128{0, carry};
+        const Uint128 t =
+            MultiplyWide(x.word[i], y.word[j]) + Uint128{0, p[i + j]} + Uint128{0, carry};
         p[i + j] = t.lo;
         carry = t.hi;
       }
@@ -304,7 +304,8 @@ template <int W>
 const Fixed<W>& Ln2() {
   static const Fixed<W> ln2 = [] {
     Fixed<W> sum, power = Fixed<W>::Integer(1);
-    for (std::uint64_t k = 1; !(power = power.ShiftRight(1)).IsZero(); ++k) sum = sum + power.Over(k);
+    for (std::uint64_t k = 1; !(power = power.ShiftRight(1)).IsZero(); ++k)
+      sum = sum + power.Over(k);
     return sum;
   }();
   return ln2;

@@ -12,9 +12,9 @@
 
 namespace x87::model {
 
-// Below 2^-100 a sine or tangent is its argument, a cosine 1, but for less
-// than a 2^-64th of the last bit: that side decides the rounding. At least
-// that, the series at 512 bits settles where 128 do not.
+// Below 2^-100 a sine is its argument, a cosine 1, but for less than a
+// 2^-64th of the last bit: that side decides the rounding. From there up,
+// the series at 512 bits settles where 128 do not.
 inline constexpr int kBesideExactBelow = -100;
 
 // NaNs, unsupported encodings, infinities, zeros and |x| >= 2^63, as the
@@ -24,7 +24,8 @@ inline constexpr int kBesideExactBelow = -100;
 inline std::optional<TrigonometricResult> TrigonometricSpecial(Extended80 x, const Operand& ux,
                                                                bool cosine) {
   if (const auto rejected = RejectedOrNaN(x, ux)) return TrigonometricResult{*rejected};
-  if (ux.kind == OperandClass::Infinity) return TrigonometricResult{{kIndefinite, X87Flag::Invalid}};
+  if (ux.kind == OperandClass::Infinity)
+    return TrigonometricResult{{kIndefinite, X87Flag::Invalid}};
   if (ux.kind == OperandClass::Zero)
     return TrigonometricResult{cosine ? ExtendedResult(Extended80::FromBits(0x3FFF, 1ULL << 63))
                                       : ExtendedResult(x)};

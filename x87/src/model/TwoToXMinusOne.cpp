@@ -19,10 +19,9 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
     for (int i = 2; i <= n + 1; ++i) c = c.Over(static_cast<std::uint64_t>(i));
     return c;
   });
-  return RoundIfDecided(ux.sign,
-                        TimesExact(series(t) * Ln2<W>(), {0, ux.significand}, ux.exponent - 63,
-                                   kErrorBits),
-                        rounding, force);
+  return RoundIfDecided(
+      ux.sign, TimesExact(series(t) * Ln2<W>(), {0, ux.significand}, ux.exponent - 63, kErrorBits),
+      rounding, force);
 }
 
 }  // namespace
@@ -46,9 +45,8 @@ ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word) {
                    : ExtendedResult(x, X87Flag::Precision, true);
   }
   const RoundingControl rounding = word.Rounding();
-  ExtendedResult r = FirstDecided([&](auto width, bool force) {
-    return PowerOf<decltype(width)::value>(ux, rounding, force);
-  });
+  ExtendedResult r = FirstDecided(
+      [&](auto width, bool force) { return PowerOf<decltype(width)::value>(ux, rounding, force); });
   if (ux.kind == OperandClass::Denormal) r.flags = r.flags | X87Flag::Denormal;
   return r;
 }

@@ -32,7 +32,7 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
   const Uint128 one =
       exponent <= 0 && -exponent < 128 ? Uint128{0, 1}.ShiftLeft(-exponent) : Uint128{};
   sum = ux.sign ? sum - one : sum + one;
-  if (ux.sign) sum = Uint128{} - sum;  // 1 - |x| for -1 < x <= -1/4
+  if (ux.sign) sum = Uint128{} - sum;          // 1 - |x| for -1 < x <= -1/4
   if ((sum & (sum - Uint128{0, 1})).IsZero())  // 1 + x = 2^k: y k exactly
     return PowerOfTwoLog(uy, exponent + 127 - sum.CountLeadingZeros(), rounding, {});
   const Fixed<W> log = Log2Of<W>(sum, exponent);
@@ -50,9 +50,9 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
 ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word) {
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
-  const X87Flags denormal =
-      (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal) ? X87Flag::Denormal
-                                                                                : X87Flags();
+  const X87Flags denormal = (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal)
+                                ? X87Flag::Denormal
+                                : X87Flags();
   const bool xZero = ux.kind == OperandClass::Zero, yZero = uy.kind == OperandClass::Zero;
   const bool yInfinite = uy.kind == OperandClass::Infinity;
   if (ux.kind == OperandClass::Infinity) {
