@@ -337,6 +337,12 @@ TEST(Transcendental, ReducesByTheProcessorsPi) {
   EXPECT_EQ(r.quadrant, 2U);
   const auto sine = x87::model::Sine(x, ControlWord(0x037F));
   EXPECT_EQ(sine.result.value(), Extended80::FromBits(0x3FC0, 0xC000000000000000));
+  // Beside the pole: x = -(P66/2 - 3 * 2^-65) reduces to 3 * 2^-65 in the
+  // quadrant below, so that its tangent is -cot(3 * 2^-65), about -2^65 / 3,
+  // as the processor gives it.
+  const auto tangent =
+      x87::model::Tangent(Extended80::FromBits(0xBFFF, 0xC90FDAA22168C234), ControlWord(0x037F));
+  EXPECT_EQ(tangent.result.value(), Extended80::FromBits(0xC03E, 0xAAAAAAAAAAAAAAAB));
 }
 
 // Every pair of these, each special operand beside the others and beside
