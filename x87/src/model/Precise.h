@@ -119,6 +119,8 @@ struct Fixed {
     const Fixed x = a.Magnitude(), y = b.Magnitude();
     std::array<std::uint64_t, 2 * W> p{};
     for (int i = 0; i < W; ++i) {
+      // Most values lie below 1: their integer word adds nothing.
+      if (x.word[i] == 0) continue;
       std::uint64_t carry = 0;
       for (int j = 0; j < W; ++j) {
         const Uint128 t =
