@@ -1,0 +1,51 @@
+// Tangent (fptan): sin r / cos r of x reduced by the processor's 66-bit pi,
+// or -cos r / sin r in the odd quadrants.
+#include "model/Operand.h"
+#include "model/TrigonometricSeries.h"
+
+namespace x87::model {
+
+namespace {
+
+template <int W>
+std::optional<ExtendedResult> TangentOf(bool negative, const Reduced& r, RoundingControl rounding,
+                                        bool force) {
+  const Fixed<W> z = SquareOf<W>(r);
+  const Fixed<W> sineOverR = SineOverR(z), cosine = CosineOf(z);
+  if ((r.quadrant & 1U) == 0)
+    return RoundIfDecided(negative != r.negative,
+                          TimesExact(sineOverR / cosine, r.magnitude, r.exponent, kErrorBits),
+                          rounding, force);
+  // -cot r = -cos r / (r' sin r / r) 2^-(exponent + bits), r' = r scaled to
+  // [1/2, 1): the quotient keeps its relative precision however small r is.
+  const int bits = 128 - r.magnitude.CountLeadingZeros();
+  const Fixed<W> scaled = Fixed<W>::FromScaled(r.magnitude, -bits);
+  return RoundIfDecided(negative == r.negative,
+                        Whole(cosine / (scaled * sineOverR), -(r.exponent + bits)), rounding,
+                        force);
+}
+
+}  // namespace
+
+// Below 2^-34 the processor gives x itself as its tangent, with PE (and UE
+// for a denormal) and C1 clear, in every rounding: rounded away from zero
+// the true tangent, a little more than x, would be the next number.
+constexpr int kTangentIsXBelow = -34;
+
+TrigonometricResult Tangent(Extended80 x, ControlWord word) {
+  const Operand ux = Classify(x);
+  if (const auto special = TrigonometricSpecial(x, ux, false)) return *special;
+  const RoundingControl rounding = word.Rounding();
+  if (ux.exponent < kTangentIsXBelow) {
+    const bool denormal = ux.kind == OperandClass::Denormal;
+    return {{x, X87Flag::Precision | FlagIf(denormal, X87Flag::Denormal) |
+                    FlagIf(denormal, X87Flag::Underflow)}};
+  }
+  const Reduced r = ReduceByP66(ux.significand, ux.exponent);
+  return {WithDenormal(FirstDecided([&](auto width, bool force) {
+                         return TangentOf<decltype(width)::value>(ux.sign, r, rounding, force);
+                       }),
+                       ux)};
+}
+
+}  // namespace x87::model
