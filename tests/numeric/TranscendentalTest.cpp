@@ -5,7 +5,6 @@
 // special operands, exactly. The rates and a rough speed are printed.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -405,35 +404,6 @@ TEST(Transcendental, SpecialOperandsAsTheMachine) {
               << " C1 " << md.c1;
         }
       }
-  }
-}
-
-// Nanoseconds per call, the model's and the machine's instruction's (the
-// machine's with its fninit, fldcw, loads and stores), on the random
-// domains in round to nearest. Printed, never asserted.
-TEST(Transcendental, PrintsTheSpeed) {
-  for (const Domain& domain : Domains()) {
-    std::mt19937_64 g(0x5BEEDULL);
-    std::vector<std::pair<Extended80, Extended80>> operands(2000);
-    for (auto& o : operands) o = domain.operands(g);
-    const ControlWord word(0x037F);
-    const auto time = [&](auto call) {
-      const auto start = std::chrono::steady_clock::now();
-      unsigned sink = 0;
-      for (const auto& [x, y] : operands) sink += call(x, y);
-      const auto ns =
-          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-              .count();
-      return ns / static_cast<double>(operands.size()) + (sink == 12345 ? 1e-9 : 0);
-    };
-    const double model = time([&](Extended80 x, Extended80 y) {
-      return static_cast<unsigned>(FromModel(domain.op, x, y, word).value.significand);
-    });
-    const double machine = time([&](Extended80 x, Extended80 y) {
-      return static_cast<unsigned>(OnHardware(domain.op, x, y, word.Bits()).st0.significand);
-    });
-    std::printf("%-8s %-20s model %8.0f ns  machine %6.0f ns\n", Name(domain.op), domain.name,
-                model, machine);
   }
 }
 
