@@ -54,10 +54,25 @@ void ModelX87Engine::Reset() {
 }
 
 // Each operation is the model's function of its entry, inline: its common
-// case reached with one test of the series.
+// case reached with one test of the series. An integer load is exact and
+// raises nothing, so it has nothing to accumulate and needs no test at all;
+// nor does a float or double load of a normal number.
+#define X87_MODEL_BODY_Two(Method) return Reported(model::op::Method, a, b, word);
+#define X87_MODEL_BODY_One(Method) return Reported(model::op::Method, x, word);
+#define X87_MODEL_BODY_I16(Method) return model::op::Method(n, word);
+#define X87_MODEL_BODY_I32(Method) return model::op::Method(n, word);
+#define X87_MODEL_BODY_I64(Method) return model::op::Method(n, word);
+#define X87_MODEL_BODY_F32(Method)                                        \
+  if (model::IsNormalFloat(bits)) [[likely]]                              \
+    return model::LoadNormalFloat(bits);                                  \
+  return Reported(model::op::Method, bits, word);
+#define X87_MODEL_BODY_F64(Method)                                        \
+  if (model::IsNormalDouble(bits)) [[likely]]                             \
+    return model::LoadNormalDouble(bits);                                 \
+  return Reported(model::op::Method, bits, word);
 #define X87_MODEL_OPERATION(Method, Case, name, c, Operands, Result, hardware)                  \
   X87_RESULT_##Result ModelX87Engine::Method(X87_OPERANDS_##Operands, ControlWord word) const { \
-    return Reported(model::op::Method, X87_ARGUMENTS_##Operands, word);                         \
+    X87_MODEL_BODY_##Operands(Method)                                                          \
   }
 X87_VALUE_OPERATIONS(X87_MODEL_OPERATION)
 
