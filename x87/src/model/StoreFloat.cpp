@@ -45,7 +45,7 @@ struct Dropped {
 // normal; from half the smallest denormal up to it, never exact.
 template <int fractionBits, int exponentBits>
 [[gnu::noinline]] StoreResult StoreTinyNormal(Extended80 x, int exponent, bool negative,
-                                              RoundingControl rounding) {
+                                              RoundingControl rounding, Tininess tininess) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
   constexpr int bias = format.Bias();
   const std::uint64_t sign = negative ? format.SignBit() : 0;
@@ -59,13 +59,15 @@ template <int fractionBits, int exponentBits>
   }
   // In units of the smallest denormal; a carry makes the smallest normal. In
   // the binade just below the normals, a value that rounds to the format's
-  // precision at the smallest normal is not tiny.
+  // precision at the smallest normal is not tiny when tininess is decided
+  // after rounding.
   const Dropped denormal = Drop(x.significand, 63 - fractionBits + 1 - bias - exponent, negative,
                                 rounding);  // dropping up to 63 bits
   const std::uint64_t magnitude = denormal.kept + denormal.increment;
   constexpr std::uint64_t allOnes = (1ULL << (fractionBits + 1)) - 1;
   const Dropped normal = Drop(x.significand, 63 - fractionBits, negative, rounding);
-  const bool reachesNormal = exponent == -bias && normal.kept == allOnes && normal.increment != 0;
+  const bool reachesNormal = tininess == Tininess::AfterRounding && exponent == -bias &&
+                             normal.kept == allOnes && normal.increment != 0;
   return {sign | magnitude,
           FlagIf(denormal.below != 0, X87Flag::Precision) |
               FlagIf(denormal.below != 0 && !reachesNormal, X87Flag::Underflow),
@@ -81,7 +83,7 @@ template <int fractionBits, int exponentBits>
 // would be a coin toss. Normals in the format's denormal binades apart.
 template <int fractionBits, int exponentBits>
 [[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
-                                              RoundingControl rounding) {
+                                              RoundingControl rounding, Tininess tininess) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
   constexpr int bias = format.Bias();
   const unsigned field = x.BiasedExponent();
@@ -89,7 +91,8 @@ template <int fractionBits, int exponentBits>
   const bool top = field == Extended80::kMaxExponentField;
   const bool normal = integerBit & (field != 0) & !top;
   if (normal & (exponent < 1 - bias) & (exponent >= -bias - fractionBits)) [[unlikely]]
-    return StoreTinyNormal<fractionBits, exponentBits>(x, exponent, negative, rounding);
+    return StoreTinyNormal<fractionBits, exponentBits>(x, exponent, negative, rounding,
+                                                       tininess);
   const bool unsupported = (field != 0) & !integerBit;  // unnormals, pseudo-NaNs, pseudo-infinities
   const bool fractionSet = (x.significand << 1) != 0;
   const bool nan = top & integerBit & fractionSet;
@@ -164,23 +167,32 @@ template <int fractionBits, int exponentBits>
           up != 0};
 }
 
-}  // namespace
-
 // Each store tests for its common case itself and calls the rest from here:
 // called from inside the inlined fast path, it would cost that path a frame
 // and a reassembly of its result.
+template <int fractionBits, int exponentBits>
+[[gnu::always_inline]] inline StoreResult StoreAnyRange(Extended80 x, ControlWord word,
+                                                        Tininess tininess) {
+  if (!InsideRange<fractionBits, exponentBits>(x)) [[unlikely]]
+    return StoreOutOfRange<fractionBits, exponentBits>(
+        x, x.BiasedExponent() - Extended80::kBias, x.Negative(), word.Rounding(), tininess);
+  return Store<fractionBits, exponentBits>(x, word.Rounding());
+}
+
+}  // namespace
+
 StoreResult StoreFloat(Extended80 x, ControlWord word) {
-  if (!InsideRange<23, 8>(x)) [[unlikely]]
-    return StoreOutOfRange<23, 8>(x, x.BiasedExponent() - Extended80::kBias, x.Negative(),
-                                  word.Rounding());
-  return Store<23, 8>(x, word.Rounding());
+  return StoreAnyRange<23, 8>(x, word, kAmdZen3.tininess);
+}
+StoreResult StoreFloat(Extended80 x, ControlWord word, Tininess tininess) {
+  return StoreAnyRange<23, 8>(x, word, tininess);
 }
 
 StoreResult StoreDouble(Extended80 x, ControlWord word) {
-  if (!InsideRange<52, 11>(x)) [[unlikely]]
-    return StoreOutOfRange<52, 11>(x, x.BiasedExponent() - Extended80::kBias, x.Negative(),
-                                   word.Rounding());
-  return Store<52, 11>(x, word.Rounding());
+  return StoreAnyRange<52, 11>(x, word, kAmdZen3.tininess);
+}
+StoreResult StoreDouble(Extended80 x, ControlWord word, Tininess tininess) {
+  return StoreAnyRange<52, 11>(x, word, tininess);
 }
 
 }  // namespace x87::model
