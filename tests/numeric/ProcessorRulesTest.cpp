@@ -1,7 +1,5 @@
 // Each of the processor's rules: what this processor's set gives, and what
 // the other choice gives, through the model's and the unit's own functions.
-#include "ProcessorRules.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "ProcessorRules.h"
 #include "model/Arithmetic.h"
 #include "model/Nan.h"
 #include "model/Rounding.h"
@@ -40,7 +39,8 @@ void ExpectBits(Extended80 expected, Extended80 actual, const std::string& what)
 // Of two NaNs with equal significands: this processor gives the positive
 // one, whichever operand it is; the other rule the first operand.
 TEST(ProcessorRules, NanOfEqualSignificands) {
-  const ProcessorRules first = Except([](ProcessorRules& r) { r.nanTie = x87::NanTie::FirstOperand; });
+  const ProcessorRules first =
+      Except([](ProcessorRules& r) { r.nanTie = x87::NanTie::FirstOperand; });
   const Extended80 negative = Extended80::FromBits(0xFFFF, 0xC000000000000123ULL);
   const Extended80 positive = Extended80::FromBits(0x7FFF, 0xC000000000000123ULL);
   const Extended80 larger = Extended80::FromBits(0xFFFF, 0xC000000000000124ULL);
@@ -164,9 +164,9 @@ TEST(ProcessorRules, Tininess) {
   const Extended80 x = Extended80::FromBits(0x3FFF - 127, 0xFFFFFFC000000000ULL);
   for (const Case& c : cases) {
     X87Flags flags;
-    const x87::model::Rounded r = x87::model::RoundToRange(
-        false, -127, below, false, 24, {-126, 127}, x87::RoundingControl::NearestEven, flags,
-        c.tininess);
+    const x87::model::Rounded r =
+        x87::model::RoundToRange(false, -127, below, false, 24, {-126, 127},
+                                 x87::RoundingControl::NearestEven, flags, c.tininess);
     EXPECT_EQ(-126, r.exponent) << c.why;
     EXPECT_EQ(1ULL << 23, r.significand) << c.why;
     EXPECT_EQ(c.flags, flags) << c.why;
@@ -270,8 +270,7 @@ TEST(ProcessorRules, DenormalLoadUnmasked) {
     bool pushed;
     const char* why;
   };
-  const Case cases[] = {{&kAmdZen3, true, "this processor: loaded"},
-                        {&refuses, false, "refused"}};
+  const Case cases[] = {{&kAmdZen3, true, "this processor: loaded"}, {&refuses, false, "refused"}};
   for (const Case& c : cases) {
     UnitRun run({}, 0x037D);
     run.memory[0] = 1;  // 0x00000001: 2^-149

@@ -20,7 +20,10 @@ enum class Tininess : std::uint8_t { AfterRounding, BeforeRounding };
 
 // How many quotient bits fprem and fprem1 take when the exponents differ by
 // 64 or more (the reduction left incomplete).
-enum class IncompleteQuotientBits : std::uint8_t { ThirtyTwoPlusDifferenceModThirtyTwo, SixtyThree };
+enum class IncompleteQuotientBits : std::uint8_t {
+  ThirtyTwoPlusDifferenceModThirtyTwo,
+  SixtyThree
+};
 
 // What fbld makes of a nibble above 9, which packed BCD never holds.
 enum class BcdNibble : std::uint8_t { OwnValue, Indefinite };

@@ -23,16 +23,15 @@ constexpr std::uint64_t Where(bool condition) { return 0 - static_cast<std::uint
 
 // The reserved precision 01 rounds as the rules say.
 constexpr int SignificandBits(PrecisionControl precision, const ProcessorRules& rules = kAmdZen3) {
-  if (static_cast<unsigned>(precision) == 1) return rules.reservedPrecisionBits;
   switch (precision) {
     case PrecisionControl::Single24:
       return 24;
     case PrecisionControl::Double53:
       return 53;
     case PrecisionControl::Extended64:
-      break;
+      return 64;
   }
-  return 64;
+  return rules.reservedPrecisionBits;  // 01, which has no name
 }
 
 // A magnitude shifted right by `shift` bits and rounded by `rounding` for a
