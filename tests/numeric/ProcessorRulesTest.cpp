@@ -173,6 +173,11 @@ TEST(ProcessorRules, Tininess) {
     const x87::StoreResult stored = x87::model::StoreFloat(x, ControlWord(0x037F), c.tininess);
     EXPECT_EQ(0x00800000U, stored.bits) << c.why;
     EXPECT_EQ(c.flags, stored.flags) << c.why;
+    // The same for a double: (1 - 2^-55) * 2^-1022.
+    const Extended80 y = Extended80::FromBits(0x3FFF - 1023, 0xFFFFFFFFFFFFFE00ULL);
+    const x87::StoreResult double64 = x87::model::StoreDouble(y, ControlWord(0x037F), c.tininess);
+    EXPECT_EQ(0x0010000000000000U, double64.bits) << c.why;
+    EXPECT_EQ(c.flags, double64.flags) << c.why;
   }
   // The engines' store follows this processor's set.
   EXPECT_EQ(X87Flags(X87Flag::Precision), x87::model::StoreFloat(x, ControlWord(0x037F)).flags);
