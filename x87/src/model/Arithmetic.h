@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ProcessorRules.h"
 #include "model/Load.h"
 #include "x87/ControlWord.h"
 #include "x87/X87Engine.h"
@@ -25,6 +26,9 @@ ExtendedResult SquareRoot(Extended80 x, ControlWord word);
 // The stores round by the rounding control alone.
 StoreResult StoreFloat(Extended80 x, ControlWord word);
 StoreResult StoreDouble(Extended80 x, ControlWord word);
+// The same with tininess as given (the two above: as kAmdZen3's).
+StoreResult StoreFloat(Extended80 x, ControlWord word, Tininess tininess);
+StoreResult StoreDouble(Extended80 x, ControlWord word, Tininess tininess);
 // Signed integers, rounded by the control word or truncated toward zero.
 StoreResult StoreInt16(Extended80 x, ControlWord word);
 StoreResult StoreInt32(Extended80 x, ControlWord word);
@@ -34,8 +38,10 @@ StoreResult StoreTruncatedInt64(Extended80 x);
 // Any of them by its width (16, 32 or 64 bits), as the unit decodes it.
 StoreResult StoreInteger(Extended80 x, int bits, bool truncate, ControlWord word);
 ComparisonResult UnorderedCompare(Extended80 a, Extended80 b);
-// The quotient truncated (fprem) or rounded to nearest even (fprem1).
-RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest);
+// The quotient truncated (fprem) or rounded to nearest even (fprem1); an
+// incomplete reduction as the rules say.
+RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest,
+                                 const ProcessorRules& rules = kAmdZen3);
 ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word);
 ExtractResult Extract(Extended80 x);
 ExtendedResult Absolute(Extended80 x);

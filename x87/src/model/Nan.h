@@ -4,6 +4,7 @@
 
 #include "model/Operand.h"
 #include "model/Rounding.h"
+#include "ProcessorRules.h"
 #include "x87/Extended80.h"
 #include "x87/X87Engine.h"
 
@@ -52,12 +53,14 @@ struct Rejection {
   Extended80 value;
   std::uint64_t invalid;
 };
-constexpr Rejection Rejected(Extended80 a, const Traits& ta, Extended80 b, const Traits& tb) {
+constexpr Rejection Rejected(Extended80 a, const Traits& ta, Extended80 b, const Traits& tb,
+                             const ProcessorRules& rules = kAmdZen3) {
   const std::uint64_t unsupported = ta.unsupported | tb.unsupported;
   // Of two NaNs the larger significand wins (a quiet one's is the larger),
-  // then the positive sign; a number's key of zero loses to any NaN.
+  // then as the rules break the tie; a number's key of zero loses to any NaN.
   const std::uint64_t keyA = a.significand & ta.nan, keyB = b.significand & tb.nan;
-  const std::uint64_t pickA = Where((keyA > keyB) | ((keyA == keyB) & !a.Negative()));
+  const bool tieToA = rules.nanTie == NanTie::FirstOperand || !a.Negative();
+  const std::uint64_t pickA = Where((keyA > keyB) | ((keyA == keyB) & tieToA));
   return {unsupported | ta.nan | tb.nan,
           Choose(unsupported, kIndefinite, Quieted(Choose(pickA, a, b))),
           unsupported | ta.signalling | tb.signalling};

@@ -20,15 +20,17 @@ RemainderResult Unchanged(Extended80 a, const Operand& ua, X87Flags flags) {
 }
 
 // How many quotient bits an incomplete reduction takes, for an exponent
-// difference of 64 or more: the processor chooses. This is the rule of the
-// processor this model was checked on (AMD EPYC): 32 + difference mod 32,
-// so that the difference left is a multiple of 32. It reports no quotient
-// bits then (C0, C3 and C1 clear).
-int PartialShift(int difference) { return 32 + difference % 32; }
+// difference of 64 or more: the processor chooses. 32 + difference mod 32
+// leaves a difference that is a multiple of 32; 63 reduces as far as one
+// step can.
+int PartialShift(int difference, IncompleteQuotientBits bits) {
+  if (bits == IncompleteQuotientBits::SixtyThree) return 63;
+  return 32 + difference % 32;
+}
 
 // a rem b for a finite a and a finite, nonzero b, `flags` raised before.
 RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool nearest,
-                       X87Flags flags) {
+                       X87Flags flags, const ProcessorRules& rules) {
   const int difference = ua.exponent - ub.exponent;
   bool negative = ua.sign;
   std::uint64_t quotient = 0;
@@ -51,7 +53,7 @@ RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool 
     int shift = difference;
     if (difference >= 64) {
       incomplete = true;
-      shift = PartialShift(difference);
+      shift = PartialShift(difference, rules.incompleteQuotientBits);
       unit += difference - shift;
     }
     // The quotient's bit at 2^shift first, so that the rest fits 64 bits.
@@ -72,7 +74,8 @@ RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool 
       }
     }
   }
-  const unsigned low = incomplete ? 0U : static_cast<unsigned>(quotient & 7U);
+  const bool reported = !incomplete || rules.incompleteReportsQuotient;
+  const unsigned low = reported ? static_cast<unsigned>(quotient & 7U) : 0U;
   if (remainder == 0) return {Zero(ua.sign), low, incomplete, flags};
   // Exact: the remainder lies on the grid of the smaller of the operands'
   // last places, which every smaller extended value shares.
@@ -84,7 +87,8 @@ RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool 
 }
 
 // Every class of operand.
-[[gnu::noinline]] RemainderResult RemainderAnyClass(Extended80 a, Extended80 b, bool nearest) {
+[[gnu::noinline]] RemainderResult RemainderAnyClass(Extended80 a, Extended80 b, bool nearest,
+                                                    const ProcessorRules& rules) {
   const Operand ua = Classify(a), ub = Classify(b);
   if (const auto rejected = RejectedOrNaN(a, ua, b, ub))
     return {rejected->value(), 0, false, rejected->flags};
@@ -97,34 +101,36 @@ RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool 
   if (ua.kind == OperandClass::Zero || ub.kind == OperandClass::Infinity)
     return Unchanged(a, ua, flags);
 
-  return Reduce(a, ua, ub, nearest, flags);
+  return Reduce(a, ua, ub, nearest, flags, rules);
 }
 
 // NaNs, infinities and unsupported encodings, told apart by masks: an
 // infinite dividend is invalid; a finite one over an infinity stays as it is.
-[[gnu::noinline]] RemainderResult RemainderNotFinite(Extended80 a, Extended80 b, bool nearest) {
+[[gnu::noinline]] RemainderResult RemainderNotFinite(Extended80 a, Extended80 b, bool nearest,
+                                                     const ProcessorRules& rules) {
   const Traits ta = TraitsOf(a), tb = TraitsOf(b);
-  const Rejection rejection = Rejected(a, ta, b, tb);
+  const Rejection rejection = Rejected(a, ta, b, tb, rules);
   const std::uint64_t invalid = ~rejection.applies & ta.infinite;
   // A denormal over an infinity is written back normalised: the general path.
-  if ((~rejection.applies & ~invalid & ta.denormal) != 0) return RemainderAnyClass(a, b, nearest);
+  if ((~rejection.applies & ~invalid & ta.denormal) != 0) return RemainderAnyClass(a, b, nearest, rules);
   return {Choose(rejection.applies, rejection.value, Choose(invalid, kIndefinite, a)), 0, false,
           FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid)};
 }
 
 }  // namespace
 
-RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest) {
+RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest,
+                                 const ProcessorRules& rules) {
   if (NotFinite(a) || NotFinite(b)) [[unlikely]]
-    return RemainderNotFinite(a, b, nearest);
+    return RemainderNotFinite(a, b, nearest, rules);
   // Two normals, the common case, without the class tests.
   if (!IsNormal(a) || !IsNormal(b)) [[unlikely]]
-    return RemainderAnyClass(a, b, nearest);
+    return RemainderAnyClass(a, b, nearest, rules);
   return Reduce(
       a,
       {OperandClass::Normal, a.Negative(), a.BiasedExponent() - Extended80::kBias, a.significand},
       {OperandClass::Normal, b.Negative(), b.BiasedExponent() - Extended80::kBias, b.significand},
-      nearest, {});
+      nearest, {}, rules);
 }
 
 }  // namespace x87::model

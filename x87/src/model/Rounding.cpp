@@ -31,10 +31,12 @@ Rounded RoundTiny(bool negative, int exponent, Uint128 significand, bool sticky,
 }  // namespace
 
 Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
-                     ExponentRange range, RoundingControl rounding, X87Flags& flags) {
+                     ExponentRange range, RoundingControl rounding, X87Flags& flags,
+                     Tininess tininess) {
   // Below half the smallest normal no rounding reaches it: tiny without
-  // the first rounding.
-  if (exponent < range.min - 1)
+  // the first rounding. Tiny before rounding, so is all below the normal.
+  const int tinyBelow = tininess == Tininess::AfterRounding ? range.min - 1 : range.min;
+  if (exponent < tinyBelow)
     return RoundTiny(negative, exponent, significand, sticky, bits, range, rounding, flags);
   // First with the exponent unbounded: that decides overflow and tininess.
   Shifted rounded = ShiftAndRound(significand, sticky, 128 - bits, negative, rounding);

@@ -4,6 +4,7 @@
 
 #include "model/Operand.h"
 #include "model/Uint128.h"
+#include "ProcessorRules.h"
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
 #include "x87/X87Engine.h"
@@ -20,18 +21,17 @@ constexpr X87Flags FlagIf(bool raised, X87Flag flag) {
 // All ones where `condition` holds, to choose by masks rather than branches.
 constexpr std::uint64_t Where(bool condition) { return 0 - static_cast<std::uint64_t>(condition); }
 
-// The reserved precision 01 rounds as 64 bits, as the processor this model
-// was checked on does.
-constexpr int SignificandBits(PrecisionControl precision) {
+// The reserved precision 01 rounds as the rules say.
+constexpr int SignificandBits(PrecisionControl precision, const ProcessorRules& rules = kAmdZen3) {
   switch (precision) {
     case PrecisionControl::Single24:
       return 24;
     case PrecisionControl::Double53:
       return 53;
     case PrecisionControl::Extended64:
-      break;
+      return 64;
   }
-  return 64;
+  return rules.reservedPrecisionBits;  // 01, which has no name
 }
 
 // A magnitude shifted right by `shift` bits and rounded by `rounding` for a
@@ -100,7 +100,7 @@ struct ExponentRange {
 
 // The exact value significand / 2^127 * 2^exponent (bit 127 set, or sticky
 // bits below) rounded once to `bits` significand bits in `range`, tininess
-// detected after rounding: `significand` holds the `bits` bits, its top one
+// detected as `tininess` says: `significand` holds the `bits` bits, its top one
 // set for a normal; a tiny value is on the fixed grid 2^(range.min + 1 - bits)
 // with `exponent` range.min. Overflow and underflow raise their flags; an
 // overflowed value is left for the caller to pack. `up`: rounded up in
@@ -112,7 +112,8 @@ struct Rounded {
   bool up;
 };
 Rounded RoundToRange(bool negative, int exponent, Uint128 significand, bool sticky, int bits,
-                     ExponentRange range, RoundingControl rounding, X87Flags& flags);
+                     ExponentRange range, RoundingControl rounding, X87Flags& flags,
+                     Tininess tininess = kAmdZen3.tininess);
 
 // Whether the rounding takes a value of sign `negative` away from zero
 // whatever its bits: up for a positive one, down for a negative one.

@@ -43,7 +43,7 @@ struct Dropped {
 // A normal in the format's denormal binades or the half binade below them:
 // a denormal, inexact meaning underflow but where it rounds to the smallest
 // normal; from half the smallest denormal up to it, never exact.
-template <int fractionBits, int exponentBits>
+template <int fractionBits, int exponentBits, Tininess tininess>
 [[gnu::noinline]] StoreResult StoreTinyNormal(Extended80 x, int exponent, bool negative,
                                               RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
@@ -59,13 +59,15 @@ template <int fractionBits, int exponentBits>
   }
   // In units of the smallest denormal; a carry makes the smallest normal. In
   // the binade just below the normals, a value that rounds to the format's
-  // precision at the smallest normal is not tiny.
+  // precision at the smallest normal is not tiny when tininess is decided
+  // after rounding.
   const Dropped denormal = Drop(x.significand, 63 - fractionBits + 1 - bias - exponent, negative,
                                 rounding);  // dropping up to 63 bits
   const std::uint64_t magnitude = denormal.kept + denormal.increment;
   constexpr std::uint64_t allOnes = (1ULL << (fractionBits + 1)) - 1;
   const Dropped normal = Drop(x.significand, 63 - fractionBits, negative, rounding);
-  const bool reachesNormal = exponent == -bias && normal.kept == allOnes && normal.increment != 0;
+  const bool reachesNormal = tininess == Tininess::AfterRounding && exponent == -bias &&
+                             normal.kept == allOnes && normal.increment != 0;
   return {sign | magnitude,
           FlagIf(denormal.below != 0, X87Flag::Precision) |
               FlagIf(denormal.below != 0 && !reachesNormal, X87Flag::Underflow),
@@ -79,7 +81,7 @@ template <int fractionBits, int exponentBits>
 // with its payload's top bits, an unsupported encoding is invalid. The
 // classes are chosen by masks, not branches: in a mix of them each branch
 // would be a coin toss. Normals in the format's denormal binades apart.
-template <int fractionBits, int exponentBits>
+template <int fractionBits, int exponentBits, Tininess tininess>
 [[gnu::noinline]] StoreResult StoreOutOfRange(Extended80 x, int exponent, bool negative,
                                               RoundingControl rounding) {
   constexpr BinaryFormat format{fractionBits, exponentBits};
@@ -89,7 +91,8 @@ template <int fractionBits, int exponentBits>
   const bool top = field == Extended80::kMaxExponentField;
   const bool normal = integerBit & (field != 0) & !top;
   if (normal & (exponent < 1 - bias) & (exponent >= -bias - fractionBits)) [[unlikely]]
-    return StoreTinyNormal<fractionBits, exponentBits>(x, exponent, negative, rounding);
+    return StoreTinyNormal<fractionBits, exponentBits, tininess>(x, exponent, negative,
+                                                                 rounding);
   const bool unsupported = (field != 0) & !integerBit;  // unnormals, pseudo-NaNs, pseudo-infinities
   const bool fractionSet = (x.significand << 1) != 0;
   const bool nan = top & integerBit & fractionSet;
@@ -164,23 +167,42 @@ template <int fractionBits, int exponentBits>
           up != 0};
 }
 
+constexpr Tininess kOtherTininess = kAmdZen3.tininess == Tininess::AfterRounding
+                                        ? Tininess::BeforeRounding
+                                        : Tininess::AfterRounding;
+
 }  // namespace
 
 // Each store tests for its common case itself and calls the rest from here:
 // called from inside the inlined fast path, it would cost that path a frame
-// and a reassembly of its result.
+// and a reassembly of its result. Tininess is a parameter of the template,
+// and each store written out for it: as an argument, or through a shared
+// inline body, it cost the fast path of every store some 4%.
 StoreResult StoreFloat(Extended80 x, ControlWord word) {
   if (!InsideRange<23, 8>(x)) [[unlikely]]
-    return StoreOutOfRange<23, 8>(x, x.BiasedExponent() - Extended80::kBias, x.Negative(),
-                                  word.Rounding());
+    return StoreOutOfRange<23, 8, kAmdZen3.tininess>(x, x.BiasedExponent() - Extended80::kBias,
+                                                     x.Negative(), word.Rounding());
   return Store<23, 8>(x, word.Rounding());
 }
 
 StoreResult StoreDouble(Extended80 x, ControlWord word) {
   if (!InsideRange<52, 11>(x)) [[unlikely]]
-    return StoreOutOfRange<52, 11>(x, x.BiasedExponent() - Extended80::kBias, x.Negative(),
-                                   word.Rounding());
+    return StoreOutOfRange<52, 11, kAmdZen3.tininess>(x, x.BiasedExponent() - Extended80::kBias,
+                                                      x.Negative(), word.Rounding());
   return Store<52, 11>(x, word.Rounding());
+}
+
+// The other tininess only: this processor's goes through the stores above.
+StoreResult StoreFloat(Extended80 x, ControlWord word, Tininess tininess) {
+  if (tininess == kAmdZen3.tininess || InsideRange<23, 8>(x)) return StoreFloat(x, word);
+  return StoreOutOfRange<23, 8, kOtherTininess>(x, x.BiasedExponent() - Extended80::kBias,
+                                                x.Negative(), word.Rounding());
+}
+
+StoreResult StoreDouble(Extended80 x, ControlWord word, Tininess tininess) {
+  if (tininess == kAmdZen3.tininess || InsideRange<52, 11>(x)) return StoreDouble(x, word);
+  return StoreOutOfRange<52, 11, kOtherTininess>(x, x.BiasedExponent() - Extended80::kBias,
+                                                 x.Negative(), word.Rounding());
 }
 
 }  // namespace x87::model

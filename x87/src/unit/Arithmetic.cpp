@@ -5,7 +5,7 @@
 #include "model/Arithmetic.h"
 
 #include "unit/Instructions.h"
-#include "unit/ProcessorRules.h"
+#include "x87/x87.h"
 
 namespace x87::unit {
 namespace {
@@ -65,13 +65,27 @@ void SignOfTop(Unit& u, ExtendedResult (*sign)(Extended80)) {
   u.SetC1(false);
 }
 
+// The condition codes fprem and fprem1 set: all four, but when they reject
+// an operand (a NaN, or invalid), C0 and C3 stay as they were.
+std::uint16_t RemainderCodesSet(Extended80 a, Extended80 b, const RemainderResult& r) {
+  const bool nan = model::Classify(a).IsNaN() || model::Classify(b).IsNaN();
+  if (nan || r.flags.Has(X87Flag::Invalid)) return X87_C1 | X87_C2;
+  return X87_C0 | X87_C1 | X87_C2 | X87_C3;
+}
+
+std::uint16_t RemainderCodes(const RemainderResult& r) {
+  return static_cast<std::uint16_t>(
+      ((r.quotient & 4U) != 0 ? X87_C0 : 0U) | ((r.quotient & 2U) != 0 ? X87_C3 : 0U) |
+      ((r.quotient & 1U) != 0 ? X87_C1 : 0U) | (r.incomplete ? X87_C2 : 0U));
+}
+
 void Remainder(Unit& u, bool nearest) {
   if (u.Empty(0) || u.Empty(1)) {
     u.SetCodes(X87_C2, 0);
     return u.StackUnderflowInto(0);
   }
   const Extended80 a = u.St(0), b = u.St(1);
-  RemainderResult r = model::PartialRemainder(a, b, nearest);
+  RemainderResult r = model::PartialRemainder(a, b, nearest, u.Rules());
   if (!u.Completes(r.flags)) return u.SetCodes(X87_C1 | X87_C2, 0);
   // Exact, but tiny: an unmasked underflow delivers it biased up.
   if (!u.Masked(X87Flag::Underflow) && Tiny({r.value(), r.flags})) {

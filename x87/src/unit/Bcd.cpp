@@ -2,7 +2,6 @@
 // sign in the top bit of the tenth byte.
 #include "model/Arithmetic.h"
 #include "unit/Instructions.h"
-#include "unit/ProcessorRules.h"
 
 namespace x87::unit {
 namespace {
@@ -20,14 +19,19 @@ void WriteIndefinite(Memory& m) {
 void LoadBcd(Unit& u, Operation o) {
   if (!u.RoomToPush()) return;
   const std::uint8_t* bytes = o.memory.Reading().Bytes();
+  // Every digit weighs its power of ten, a nibble above 9 counted with its
+  // own value (A as ten) where the rules keep it.
   std::uint64_t n = 0;
+  bool aboveNine = false;
   for (int byte = 8; byte >= 0; --byte) {
     const unsigned pair = bytes[byte];
-    n = n * 100 + BcdDigit(pair >> 4) * 10 + BcdDigit(pair & 15U);
+    n = n * 100 + (pair >> 4) * 10 + (pair & 15U);
+    aboveNine = aboveNine || (pair >> 4) > 9 || (pair & 15U) > 9;
   }
   const bool negative = (bytes[9] & 0x80U) != 0;
   Extended80 x = model::LoadInt64(static_cast<std::int64_t>(n)).value();
   if (negative) x.signExponent = static_cast<std::uint16_t>(x.signExponent | Extended80::kSignBit);
+  if (aboveNine && u.Rules().bcdNibble == BcdNibble::Indefinite) x = model::kIndefinite;
   u.SetC1(false);
   u.Push(x);
 }

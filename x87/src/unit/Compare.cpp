@@ -2,7 +2,6 @@
 // ST(0) alone.
 #include "model/Arithmetic.h"
 #include "unit/Instructions.h"
-#include "unit/ProcessorRules.h"
 
 namespace x87::unit {
 namespace {
@@ -79,7 +78,7 @@ void CompareToEflags(Unit& u, Operation o) {
   }
   const ComparisonResult r = Compare(u.St(0), u.St(o.i), o.is.ordering);
   set(CodesOf(r.outcome));
-  if (!kCompareToEflagsKeepsC1) u.SetC1(false);
+  if (!u.Rules().compareToEflagsKeepsC1) u.SetC1(false);
   if (u.Completes(r.flags)) Pop(u, o.is.pops);
 }
 

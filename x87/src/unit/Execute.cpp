@@ -6,18 +6,27 @@
 
 using namespace x87::unit;
 
+namespace x87::unit {
+
+int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
+            const ProcessorRules& rules) {
+  const int refusal = Refusal(s, opcode, memory, eflags);
+  if (refusal != X87_OK) return refusal;
+  const Instruction& is = InstructionAt(opcode);
+  if (is.WritesOpcode()) s.last_opcode = opcode;
+  Unit u(s, rules);
+  is.handler(u, {is, static_cast<int>(opcode & 7U), Memory(memory), eflags});
+  return X87_OK;
+}
+
+}  // namespace x87::unit
+
 extern "C" {
 
 int x87_wait(const x87_state* s) { return Pending(*s) ? X87_FAULT : X87_OK; }
 
 int x87_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
-  const int refusal = Refusal(*s, opcode, memory, eflags);
-  if (refusal != X87_OK) return refusal;
-  const Instruction& is = InstructionAt(opcode);
-  if (is.WritesOpcode()) s->last_opcode = opcode;
-  Unit u(*s);
-  is.handler(u, {is, static_cast<int>(opcode & 7U), Memory(memory), eflags});
-  return X87_OK;
+  return Execute(*s, opcode, memory, eflags, x87::kAmdZen3);
 }
 
 const x87_instruction_info* x87_instruction(uint16_t opcode) {

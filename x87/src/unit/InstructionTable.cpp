@@ -199,7 +199,7 @@ constexpr Row kRows[] = {
     R(0xD9, 0xC0, 0xC7, Is("fld", LoadRegister).Operands(kStI)),
     R(0xD9, 0xC8, 0xCF, Is("fxch", Exchange).Operands(kStI)),
     R(0xD9, 0xD0, 0xD0, Is("fnop", NoOperation)),
-    R(0xD9, 0xD8, 0xDF, Is("fstp", StoreToRegisterAlias).Operands(kStI).Pops(1)),  // undocumented
+    R(0xD9, 0xD8, 0xDF, Is("fstp", StoreToRegisterAlias<StoreAlias::D9D8>).Operands(kStI).Pops(1)),  // undocumented
     R(0xD9, 0xE0, 0xE0, Is("fchs", ChangeSign)),
     R(0xD9, 0xE1, 0xE1, Is("fabs", Absolute)),
     R(0xD9, 0xE4, 0xE4, Is("ftst", Test)),
@@ -299,8 +299,8 @@ constexpr Row kRows[] = {
     M(0xDF, 7, Is("fistp", StoreToMemory).Writes(kI64).Pops(1)),
     R(0xDF, 0xC0, 0xC7, Is("ffreep", FreeRegisterAndPop).Operands(kStI).Pops(1).Since(k287)),  // undocumented
     R(0xDF, 0xC8, 0xCF, Is("fxch", Exchange).Operands(kStI)),                 // undocumented
-    R(0xDF, 0xD0, 0xD7, Is("fstp", StoreToRegister).Operands(kStI).Pops(1)),  // undocumented
-    R(0xDF, 0xD8, 0xDF, Is("fstp", StoreToRegister).Operands(kStI).Pops(1)),  // undocumented
+    R(0xDF, 0xD0, 0xD7, Is("fstp", StoreToRegisterAlias<StoreAlias::DFD0>).Operands(kStI).Pops(1)),  // undocumented
+    R(0xDF, 0xD8, 0xDF, Is("fstp", StoreToRegisterAlias<StoreAlias::DFD8>).Operands(kStI).Pops(1)),  // undocumented
     R(0xDF, 0xE0, 0xE0, Is("fnstsw", StoreStatusWord).Writes(X87_MEMORY_STATUS_WORD).Operands(X87_OPERANDS_AX).NoWait()),
     R(0xDF, 0xE8, 0xEF, Is("fucomip", CompareToEflags).Operands(kSt0StI).Unordered().Pops(1).Flags(X87_WRITES_EFLAGS).Since(kP6)),
     R(0xDF, 0xF0, 0xF7, Is("fcomip", CompareToEflags).Operands(kSt0StI).Pops(1).Flags(X87_WRITES_EFLAGS).Since(kP6)),

@@ -10,6 +10,10 @@
 
 namespace x87::unit {
 
+// x87_execute as a processor with `rules` would run it.
+int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
+            const ProcessorRules& rules);
+
 // A memory operand only read (an image the caller hands in).
 class ReadOnlyMemory {
  public:
@@ -87,7 +91,9 @@ void LoadConstant(Unit& u, Operation o);
 void StoreToMemory(Unit& u, Operation o);
 void StoreExtended(Unit& u, Operation o);
 void StoreToRegister(Unit& u, Operation o);
-// D9 D8+i, fstp's undocumented alias.
+// fstp's undocumented aliases (D9 D8+i, DF D0+i, DF D8+i): with ST(0)
+// empty, as the rules say of each.
+template <StoreAlias alias>
 void StoreToRegisterAlias(Unit& u, Operation o);
 void Exchange(Unit& u, Operation o);
 void ConditionalMove(Unit& u, Operation o);

@@ -3,7 +3,6 @@
 // exception other than precision is unmasked.
 #include "model/Arithmetic.h"
 #include "unit/Instructions.h"
-#include "unit/ProcessorRules.h"
 
 namespace x87::unit {
 namespace {
@@ -35,12 +34,13 @@ bool Denormal(std::uint64_t bits, Format format) {
   return (bits & 0x7FF0000000000000ULL) == 0 && (bits & 0x000FFFFFFFFFFFFFULL) != 0;
 }
 
-StoreResult Stored(Extended80 x, Format format, bool truncate, ControlWord word) {
+StoreResult Stored(Extended80 x, Format format, bool truncate, ControlWord word,
+                   Tininess tininess) {
   switch (format) {
     case Format::Float32:
-      return model::StoreFloat(x, word);
+      return model::StoreFloat(x, word, tininess);
     case Format::Float64:
-      return model::StoreDouble(x, word);
+      return model::StoreDouble(x, word, tininess);
     default:
       return model::StoreInteger(x, SizeOf(format) * 8, truncate, word);
   }
@@ -64,7 +64,7 @@ bool Holds(Condition condition, std::uint32_t eflags) {
 
 void Free(Unit& u, int i) {
   u.Free(i);
-  if (kFreeClearsC1) u.SetC1(false);
+  if (u.Rules().freeClearsC1) u.SetC1(false);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ void LoadFromMemory(Unit& u, Operation o) {
                                                        : ReadOperand(format, o.memory);
   u.SetC1(false);
   const bool stops = (r.flags.Has(X87Flag::Invalid) && !u.Masked(X87Flag::Invalid)) ||
-                     (!kDenormalLoadsWhenUnmasked && r.flags.Has(X87Flag::Denormal) &&
+                     (!u.Rules().denormalLoadsWhenUnmasked && r.flags.Has(X87Flag::Denormal) &&
                       !u.Masked(X87Flag::Denormal));
   if (stops) return u.Raise(r.flags);
   u.Push(r.value());
@@ -108,7 +108,7 @@ void StoreToMemory(Unit& u, Operation o) {
   if (u.Empty(0))
     return u.StackUnderflow(o.is.pops,
                             [&] { o.memory.Write(IndefiniteOf(format), SizeOf(format)); });
-  const StoreResult r = Stored(u.St(0), format, o.is.truncates, u.Word());
+  const StoreResult r = Stored(u.St(0), format, o.is.truncates, u.Word(), u.Rules().tininess);
   const bool floating = format == Format::Float32 || format == Format::Float64;
   const bool tiny = floating && (r.flags.Has(X87Flag::Underflow) || Denormal(r.bits, format));
   if (!u.Stores(r.flags, tiny, r.roundedUp)) return;
@@ -130,13 +130,17 @@ void StoreToRegister(Unit& u, Operation o) {
   if (o.is.pops != 0) u.Pop();
 }
 
+template <StoreAlias alias>
 void StoreToRegisterAlias(Unit& u, Operation o) {
-  if (u.Empty(0) && EmptyTopOnlyPops(StoreAlias::D9D8)) {
+  if (u.Empty(0) && u.Rules().OnlyPops(alias)) {
     u.SetC1(false);
     return u.Pop();
   }
   StoreToRegister(u, o);
 }
+template void StoreToRegisterAlias<StoreAlias::D9D8>(Unit&, Operation);
+template void StoreToRegisterAlias<StoreAlias::DFD0>(Unit&, Operation);
+template void StoreToRegisterAlias<StoreAlias::DFD8>(Unit&, Operation);
 
 void Exchange(Unit& u, Operation o) {
   const int i = o.i;
@@ -156,7 +160,7 @@ void ConditionalMove(Unit& u, Operation o) {
   const bool condition = Holds(o.is.condition, *o.eflags) != o.is.negated;
   if (u.Empty(0) || u.Empty(o.i))
     return u.StackUnderflow(0, [&] {
-      if (condition || kEmptyConditionalMoveWritesAlways) u.SetSt(0, kIndefinite);
+      if (condition || u.Rules().emptyConditionalMoveWritesAlways) u.SetSt(0, kIndefinite);
     });
   if (condition) u.SetSt(0, u.St(o.i));
 }

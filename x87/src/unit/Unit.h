@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ProcessorRules.h"
 #include "model/Operand.h"
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
@@ -26,11 +27,14 @@ Tag TagOf(Extended80 x);
 // underflow (up).
 inline constexpr int kWrapBias = 24576;
 
-// One instruction's view of the state: the stack by ST(i), the words, and
-// the responses to exceptions that every instruction shares.
+// One instruction's view of the state: the stack by ST(i), the words, the
+// responses to exceptions that every instruction shares, and the rules of
+// the processor it behaves as.
 class Unit {
  public:
-  explicit Unit(x87_state& s) : s_(s) {}
+  explicit Unit(x87_state& s, const ProcessorRules& rules = kAmdZen3) : s_(s), rules_(rules) {}
+
+  const ProcessorRules& Rules() const { return rules_; }
 
   int Top() const { return (s_.status >> 11) & 7; }
   int Physical(int i) const { return (Top() + i) & 7; }
@@ -99,6 +103,7 @@ class Unit {
   void SetTag(int physical, Tag tag);
 
   x87_state& s_;
+  const ProcessorRules& rules_;
 };
 
 // Whether a delivered result is tiny, as an unmasked underflow sees it: an
