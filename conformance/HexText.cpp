@@ -9,22 +9,11 @@
 namespace conformance {
 
 std::uint64_t ParseHex(std::string_view text, std::size_t digits, std::string_view what) {
-  // Digit by digit through a table: a case table is mostly hex, and this is
-  // most of reading it. Any byte that is no hex digit sets bit 4 of `bad`.
-  static constexpr auto kDigits = [] {
-    std::array<std::uint8_t, 256> digitOf{};
-    for (auto& d : digitOf) d = 16;
-    for (int i = 0; i < 10; ++i) digitOf['0' + i] = static_cast<std::uint8_t>(i);
-    for (int i = 0; i < 6; ++i) {
-      digitOf['A' + i] = static_cast<std::uint8_t>(10 + i);
-      digitOf['a' + i] = static_cast<std::uint8_t>(10 + i);
-    }
-    return digitOf;
-  }();
+  // Any byte that is no hex digit sets bit 4 of `bad`.
   std::uint64_t value = 0;
   unsigned bad = text.size() == digits ? 0 : 16;
   for (const char ch : text) {
-    const unsigned digit = kDigits[static_cast<unsigned char>(ch)];
+    const unsigned digit = kHexDigitOf[static_cast<unsigned char>(ch)];
     bad |= digit;
     value = value << 4 | (digit & 15);
   }

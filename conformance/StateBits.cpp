@@ -4,21 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#include "conformance/HexText.h"
 #include "conformance/StateFields.h"
 
 namespace conformance {
 namespace {
-
-constexpr auto kDigits = [] {
-  std::array<std::uint8_t, 256> digitOf{};
-  for (auto& d : digitOf) d = 16;
-  for (int i = 0; i < 10; ++i) digitOf['0' + i] = static_cast<std::uint8_t>(i);
-  for (int i = 0; i < 6; ++i) {
-    digitOf['A' + i] = static_cast<std::uint8_t>(10 + i);
-    digitOf['a' + i] = static_cast<std::uint8_t>(10 + i);
-  }
-  return digitOf;
-}();
 
 // What parts fields in a line, as ParseStateCase's reading takes them.
 constexpr auto kBlank = [] {
@@ -131,7 +121,7 @@ class Fields {
     unsigned bad = 0;
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < N; ++i) {
-      const unsigned d = kDigits[static_cast<unsigned char>(digit[i])];
+      const unsigned d = kHexDigitOf[static_cast<unsigned char>(digit[i])];
       bad |= d;
       sum = sum << 4 | (d & 15);
     }
