@@ -36,16 +36,23 @@ long States() {
   return text == nullptr ? 20000 : std::strtol(text, nullptr, 10);
 }
 
-// The distance in units of the last place between two values of one sign
-// and class, as integers along the encoding; far for any other pair.
+// The distance in units of the last place between two normal values of
+// one sign in one binade or in neighbouring ones; far for any other pair.
 std::uint64_t UlpDistance(const x87_f80& a, const x87_f80& b) {
-  const auto ordinal = [](const x87_f80& v) {
-    return static_cast<std::uint64_t>(v.sign_exponent & 0x7FFF) << 63 |
-           (v.significand & ~(1ULL << 63));
-  };
-  if ((a.sign_exponent & 0x8000) != (b.sign_exponent & 0x8000)) return ~0ULL;
-  const std::uint64_t x = ordinal(a), y = ordinal(b);
-  return x > y ? x - y : y - x;
+  constexpr std::uint64_t kFar = ~0ULL;
+  if (a.sign_exponent == b.sign_exponent)
+    return a.significand > b.significand ? a.significand - b.significand
+                                         : b.significand - a.significand;
+  if ((a.sign_exponent & 0x8000) != (b.sign_exponent & 0x8000)) return kFar;
+  const bool aLower = (a.sign_exponent & 0x7FFF) < (b.sign_exponent & 0x7FFF);
+  const x87_f80& low = aLower ? a : b;
+  const x87_f80& high = aLower ? b : a;
+  if ((high.sign_exponent & 0x7FFF) != (low.sign_exponent & 0x7FFF) + 1 ||
+      (low.significand >> 63) == 0 || (high.significand >> 63) == 0)
+    return kFar;
+  // To the top of the lower binade, then up from the bottom of the higher.
+  const std::uint64_t below = ~low.significand, above = high.significand - (1ULL << 63);
+  return below >= kFar / 2 || above >= kFar / 2 ? kFar : below + above + 1;
 }
 
 // A value from the instruction's domain, most of the time: |x| below 2^63
