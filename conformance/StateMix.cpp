@@ -37,6 +37,8 @@ UnitOperand OperandOf(const x87_instruction_info& info) {
 
 // Every non-transcendental x87 instruction, as the library's table has
 // them: each memory form once (addressing [esi]), then each register form.
+// The transcendentals stay out: the unit tables compare bit for bit, and
+// the model is faithful to them within one ulp only.
 std::vector<UnitForm> Forms() {
   std::vector<UnitForm> forms;
   const auto runs = [](const x87_instruction_info& info) {

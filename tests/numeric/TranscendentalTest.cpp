@@ -385,10 +385,6 @@ TEST(Transcendental, SpecialOperandsAsTheMachine) {
     for (const Extended80 x : specials)
       for (const Extended80 y : specials) {
         if (!two && y != specials[0]) continue;
-        // fyl2xp1 below -1 lies outside its domain: not modelled.
-        if (op == Instruction::YL2XP1 && x.Negative() && x.BiasedExponent() >= 0x3FFF &&
-            x.BiasedExponent() != 0x7FFF)
-          continue;
         const bool numbers = plain(x, two) && (!two || plain(y, two));
         for (unsigned rounding = 0; rounding < 4; ++rounding) {
           const ControlWord word(static_cast<std::uint16_t>(0x037F | rounding << 10));

@@ -151,7 +151,7 @@ TEST(UnitEntry, ConditionalMovesAndCompareToEflagsNeedEflags) {
 
 // A state the caller fills in with an unmasked flag raised and ES clear
 // (frstor would set ES from them): every waiting instruction faults, the
-// transcendentals too, before they are found unsupported; the no-wait
+// transcendentals among them; the no-wait
 // ones run; an opcode that is no instruction is #UD on the processor,
 // before #MF.
 TEST(UnitEntry, AnUnmaskedFlagRaisedIsPendingWhateverEsSays) {
@@ -208,8 +208,7 @@ TEST(UnitEntry, AnUnmaskedFlagRaisedIsPendingWhateverEsSays) {
 }
 
 // ES set with every raised flag masked: nothing is pending, as frstor
-// would find it, so a waiting instruction runs and a transcendental is
-// only unsupported.
+// would find it, so a waiting instruction runs, a transcendental as any.
 TEST(UnitEntry, EsWithoutAnUnmaskedFlagIsNothingPending) {
   const x87_state before = Loaded(0x037F, 0x8085);  // IE and ZE, both masked; ES and B
   EXPECT_EQ(x87_wait(&before), X87_OK);
@@ -217,7 +216,7 @@ TEST(UnitEntry, EsWithoutAnUnmaskedFlagIsNothingPending) {
     SCOPED_TRACE(unit.name);
     x87_state s = before;
     Surroundings is;
-    EXPECT_EQ(unit.execute(&s, 0x1FE, is.memory, &is.eflags), X87_UNSUPPORTED) << "fsin";
+    EXPECT_EQ(unit.execute(&s, 0x1FE, is.memory, &is.eflags), X87_OK) << "fsin";
     EXPECT_EQ(unit.execute(&s, 0x1E8, is.memory, &is.eflags), X87_OK) << "fld1";
   }
 }

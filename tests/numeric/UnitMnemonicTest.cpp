@@ -126,8 +126,7 @@ TEST(UnitMnemonic, NamesEachFormAsIntelDoes) {
   for (const auto& c : cases) EXPECT_EQ(UnitMnemonic(c.opcode), c.name) << std::hex << c.opcode;
 }
 
-// Every opcode the unit knows as an instruction (the transcendentals it
-// leaves to the processor among them) has a name, and no other.
+// Every opcode the unit knows as an instruction has a name, and no other.
 TEST(UnitMnemonic, NamesEveryInstructionTheUnitKnows) {
   for (unsigned opcode = 0; opcode <= 0x7FF; ++opcode) {
     const std::string_view name = UnitMnemonic(static_cast<std::uint16_t>(opcode));

@@ -160,8 +160,7 @@ TEST(InstructionTable, AgreesWithTheProcessorAndTheDispatchOnEveryOpcode) {
                      : processor == Outcome::Faulted ? X87_WAITING
                                                      : X87_NO_WAIT;
     EXPECT_EQ(info.kind, kind) << name << ": the table's kind against the processor's";
-    const bool transcendental = (info.flags & X87_TRANSCENDENTAL) != 0;
-    const bool runs = info.kind != X87_UNDEFINED && !transcendental;
+    const bool runs = info.kind != X87_UNDEFINED;
     EXPECT_EQ(OnModel(calm, opcode, room) == Outcome::Ran, runs)
         << name << ": the model's dispatch runs it, or not, as the table says";
     if (info.kind == X87_UNDEFINED) continue;

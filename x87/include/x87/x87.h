@@ -115,7 +115,7 @@ typedef struct x87_state {
  * EFLAGS) unless the result is X87_OK. */
 #define X87_OK 0
 #define X87_FAULT 1       /* #MF before executing: a waiting instruction with an exception pending */
-#define X87_UNSUPPORTED 2 /* a transcendental instruction, or no x87 instruction */
+#define X87_UNSUPPORTED 2 /* no x87 instruction */
 #define X87_BAD_ARGUMENT 3 /* an opcode above 11 bits, or a pointer the instruction needs NULL */
 
 /* The state after fninit. Registers keep their contents, all empty. */
@@ -157,9 +157,11 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  * instruction (every one but fnstsw, fnstcw, fnclex, fninit, fnstenv,
  * fnsave and the 8087's and 287's fneni, fndisi, fnsetpm) while an
  * exception is pending: an unmasked flag raised in the status word,
- * whatever ES says, as the processor finds it; X87_UNSUPPORTED for a
- * transcendental (f2xm1, fyl2x, fptan, fpatan, fyl2xp1, fsincos, fsin,
- * fcos); else X87_OK, the instruction run. */
+ * whatever ES says, as the processor finds it; else X87_OK, the
+ * instruction run. The transcendentals (f2xm1, fyl2x, fptan, fpatan,
+ * fyl2xp1, fsincos, fsin, fcos) give results faithful to the processor's,
+ * within one unit in the last place of them; their flags, C2, the stack
+ * and every other register exactly as it does. */
 int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
 /* What an 11-bit opcode is, read from the same table x87_execute runs
  * by, for an emulator's decoder: its mnemonic, whether it waits, its
@@ -172,7 +174,7 @@ int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
 #define X87_WAITING 1   /* kind: #MF first when an exception is pending */
 #define X87_NO_WAIT 2   /* kind: runs whatever is pending */
 
-#define X87_TRANSCENDENTAL 0x01u /* flag: left to the processor, X87_UNSUPPORTED */
+#define X87_TRANSCENDENTAL 0x01u /* flag: its results within one ulp of the processor's */
 #define X87_KEEPS_OPCODE 0x02u   /* flag: a control instruction, FOP not set to its opcode */
 #define X87_READS_EFLAGS 0x04u   /* flag: fcmov */
 #define X87_WRITES_EFLAGS 0x08u  /* flag: fcomi, fucomi and their popping forms */

@@ -110,7 +110,7 @@ ExtendedResult BesideQuotient(bool negative, const Quotient& q, RoundingControl 
 // negative one; a zero x pi/2; an infinite y pi/2, pi/4 or 3 pi/4 by x; an
 // infinite x with a finite y a zero or pi. The multiples of pi carry PE, a
 // zero none; a denormal beside them raises DE.
-ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word) {
+ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias) {
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
   const X87Flags denormal = (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal)
@@ -136,11 +136,12 @@ ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word) {
   const Operand& smaller = swapped ? ux : uy;
   const Operand& larger = swapped ? uy : ux;
   const Quotient q{smaller, larger, swapped, smaller.exponent - larger.exponent};
+  const Quotient biased{smaller, larger, swapped, q.shift + bias};
   // x > 0: atan q or pi/2 - atan q; x < 0: pi - atan q or pi/2 + atan q.
   const Placement place =
       !ux.sign ? Placement{swapped ? 2 : 0, swapped} : Placement{swapped ? 2 : 4, !swapped};
   if (place.quarters == 0 && q.shift < kBesideExactBelow) {
-    ExtendedResult r = BesideQuotient(negative, q, rounding);
+    ExtendedResult r = BesideQuotient(negative, biased, rounding);
     r.flags = r.flags | denormal;
     return r;
   }

@@ -33,9 +33,10 @@ std::optional<ExtendedResult> CosineOfReduced(const Reduced& r, RoundingControl 
                         force);
 }
 
-ExtendedResult SineOfNumber(const Operand& ux, RoundingControl rounding) {
+ExtendedResult SineOfNumber(const Operand& ux, RoundingControl rounding, int bias) {
   if (ux.exponent < kBesideExactBelow)
-    return WithDenormal(BesideExact(ux.sign, ux.exponent, ux.significand, true, rounding), ux);
+    return WithDenormal(BesideExact(ux.sign, ux.exponent + bias, ux.significand, true, rounding),
+                        ux);
   const Reduced r = ReduceByP66(ux.significand, ux.exponent);
   return WithDenormal(FirstDecided([&](auto width, bool force) {
                         return SineOf<decltype(width)::value>(ux.sign, r, rounding, force);
@@ -55,10 +56,10 @@ ExtendedResult CosineOfNumber(const Operand& ux, RoundingControl rounding) {
 
 }  // namespace
 
-TrigonometricResult Sine(Extended80 x, ControlWord word) {
+TrigonometricResult Sine(Extended80 x, ControlWord word, int bias) {
   const Operand ux = Classify(x);
   if (const auto special = TrigonometricSpecial(x, ux, false)) return *special;
-  return {SineOfNumber(ux, word.Rounding())};
+  return {SineOfNumber(ux, word.Rounding(), bias)};
 }
 
 TrigonometricResult Cosine(Extended80 x, ControlWord word) {
@@ -67,14 +68,14 @@ TrigonometricResult Cosine(Extended80 x, ControlWord word) {
   return {CosineOfNumber(ux, word.Rounding())};
 }
 
-SineCosineResult SineCosine(Extended80 x, ControlWord word) {
+SineCosineResult SineCosine(Extended80 x, ControlWord word, int bias) {
   const Operand ux = Classify(x);
   const auto sine = TrigonometricSpecial(x, ux, false);
   if (sine) {
     const auto cosine = TrigonometricSpecial(x, ux, true);
     return {sine->result, cosine->result, sine->outOfRange};
   }
-  return {SineOfNumber(ux, word.Rounding()), CosineOfNumber(ux, word.Rounding())};
+  return {SineOfNumber(ux, word.Rounding(), bias), CosineOfNumber(ux, word.Rounding())};
 }
 
 }  // namespace x87::model

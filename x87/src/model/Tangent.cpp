@@ -37,9 +37,16 @@ TrigonometricResult Tangent(Extended80 x, ControlWord word) {
   if (const auto special = TrigonometricSpecial(x, ux, false)) return *special;
   const RoundingControl rounding = word.Rounding();
   if (ux.exponent < kTangentIsXBelow) {
+    // A pseudo-denormal (exponent field 0, integer bit set) comes back as
+    // the normal it stands for, not tiny: DE without UE.
     const bool denormal = ux.kind == OperandClass::Denormal;
-    return {{x, X87Flag::Precision | FlagIf(denormal, X87Flag::Denormal) |
-                    FlagIf(denormal, X87Flag::Underflow)}};
+    const bool tiny = denormal && (x.significand & Extended80::kIntegerBit) == 0;
+    const Extended80 result =
+        denormal && !tiny
+            ? Extended80::FromBits(static_cast<std::uint16_t>(x.signExponent | 1), x.significand)
+            : x;
+    return {{result, X87Flag::Precision | FlagIf(denormal, X87Flag::Denormal) |
+                         FlagIf(tiny, X87Flag::Underflow)}};
   }
   const Reduced r = ReduceByP66(ux.significand, ux.exponent);
   return {WithDenormal(FirstDecided([&](auto width, bool force) {

@@ -22,14 +22,17 @@ struct SineCosineResult {
   bool outOfRange = false;
 };
 
-TrigonometricResult Sine(Extended80 x, ControlWord word);
+// `bias`: a tiny result scaled by 2^bias before its rounding, as the unit
+// delivers it on an unmasked underflow (the results that can be tiny are
+// those of a tiny operand or quotient, which the functions take apart).
+TrigonometricResult Sine(Extended80 x, ControlWord word, int bias = 0);
 TrigonometricResult Cosine(Extended80 x, ControlWord word);
-SineCosineResult SineCosine(Extended80 x, ControlWord word);
+SineCosineResult SineCosine(Extended80 x, ControlWord word, int bias = 0);
 TrigonometricResult Tangent(Extended80 x, ControlWord word);
 // atan2(y, x): fpatan's ST(1) over ST(0), in the quadrant of (x, y).
-ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word);
+ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias = 0);
 // 2^x - 1 for |x| <= 1.
-ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word);
+ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word, int bias = 0);
 // y log2 x (fyl2x: x in ST(0), y in ST(1)).
 ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word);
 // y log2(1 + x) (fyl2xp1), for |x| < 1 - sqrt(2)/2.

@@ -10,7 +10,8 @@ namespace x87::model {
 namespace {
 
 template <int W>
-std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl rounding, bool force) {
+std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl rounding, bool force,
+                                      int bias) {
   const Fixed<W> x = Fixed<W>::FromScaled({0, ux.significand}, ux.exponent - 63);
   const Fixed<W> t = (ux.sign ? -x : x) * Ln2<W>();
   // Sum over n of t^n / (n + 1)!, |t| <= ln 2.
@@ -20,7 +21,8 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
     return c;
   });
   return RoundIfDecided(
-      ux.sign, TimesExact(series(t) * Ln2<W>(), {0, ux.significand}, ux.exponent - 63, kErrorBits),
+      ux.sign,
+      TimesExact(series(t) * Ln2<W>(), {0, ux.significand}, ux.exponent - 63 + bias, kErrorBits),
       rounding, force);
 }
 
@@ -30,7 +32,7 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
 // infinity gives +inf or -1 with none; beyond [-1, 1] the operand stays,
 // with PE. 1 and -1 give 1 (C1 set) and -0.5, with PE. A denormal is
 // computed as any number (x ln 2, rounded on the denormal grid, with DE).
-ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word) {
+ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word, int bias) {
   const Operand ux = Classify(x);
   if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
   if (ux.kind == OperandClass::Zero) return {x};
@@ -45,8 +47,9 @@ ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word) {
                    : ExtendedResult(x, X87Flag::Precision, true);
   }
   const RoundingControl rounding = word.Rounding();
-  ExtendedResult r = FirstDecided(
-      [&](auto width, bool force) { return PowerOf<decltype(width)::value>(ux, rounding, force); });
+  ExtendedResult r = FirstDecided([&](auto width, bool force) {
+    return PowerOf<decltype(width)::value>(ux, rounding, force, bias);
+  });
   if (ux.kind == OperandClass::Denormal) r.flags = r.flags | X87Flag::Denormal;
   return r;
 }

@@ -46,7 +46,8 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
 // sign x xor y, invalid for an infinite y; x = +inf an infinity of y's
 // sign, invalid for y = 0 (no invalid otherwise), x = -inf is invalid; an
 // infinite y an infinity of sign y xor x; a zero y a zero of sign x xor y.
-// x at or below -1, outside the domain, is not modelled: invalid.
+// x at or below -1, where 1 + x has no logarithm, stays as it is, with PE
+// and no invalid, for any finite nonzero y.
 ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word) {
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
@@ -59,13 +60,13 @@ ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word) {
     if (ux.sign || yZero) return {kIndefinite, X87Flag::Invalid};
     return {Infinity(uy.sign), denormal};
   }
-  if (!xZero && ux.sign && ux.exponent >= 0) return {kIndefinite, X87Flag::Invalid};
   if (xZero) {
     if (yInfinite) return {kIndefinite, X87Flag::Invalid};
     return {Zero(ux.sign != uy.sign), denormal};
   }
   if (yInfinite) return {Infinity(uy.sign != ux.sign), denormal};
   if (yZero) return {Zero(ux.sign != uy.sign), denormal};
+  if (ux.sign && ux.exponent >= 0) return {x, X87Flag::Precision | denormal};
   const RoundingControl rounding = word.Rounding();
   ExtendedResult r = FirstDecided([&](auto width, bool force) {
     return LogOf<decltype(width)::value>(uy, ux, rounding, force);

@@ -22,7 +22,7 @@ int Refusal(const x87_state& s, std::uint16_t opcode, const void* memory,
     return X87_BAD_ARGUMENT;
   if (info.kind == X87_UNDEFINED) return X87_UNSUPPORTED;
   if (info.kind == X87_WAITING && Pending(s)) return X87_FAULT;
-  return (info.flags & X87_TRANSCENDENTAL) != 0 ? X87_UNSUPPORTED : X87_OK;
+  return X87_OK;
 }
 
 }  // namespace x87::unit

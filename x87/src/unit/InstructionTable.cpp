@@ -92,7 +92,6 @@ struct Is : Instruction {
   constexpr Is Transcendental() const {
     Is is = *this;
     is.info.flags |= X87_TRANSCENDENTAL;
-    is.handler = nullptr;
     return is;
   }
   constexpr Is Flags(std::uint8_t flags) const {
@@ -211,22 +210,22 @@ constexpr Row kRows[] = {
     R(0xD9, 0xEC, 0xEC, Is("fldlg2", LoadConstant).Constant(4)),
     R(0xD9, 0xED, 0xED, Is("fldln2", LoadConstant).Constant(5)),
     R(0xD9, 0xEE, 0xEE, Is("fldz", LoadConstant).Constant(6)),
-    R(0xD9, 0xF0, 0xF0, Is("f2xm1", nullptr).Transcendental()),
-    R(0xD9, 0xF1, 0xF1, Is("fyl2x", nullptr).Transcendental()),
-    R(0xD9, 0xF2, 0xF2, Is("fptan", nullptr).Transcendental()),
-    R(0xD9, 0xF3, 0xF3, Is("fpatan", nullptr).Transcendental()),
+    R(0xD9, 0xF0, 0xF0, Is("f2xm1", TwoToXMinusOne).Transcendental()),
+    R(0xD9, 0xF1, 0xF1, Is("fyl2x", YLog2X).Transcendental()),
+    R(0xD9, 0xF2, 0xF2, Is("fptan", Tangent).Transcendental()),
+    R(0xD9, 0xF3, 0xF3, Is("fpatan", Arctangent).Transcendental()),
     R(0xD9, 0xF4, 0xF4, Is("fxtract", Extract)),
     R(0xD9, 0xF5, 0xF5, Is("fprem1", PartialRemainderNearest).Since(k387)),
     R(0xD9, 0xF6, 0xF6, Is("fdecstp", DecrementTop)),
     R(0xD9, 0xF7, 0xF7, Is("fincstp", IncrementTop)),
     R(0xD9, 0xF8, 0xF8, Is("fprem", PartialRemainder)),
-    R(0xD9, 0xF9, 0xF9, Is("fyl2xp1", nullptr).Transcendental()),
+    R(0xD9, 0xF9, 0xF9, Is("fyl2xp1", YLog2XPlus1).Transcendental()),
     R(0xD9, 0xFA, 0xFA, Is("fsqrt", SquareRoot)),
-    R(0xD9, 0xFB, 0xFB, Is("fsincos", nullptr).Transcendental().Since(k387)),
+    R(0xD9, 0xFB, 0xFB, Is("fsincos", SineCosine).Transcendental().Since(k387)),
     R(0xD9, 0xFC, 0xFC, Is("frndint", RoundToIntegral)),
     R(0xD9, 0xFD, 0xFD, Is("fscale", Scale)),
-    R(0xD9, 0xFE, 0xFE, Is("fsin", nullptr).Transcendental().Since(k387)),
-    R(0xD9, 0xFF, 0xFF, Is("fcos", nullptr).Transcendental().Since(k387)),
+    R(0xD9, 0xFE, 0xFE, Is("fsin", Sine).Transcendental().Since(k387)),
+    R(0xD9, 0xFF, 0xFF, Is("fcos", Cosine).Transcendental().Since(k387)),
     // DA
     X87_ARITHMETIC_ON_MEMORY(0xDA, "fi", kI32),
     R(0xDA, 0xC0, 0xC7, Is("fcmovb", ConditionalMove).When(Condition::Below)),

@@ -26,7 +26,7 @@ enum class Condition { Below, Equal, BelowOrEqual, Unordered };
 
 struct Instruction {
   x87_instruction_info info;
-  Handler handler = nullptr;  // none where the unit runs nothing: #UD, a transcendental
+  Handler handler = nullptr;  // none where the unit runs nothing: #UD
   Format format = Format::Float32;
   Arithmetic arithmetic = Arithmetic::Add;
   Ordering ordering = Ordering::Ordered;

@@ -76,6 +76,16 @@ void SquareRoot(Unit& u, Operation o);
 void RoundToIntegral(Unit& u, Operation o);
 void Scale(Unit& u, Operation o);
 
+// The transcendentals.
+void Sine(Unit& u, Operation o);
+void Cosine(Unit& u, Operation o);
+void SineCosine(Unit& u, Operation o);
+void Tangent(Unit& u, Operation o);
+void Arctangent(Unit& u, Operation o);
+void TwoToXMinusOne(Unit& u, Operation o);
+void YLog2X(Unit& u, Operation o);
+void YLog2XPlus1(Unit& u, Operation o);
+
 // Compares, into the condition codes or into EFLAGS.
 void CompareWithRegister(Unit& u, Operation o);
 void CompareWithMemory(Unit& u, Operation o);
