@@ -42,7 +42,7 @@ UnitOperand OperandOf(const x87_instruction_info& info) {
 std::vector<UnitForm> Forms() {
   std::vector<UnitForm> forms;
   const auto runs = [](const x87_instruction_info& info) {
-    return info.kind != X87_UNDEFINED && (info.flags & X87_TRANSCENDENTAL) == 0;
+    return info.kind != X87_KIND_UNDEFINED && (info.flags & X87_TRANSCENDENTAL) == 0;
   };
   for (unsigned group = 0; group < 8; ++group)
     for (unsigned reg = 0; reg < 8; ++reg) {

@@ -159,7 +159,7 @@ int main(void) {
   {
     /* DD 3E, fnstsw m16: no wait, two bytes written. */
     const x87_instruction_info *info = x87_instruction(0x53E);
-    if (info == NULL || strcmp(info->mnemonic, "fnstsw") != 0 || info->kind != X87_NO_WAIT ||
+    if (info == NULL || strcmp(info->mnemonic, "fnstsw") != 0 || info->kind != X87_KIND_NO_WAIT ||
         info->memory_bytes != 2 || info->memory_access != X87_WRITES ||
         x87_instruction(0x800) != NULL) {
       ++failures;

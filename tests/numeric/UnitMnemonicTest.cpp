@@ -131,7 +131,7 @@ TEST(UnitMnemonic, NamesEveryInstructionTheUnitKnows) {
   for (unsigned opcode = 0; opcode <= 0x7FF; ++opcode) {
     const std::string_view name = UnitMnemonic(static_cast<std::uint16_t>(opcode));
     const bool instruction =
-        x87_instruction(static_cast<std::uint16_t>(opcode))->kind != X87_UNDEFINED;
+        x87_instruction(static_cast<std::uint16_t>(opcode))->kind != X87_KIND_UNDEFINED;
     EXPECT_EQ(name != "(bad)", instruction) << std::hex << opcode << " " << name;
   }
 }

@@ -156,14 +156,14 @@ TEST(InstructionTable, AgreesWithTheProcessorAndTheDispatchOnEveryOpcode) {
     // Whether it exists and waits, as the processor finds from a pending
     // exception.
     const Outcome processor = OnProcessor(pending, opcode, room);
-    const int kind = processor == Outcome::Illegal   ? X87_UNDEFINED
-                     : processor == Outcome::Faulted ? X87_WAITING
-                                                     : X87_NO_WAIT;
+    const int kind = processor == Outcome::Illegal   ? X87_KIND_UNDEFINED
+                     : processor == Outcome::Faulted ? X87_KIND_WAITING
+                                                     : X87_KIND_NO_WAIT;
     EXPECT_EQ(info.kind, kind) << name << ": the table's kind against the processor's";
-    const bool runs = info.kind != X87_UNDEFINED;
+    const bool runs = info.kind != X87_KIND_UNDEFINED;
     EXPECT_EQ(OnModel(calm, opcode, room) == Outcome::Ran, runs)
         << name << ": the model's dispatch runs it, or not, as the table says";
-    if (info.kind == X87_UNDEFINED) continue;
+    if (info.kind == X87_KIND_UNDEFINED) continue;
 
     const Touched byProcessor =
         TouchedBy([&](std::uint8_t* at) { return OnProcessor(calm, opcode, at); }, operand);

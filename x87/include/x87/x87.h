@@ -170,9 +170,9 @@ int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
  * the library, or NULL above 0x7FF. Later versions only add fields at the
  * struct's end and values to the lists below, so that a caller built
  * against this header reads what it knows. */
-#define X87_UNDEFINED 0 /* kind: no x87 instruction, #UD */
-#define X87_WAITING 1   /* kind: #MF first when an exception is pending */
-#define X87_NO_WAIT 2   /* kind: runs whatever is pending */
+#define X87_KIND_UNDEFINED 0 /* kind: no x87 instruction, #UD */
+#define X87_KIND_WAITING 1   /* kind: #MF first when an exception is pending */
+#define X87_KIND_NO_WAIT 2   /* kind: runs whatever is pending */
 
 #define X87_TRANSCENDENTAL 0x01u /* flag: its results within one ulp of the processor's */
 #define X87_KEEPS_OPCODE 0x02u   /* flag: a control instruction, FOP not set to its opcode */
@@ -214,7 +214,7 @@ int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
 
 typedef struct x87_instruction_info {
   const char *mnemonic; /* Intel's, lower case, as x87_execute's comment names them; "(bad)" for none */
-  uint8_t kind;         /* X87_UNDEFINED, X87_WAITING, X87_NO_WAIT */
+  uint8_t kind;         /* X87_KIND_UNDEFINED, X87_KIND_WAITING, X87_KIND_NO_WAIT */
   uint8_t flags;        /* X87_TRANSCENDENTAL, X87_KEEPS_OPCODE, X87_*_EFLAGS */
   uint8_t operands;     /* X87_OPERANDS_* */
   uint8_t generation;   /* X87_GENERATION_* */

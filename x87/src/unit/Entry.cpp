@@ -20,8 +20,8 @@ int Refusal(const x87_state& s, std::uint16_t opcode, const void* memory,
   const bool usesEflags = (info.flags & (X87_READS_EFLAGS | X87_WRITES_EFLAGS)) != 0;
   if ((memory == nullptr && usesMemory) || (eflags == nullptr && usesEflags))
     return X87_BAD_ARGUMENT;
-  if (info.kind == X87_UNDEFINED) return X87_UNSUPPORTED;
-  if (info.kind == X87_WAITING && Pending(s)) return X87_FAULT;
+  if (info.kind == X87_KIND_UNDEFINED) return X87_UNSUPPORTED;
+  if (info.kind == X87_KIND_WAITING && Pending(s)) return X87_FAULT;
   return X87_OK;
 }
 

@@ -54,7 +54,7 @@ constexpr Format NumericFormatOf(std::uint8_t format) {
 // differs from a waiting 8087 instruction that writes FOP.
 struct Is : Instruction {
   constexpr Is(const char* mnemonic, Handler handler)
-      : Instruction{{mnemonic, X87_WAITING, 0, X87_OPERANDS_NONE, X87_GENERATION_8087,
+      : Instruction{{mnemonic, X87_KIND_WAITING, 0, X87_OPERANDS_NONE, X87_GENERATION_8087,
                      X87_MEMORY_NONE, 0, 0},
                     handler} {}
   constexpr Is Memory(std::uint8_t format, std::uint8_t access) const {
@@ -86,7 +86,7 @@ struct Is : Instruction {
   }
   constexpr Is NoWait() const {
     Is is = KeepsOpcode();
-    is.info.kind = X87_NO_WAIT;
+    is.info.kind = X87_KIND_NO_WAIT;
     return is;
   }
   constexpr Is Transcendental() const {
@@ -312,7 +312,7 @@ constexpr std::array<Instruction, 0x800> Table() {
   std::array<Instruction, 0x800> table{};
   for (unsigned opcode = 0; opcode < 0x800; ++opcode)
     table[opcode].info = {"(bad)",
-                          X87_UNDEFINED,
+                          X87_KIND_UNDEFINED,
                           0,
                           static_cast<std::uint8_t>((opcode & 0xFFU) < 0xC0 ? X87_OPERANDS_MEMORY
                                                                             : X87_OPERANDS_NONE),

@@ -40,7 +40,7 @@ struct Instruction {
   // What `info.operands` says of the destination.
   bool IntoOther() const { return info.operands == X87_OPERANDS_STI_ST0; }
   bool WritesOpcode() const {
-    return info.kind != X87_UNDEFINED && (info.flags & X87_KEEPS_OPCODE) == 0;
+    return info.kind != X87_KIND_UNDEFINED && (info.flags & X87_KEEPS_OPCODE) == 0;
   }
 };
 
