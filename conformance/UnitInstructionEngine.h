@@ -30,43 +30,17 @@ class UnitInstructionEngine final : public x87::X87Engine {
   x87::ControlWord CurrentControlWord() const override { return standing_; }
   void LoadControlWord(x87::ControlWord word) override { standing_ = word; }
 
-  x87::ExtendedResult LoadInt32(std::int32_t n, x87::ControlWord word) const override;
-  x87::ExtendedResult LoadDouble(std::uint64_t bits, x87::ControlWord word) const override;
-  x87::ExtendedResult Add(x87::Extended80 a, x87::Extended80 b,
-                          x87::ControlWord word) const override;
-  x87::ExtendedResult Subtract(x87::Extended80 a, x87::Extended80 b,
-                               x87::ControlWord word) const override;
-  x87::ExtendedResult Multiply(x87::Extended80 a, x87::Extended80 b,
-                               x87::ControlWord word) const override;
-  x87::ExtendedResult Divide(x87::Extended80 a, x87::Extended80 b,
-                             x87::ControlWord word) const override;
-  x87::ComparisonResult Compare(x87::Extended80 a, x87::Extended80 b,
-                                x87::ControlWord word) const override;
-  x87::ExtendedResult RoundToIntegral(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::Int64Result StoreInt64(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::ExtendedResult LoadFloat(std::uint32_t bits, x87::ControlWord word) const override;
-  x87::ExtendedResult LoadInt16(std::int16_t n, x87::ControlWord word) const override;
-  x87::ExtendedResult LoadInt64(std::int64_t n, x87::ControlWord word) const override;
-  x87::ExtendedResult SquareRoot(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::StoreResult StoreFloat(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::StoreResult StoreDouble(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::StoreResult StoreInt16(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::StoreResult StoreInt32(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::StoreResult StoreTruncatedInt16(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::StoreResult StoreTruncatedInt32(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::StoreResult StoreTruncatedInt64(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::ComparisonResult UnorderedCompare(x87::Extended80 a, x87::Extended80 b,
-                                         x87::ControlWord word) const override;
-  x87::RemainderResult PartialRemainder(x87::Extended80 a, x87::Extended80 b,
-                                        x87::ControlWord word) const override;
-  x87::RemainderResult IeeePartialRemainder(x87::Extended80 a, x87::Extended80 b,
-                                            x87::ControlWord word) const override;
-  x87::ExtendedResult Scale(x87::Extended80 a, x87::Extended80 b,
-                            x87::ControlWord word) const override;
-  x87::ExtractResult Extract(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::ExtendedResult Absolute(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::ExtendedResult ChangeSign(x87::Extended80 x, x87::ControlWord word) const override;
-  x87::ExamineResult Examine(x87::Extended80 x, x87::ControlWord word) const override;
+  // Every value operation of the list, in the unit's own types.
+  using Extended80 = x87::Extended80;
+  using ControlWord = x87::ControlWord;
+  using ExtendedResult = x87::ExtendedResult;
+  using Int64Result = x87::Int64Result;
+  using StoreResult = x87::StoreResult;
+  using ComparisonResult = x87::ComparisonResult;
+  using RemainderResult = x87::RemainderResult;
+  using ExtractResult = x87::ExtractResult;
+  using ExamineResult = x87::ExamineResult;
+  X87_VALUE_OPERATIONS(X87_ENGINE_OVERRIDE)
 
  private:
   // The state after the instruction, and what it wrote to memory.
