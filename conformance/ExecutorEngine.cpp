@@ -18,7 +18,7 @@ ExecutorRun* current = nullptr;
 // the executor is not asked to run, as the host's unit does not run it; an
 // ordinary instruction, whose FOP is its own (the executor's addressing
 // differs from the caller's); or a control instruction, which leaves FOP.
-enum class Kind : std::uint8_t { Unsupported, Ordinary, Control };
+enum class Kind : std::uint8_t { Undefined, Ordinary, Control };
 Kind KindOf(std::uint16_t opcode) {
   static const std::array<Kind, 2048> kinds = [] {
     std::array<Kind, 2048> all{};
@@ -29,7 +29,7 @@ Kind KindOf(std::uint16_t opcode) {
       std::uint8_t memory[128] = {};
       std::uint32_t eflags = 0;
       const int result = x87_execute(&probe, op, memory, &eflags);
-      all[op] = result == X87_UNSUPPORTED ? Kind::Unsupported
+      all[op] = result == X87_UNDEFINED ? Kind::Undefined
                 : probe.last_opcode == op ? Kind::Ordinary
                                           : Kind::Control;
     }
@@ -59,7 +59,7 @@ int ExecutorRun::Execute(x87_state* s, std::uint16_t opcode, void* memory, std::
   ExecutorRun& run = *current;
   opcode &= 0x7FF;
   const Kind kind = KindOf(opcode);
-  if (kind == Kind::Unsupported) return X87_UNSUPPORTED;
+  if (kind == Kind::Undefined) return X87_UNDEFINED;
   ExecutorInput input{*s, opcode, {}, eflags != nullptr ? *eflags : 0U};
   const auto* bytes = static_cast<std::uint8_t*>(memory);
   input.memory.assign(bytes, bytes + OperandBytes(opcode));

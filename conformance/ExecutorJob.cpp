@@ -118,7 +118,7 @@ std::vector<ExecutorOutput> ReadResults(std::istream& in, const std::vector<Exec
         out.result = X87_FAULT;
         break;
       case 2:
-        out.result = X87_UNSUPPORTED;
+        out.result = X87_UNDEFINED;
         break;
       case 3:
         out.result = X87_UNSUPPORTED;

@@ -34,7 +34,7 @@ struct ExecutorInput {
 
 // What the executor gave back for it.
 struct ExecutorOutput {
-  int result = X87_OK;  // X87_FAULT for #MF, X87_UNSUPPORTED for #UD or another exception
+  int result = X87_OK;  // X87_FAULT for #MF, X87_UNDEFINED for #UD, X87_UNSUPPORTED for another exception
   x87_state state{};
   std::vector<std::uint8_t> memory;
   std::uint32_t eflags = 0;

@@ -173,6 +173,8 @@ bool ReadStateCaseBits(std::string_view line, StateCaseBits& c) {
     c.result = X87_FAULT;
   else if (f.Take("unsupported"))
     c.result = X87_UNSUPPORTED;
+  else if (f.Take("undefined"))
+    c.result = X87_UNDEFINED;
   else
     return false;
   c.after = c.before;

@@ -119,9 +119,11 @@ std::vector<std::string> SideText(const UnitSide& s, const UnitSide* same) {
   return out;
 }
 
-// As x87_execute returns them; a runner's own calls never give the last,
-// but a unit under test might.
-constexpr const char* kResults[] = {"ok", "fault", "unsupported", "bad-argument"};
+// As x87_execute returns them, by number; a runner's own calls never give
+// bad-argument, but a unit under test might, and none of a table's cases
+// expects it.
+constexpr const char* kResults[] = {"ok", "fault", "unsupported", "bad-argument", "undefined"};
+constexpr int kBadArgument = 3;
 
 }  // namespace
 
@@ -172,10 +174,11 @@ StateCase ParseStateCase(std::string_view line) {
   }
   const std::string_view result = f[kBeforeFields + 1];
   c.result = -1;
-  for (int i = 0; i < 3; ++i)
-    if (result == kResults[i]) c.result = i;
+  for (int i = 0; i < static_cast<int>(std::size(kResults)); ++i)
+    if (i != kBadArgument && result == kResults[i]) c.result = i;
   if (c.result < 0)
-    throw CaseSyntaxError("result " + Quoted(result) + " is not ok, fault or unsupported");
+    throw CaseSyntaxError("result " + Quoted(result) +
+                          " is not ok, fault, undefined or unsupported");
   c.after = Side(f.data() + kBeforeFields + 2, bytes, &c.before, "after");
   return c;
 }

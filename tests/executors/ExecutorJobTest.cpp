@@ -135,7 +135,7 @@ TEST(ExecutorJob, OutcomesAreTheUnitsResults) {
       conformance::ReadResults(in, job, SaveImage::Protected108);
   EXPECT_EQ(outputs[0].result, X87_OK);
   EXPECT_EQ(outputs[1].result, X87_FAULT);
-  EXPECT_EQ(outputs[2].result, X87_UNSUPPORTED);
+  EXPECT_EQ(outputs[2].result, X87_UNDEFINED);
   EXPECT_EQ(outputs[2].exception, 0);
   EXPECT_EQ(outputs[3].result, X87_UNSUPPORTED);
   EXPECT_EQ(outputs[3].exception, 11);

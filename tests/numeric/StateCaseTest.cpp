@@ -93,7 +93,7 @@ TEST(StateCase, MalformedLinesSayWhatIsWrong) {
       {"unit D906 0000" + state + after, "memory before has 2 bytes, the operand 4"},
       {"unit D9E8 -" + state + " => ok = = = = = = = = = = = = = =", "expected '->' after R7"},
       {"unit D9E8 -" + state + " -> done = = = = = = = = = = = = = =",
-       "is not ok, fault or unsupported"},
+       "is not ok, fault, undefined or unsupported"},
       {"unit D9E8 - 0000 037F 0000 FFFF 0800" + kEmpty + after,
        "FOP before '0800' is more than 11 bits"},
       {"unit D9E8 - 0000 037F 0000 FFFF 0000 00003FFF:8000000000000000" + kEmpty.substr(22) + after,

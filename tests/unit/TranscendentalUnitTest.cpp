@@ -100,7 +100,7 @@ TEST(TranscendentalUnit, MatchesTheHardwareWithinOneUlpOnRandomStates) {
     for (long n = 0; n < states; ++n) {
       std::uint8_t image[108];
       random.State(image);
-      x87_state before;
+      x87_state before{};  // generation 0, the newest: the image has none
       x87_state_from_fsave(&before, image);
       const int top = (before.status >> 11) & 7;
       for (int i = 0; i < 2; ++i)

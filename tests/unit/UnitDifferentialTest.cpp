@@ -120,7 +120,7 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
 
     // The model first: where it faults or leaves an exception pending, the
     // sequence ends.
-    x87_state s;
+    x87_state s{};  // generation 0, the newest: the image has none
     x87_state_from_fsave(&s, before);
     std::uint32_t modelEflags = eflagsBefore;
     bool modelFaulted = false, pending = false;
@@ -128,7 +128,7 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
     for (; ran < sequence.opcodes.size(); ++ran) {
       const int result =
           x87_execute(&s, sequence.opcodes[ran], modelMemory + ran * kSlotBytes, &modelEflags);
-      ASSERT_NE(result, X87_UNSUPPORTED) << std::hex << sequence.opcodes[ran];
+      ASSERT_NE(result, X87_UNDEFINED) << std::hex << sequence.opcodes[ran];
       if (result == X87_FAULT) {
         modelFaulted = true;
         break;
@@ -245,7 +245,7 @@ TEST(UnitDifferential, HardwareUnitCallMatchesTheModel) {
   for (long n = 0; n < sequences; ++n) {
     std::uint8_t before[108];
     random.State(before);
-    x87_state model, hardware;
+    x87_state model{}, hardware;  // generation 0, the newest: the image has none
     x87_state_from_fsave(&model, before);
     hardware = model;
     for (int k = 0; k < 4; ++k) {

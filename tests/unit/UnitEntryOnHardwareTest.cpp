@@ -1,6 +1,6 @@
 // Every opcode from a state with an exception pending, on the processor and
 // on both units: the processor takes #MF (SIGFPE) where the units return
-// X87_FAULT, #UD (SIGILL) where they find no instruction (X87_UNSUPPORTED,
+// X87_FAULT, #UD (SIGILL) where they find no instruction (X87_UNDEFINED,
 // #UD coming before #MF), and runs a no-wait instruction where they do
 // (X87_OK). The units see the pending exception from the flags and masks
 // alone, ES clear, as frstor sees it.
@@ -20,8 +20,9 @@ using unit_testing::kSlotBytes;
 using unit_testing::kSlots;
 
 const char* ResultName(int result) {
-  static constexpr const char* kNames[] = {"ok", "fault", "unsupported", "bad argument"};
-  return result >= 0 && result < 4 ? kNames[result] : "?";
+  static constexpr const char* kNames[] = {"ok", "fault", "unsupported", "bad argument",
+                                           "undefined"};
+  return result >= 0 && result < 5 ? kNames[result] : "?";
 }
 
 TEST(UnitEntryOnHardware, EveryOpcodeWithAnExceptionPending) {
@@ -52,7 +53,7 @@ TEST(UnitEntryOnHardware, EveryOpcodeWithAnExceptionPending) {
     std::uint8_t after[108];
     const unit_testing::HardwareRun run =
         unit_testing::RunOnHardware(sequence, image, memory, after, eflags);
-    const int byProcessor = run.illegal ? X87_UNSUPPORTED : run.faulted ? X87_FAULT : X87_OK;
+    const int byProcessor = run.illegal ? X87_UNDEFINED : run.faulted ? X87_FAULT : X87_OK;
     char name[8];
     std::snprintf(name, sizeof name, "%02X%02X", 0xD8U | (opcode >> 8), modrm);
     EXPECT_STREQ(ResultName(byModel), ResultName(byProcessor)) << name << " on the model";

@@ -109,21 +109,61 @@ typedef struct x87_state {
   uint16_t control, status, tag; /* tag: the full 16-bit tag word, two bits a physical register */
   uint16_t last_opcode;          /* FOP: the low 11 bits of the last non-control instruction */
   x87_f80 registers[8];          /* physical registers R0..R7; ST(i) is R[(TOP + i) & 7] */
+  uint8_t generation;            /* owner unit-decode: X87_GENERATION_*, the instructions the unit has */
 } x87_state;
 
-/* What x87_execute and x87_wait return. Nothing changes (state, memory,
- * EFLAGS) unless the result is X87_OK. */
+/* The processor's mode and operand size, which pick the layout and size of
+ * the environment and state images. */
+#define X87_MODE_PROTECTED_32 0 /* also 64-bit mode: 28 and 108 bytes */
+#define X87_MODE_PROTECTED_16 1 /* 14 and 94 bytes */
+#define X87_MODE_REAL_32 2      /* real or virtual-8086 mode, 32-bit operand size: 28 and 108 bytes */
+#define X87_MODE_REAL_16 3      /* 14 and 94 bytes */
+
+/* Where an instruction and its memory operand are, as FCS:FIP and FDS:FDP take them. */
+typedef struct x87_address {
+  uint64_t instruction;
+  uint64_t data;
+  uint16_t code_selector;
+  uint16_t data_selector;
+} x87_address;
+
+/* What x87_execute, x87_run, x87_wait and the other calls of the unit
+ * return. Nothing changes (state, memory, EFLAGS) unless the result is
+ * X87_OK. */
 #define X87_OK 0
 #define X87_FAULT 1       /* #MF before executing: a waiting instruction with an exception pending */
-#define X87_UNSUPPORTED 2 /* no x87 instruction */
+#define X87_UNSUPPORTED 2 /* what the library does not model (the 8087's and 287's units) */
 #define X87_BAD_ARGUMENT 3 /* an opcode above 11 bits, or a pointer the instruction needs NULL */
+#define X87_UNDEFINED 4 /* no instruction on this unit's generation: the processor's #UD */
 
-/* The state after fninit. Registers keep their contents, all empty. */
+/* The processors whose instructions a unit has (`generation` above, and
+ * x87_instruction's), oldest first. The 486 and the Pentium added no x87
+ * instruction: their units run what the 387's does. */
+#define X87_GENERATION_8087 1
+#define X87_GENERATION_287 2
+#define X87_GENERATION_387 3
+#define X87_GENERATION_486 4
+#define X87_GENERATION_PENTIUM 5
+#define X87_GENERATION_P6 6   /* fcmov, fcomi, fucomi */
+#define X87_GENERATION_SSE3 7 /* fisttp */
+
+/* The state after fninit on the newest generation, SSE3's, which a state
+ * whose `generation` is 0 (zeroed, or filled in field by field) runs as
+ * too. Registers keep their contents, all empty. */
 void x87_init(x87_state *s);
+/* The same on the unit of `generation`, X87_GENERATION_387 to
+ * X87_GENERATION_SSE3: an instruction newer than it returns X87_UNDEFINED.
+ * The generation is the unit's, as the processor's own: fninit, frstor,
+ * fldenv and x87_state_from_fsave keep it. X87_UNSUPPORTED for the 8087
+ * and the 287 (whose infinity control, denormal handling and stack faults
+ * differ), X87_BAD_ARGUMENT for no generation, `s` untouched. */
+int x87_init_generation(x87_state *s, int generation);
 /* From and to the 108-byte image of fnsave and frstor in 32-bit protected
  * mode. Loading takes only empty or not from the image's tags, and sets ES
  * and B from its flags and masks, as frstor does; saving writes the tags
- * fnsave writes, and instruction and data pointers 0. */
+ * fnsave writes, and instruction and data pointers 0. Loading keeps
+ * `generation`, the unit's and no part of the image: a state loaded into
+ * is initialised first (x87_init, x87_init_generation, or zeroed). */
 void x87_state_from_fsave(x87_state *s, const uint8_t image[108]);
 void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
 
@@ -152,8 +192,10 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  *
  * In this order: X87_BAD_ARGUMENT for an opcode above 0x7FF, a memory form
  * or fnstsw ax with `memory` NULL, fcmov, fcomi or fucomi (popping or not)
- * with `eflags` NULL; X87_UNSUPPORTED for no x87 instruction (the
- * processor's #UD, which comes before #MF); X87_FAULT for a waiting
+ * with `eflags` NULL, a state whose `generation` x87_init_generation does
+ * not set (0 aside); X87_UNDEFINED for no x87 instruction, or one newer
+ * than the state's generation (the processor's #UD, which comes before
+ * #MF); X87_FAULT for a waiting
  * instruction (every one but fnstsw, fnstcw, fnclex, fninit, fnstenv,
  * fnsave and the 8087's and 287's fneni, fndisi, fnsetpm) while an
  * exception is pending: an unmasked flag raised in the status word,
@@ -178,6 +220,7 @@ int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
 #define X87_KEEPS_OPCODE 0x02u   /* flag: a control instruction, FOP not set to its opcode */
 #define X87_READS_EFLAGS 0x04u   /* flag: fcmov */
 #define X87_WRITES_EFLAGS 0x08u  /* flag: fcomi, fucomi and their popping forms */
+#define X87_NO_EXCEPTIONS 0x10u  /* flag: raises no exception flag from any state (see can_fault) */
 
 /* The operands, ST(i) being the register the ModR/M rm field names. */
 #define X87_OPERANDS_NONE 0    /* none, or ST(0) and ST(1) implied */
@@ -201,29 +244,60 @@ int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
 #define X87_MEMORY_ENVIRONMENT 10 /* 28 bytes */
 #define X87_MEMORY_STATE 11       /* 108 bytes */
 
+/* memory_access, a bit mask: no x87 instruction both reads and writes its
+ * operand, so X87_READS | X87_WRITES is never given. */
 #define X87_READS 1  /* memory_access: the operand is read, never written */
 #define X87_WRITES 2 /* memory_access: written, never read */
-
-/* The processor that introduced the instruction (0 for none); an
- * undocumented alias is dated as the instruction it does. */
-#define X87_GENERATION_8087 1
-#define X87_GENERATION_287 2
-#define X87_GENERATION_387 3
-#define X87_GENERATION_P6 4   /* fcmov, fcomi, fucomi */
-#define X87_GENERATION_SSE3 5 /* fisttp */
 
 typedef struct x87_instruction_info {
   const char *mnemonic; /* Intel's, lower case, as x87_execute's comment names them; "(bad)" for none */
   uint8_t kind;         /* X87_KIND_UNDEFINED, X87_KIND_WAITING, X87_KIND_NO_WAIT */
   uint8_t flags;        /* X87_TRANSCENDENTAL, X87_KEEPS_OPCODE, X87_*_EFLAGS */
   uint8_t operands;     /* X87_OPERANDS_* */
-  uint8_t generation;   /* X87_GENERATION_* */
+  uint8_t generation;   /* X87_GENERATION_* that introduced it, 0 for none; an alias as its instruction */
   uint8_t memory_format; /* X87_MEMORY_* */
   uint8_t memory_access; /* X87_READS, X87_WRITES, 0 without an operand */
   uint16_t memory_bytes; /* 0 without an operand */
 } x87_instruction_info;
 
 const x87_instruction_info *x87_instruction(uint16_t opcode);
+
+/* An instruction decoded once, for an emulator to decode at translation
+ * time, check its operand's page, and run it as often as the code does:
+ * x87_decode fills it for an 11-bit opcode in a mode, x87_run runs it. A
+ * caller reads the fields; it never writes them. */
+typedef struct x87_decoded {
+  const x87_instruction_info *instruction; /* the table's entry, as x87_instruction(opcode) */
+  uint16_t opcode;       /* the 11-bit opcode */
+  uint8_t mode;          /* X87_MODE_*, as decoded for */
+  uint8_t memory_access; /* X87_READS, X87_WRITES (a mask, never both); 0 without an operand */
+  uint16_t memory_bytes; /* by the mode: fldenv, fnstenv 14 or 28; frstor, fnsave 94 or 108 */
+  uint8_t waits;         /* 1: a waiting instruction, X87_FAULT while an exception is pending */
+  /* 1: running it can raise an exception flag (IE to PE in the status
+   * word, a stack fault's IE too), which, unmasked, makes the next waiting
+   * instruction return X87_FAULT. 0 (X87_NO_EXCEPTIONS) for none from any
+   * state: fnop, fxam, ffree, ffreep, fincstp, fdecstp, fnclex, fninit,
+   * fneni, fndisi, fnsetpm, fnstcw, fnstsw, fnstenv, fnsave, and fldcw,
+   * fldenv and frstor, which load flags and masks (an exception pending
+   * after them is one they were given, none raised); 0 too for what is no
+   * instruction. Whether the instruction itself returns X87_FAULT when one
+   * is pending is `waits`. */
+  uint8_t can_fault;
+  const void *unit_entry; /* the unit's own, x87_run's dispatch; opaque */
+} x87_decoded;
+
+/* X87_OK, `d` filled, for every opcode up to 0x7FF (no instruction as
+ * such, kind X87_KIND_UNDEFINED, which x87_run refuses as x87_execute
+ * does) in an X87_MODE_*; X87_BAD_ARGUMENT, `d` untouched, for an opcode
+ * above 0x7FF, no mode, or `d` NULL. */
+int x87_decode(uint16_t opcode, int mode, x87_decoded *d);
+/* x87_execute of the decoded opcode, with its checks in their order and
+ * its results, in the decoded mode (the image layouts it picks) and at
+ * `where`, the instruction's and its operand's addresses (NULL: the
+ * pointers left as they are). `s` and `d`, as x87_decode filled it, are
+ * never NULL. */
+int x87_run(x87_state *s, const x87_decoded *d, void *memory, uint32_t *eflags,
+            const x87_address *where);
 
 /* fwait: X87_FAULT while an unmasked exception is pending (as above),
  * else X87_OK. */

@@ -11,18 +11,25 @@ bool Pending(const x87_state& s) {
 
 // A memory form (whether an instruction or not) needs `memory`, as does
 // fnstsw ax, which the unit writes there; fcmov, fcomi and fucomi need
-// `eflags`.
-int Refusal(const x87_state& s, std::uint16_t opcode, const void* memory,
+// `eflags`. A zeroed state's generation, 0, is the newest, as x87_init's.
+int Refusal(const x87_state& s, const Instruction& is, const void* memory,
             const std::uint32_t* eflags) {
-  if (opcode > 0x7FF) return X87_BAD_ARGUMENT;
-  const x87_instruction_info& info = InstructionAt(opcode).info;
+  const x87_instruction_info& info = is.info;
   const bool usesMemory = info.operands == X87_OPERANDS_MEMORY || info.operands == X87_OPERANDS_AX;
   const bool usesEflags = (info.flags & (X87_READS_EFLAGS | X87_WRITES_EFLAGS)) != 0;
   if ((memory == nullptr && usesMemory) || (eflags == nullptr && usesEflags))
     return X87_BAD_ARGUMENT;
-  if (info.kind == X87_KIND_UNDEFINED) return X87_UNSUPPORTED;
+  const int generation = s.generation == 0 ? X87_GENERATION_SSE3 : s.generation;
+  if (generation < X87_GENERATION_387 || generation > X87_GENERATION_SSE3) return X87_BAD_ARGUMENT;
+  if (info.kind == X87_KIND_UNDEFINED || info.generation > generation) return X87_UNDEFINED;
   if (info.kind == X87_KIND_WAITING && Pending(s)) return X87_FAULT;
   return X87_OK;
+}
+
+int Refusal(const x87_state& s, std::uint16_t opcode, const void* memory,
+            const std::uint32_t* eflags) {
+  if (opcode > 0x7FF) return X87_BAD_ARGUMENT;
+  return Refusal(s, InstructionAt(opcode), memory, eflags);
 }
 
 }  // namespace x87::unit

@@ -119,7 +119,10 @@ using namespace x87::unit;
 
 extern "C" {
 
-void x87_init(x87_state* s) { Initialise(*s); }
+void x87_init(x87_state* s) {
+  Initialise(*s);
+  s->generation = X87_GENERATION_SSE3;
+}
 
 void x87_state_from_fsave(x87_state* s, const uint8_t image[108]) {
   const ReadOnlyMemory m(image);

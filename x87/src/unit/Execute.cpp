@@ -8,15 +8,29 @@ using namespace x87::unit;
 
 namespace x87::unit {
 
-int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
-            const ProcessorRules& rules) {
-  const int refusal = Refusal(s, opcode, memory, eflags);
+// The instruction and operand addresses are not kept in this state yet:
+// `where` goes no further.
+int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
+        std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address*) {
+  const int refusal = Refusal(s, is, memory, eflags);
   if (refusal != X87_OK) return refusal;
-  const Instruction& is = InstructionAt(opcode);
+  // The environment and state images have the 32-bit protected-mode layout
+  // alone here: another mode's is refused, never read or written at a size
+  // the caller did not give.
+  const std::uint8_t format = is.info.memory_format;
+  if (mode != X87_MODE_PROTECTED_32 &&
+      (format == X87_MEMORY_ENVIRONMENT || format == X87_MEMORY_STATE))
+    return X87_UNSUPPORTED;
   if (is.WritesOpcode()) s.last_opcode = opcode;
   Unit u(s, rules);
   is.handler(u, {is, static_cast<int>(opcode & 7U), Memory(memory), eflags});
   return X87_OK;
+}
+
+int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
+            const ProcessorRules& rules, int mode, const x87_address* where) {
+  if (opcode > 0x7FF) return X87_BAD_ARGUMENT;
+  return Run(s, InstructionAt(opcode), opcode, memory, eflags, rules, mode, where);
 }
 
 }  // namespace x87::unit

@@ -94,6 +94,8 @@ struct Is : Instruction {
     is.info.flags |= X87_TRANSCENDENTAL;
     return is;
   }
+  // Raises no exception flag from any state.
+  constexpr Is Quiet() const { return Flags(X87_NO_EXCEPTIONS); }
   constexpr Is Flags(std::uint8_t flags) const {
     Is is = *this;
     is.info.flags |= flags;
@@ -191,18 +193,18 @@ constexpr Row kRows[] = {
     M(0xD9, 0, Is("fld", LoadFromMemory).Reads(kF32)),
     M(0xD9, 2, Is("fst", StoreToMemory).Writes(kF32)),
     M(0xD9, 3, Is("fstp", StoreToMemory).Writes(kF32).Pops(1)),
-    M(0xD9, 4, Is("fldenv", LoadEnvironment).Reads(X87_MEMORY_ENVIRONMENT).KeepsOpcode()),
-    M(0xD9, 5, Is("fldcw", LoadControlWord).Reads(X87_MEMORY_CONTROL_WORD).KeepsOpcode()),
-    M(0xD9, 6, Is("fnstenv", StoreEnvironment).Writes(X87_MEMORY_ENVIRONMENT).NoWait()),
-    M(0xD9, 7, Is("fnstcw", StoreControlWord).Writes(X87_MEMORY_CONTROL_WORD).NoWait()),
+    M(0xD9, 4, Is("fldenv", LoadEnvironment).Reads(X87_MEMORY_ENVIRONMENT).KeepsOpcode().Quiet()),
+    M(0xD9, 5, Is("fldcw", LoadControlWord).Reads(X87_MEMORY_CONTROL_WORD).KeepsOpcode().Quiet()),
+    M(0xD9, 6, Is("fnstenv", StoreEnvironment).Writes(X87_MEMORY_ENVIRONMENT).NoWait().Quiet()),
+    M(0xD9, 7, Is("fnstcw", StoreControlWord).Writes(X87_MEMORY_CONTROL_WORD).NoWait().Quiet()),
     R(0xD9, 0xC0, 0xC7, Is("fld", LoadRegister).Operands(kStI)),
     R(0xD9, 0xC8, 0xCF, Is("fxch", Exchange).Operands(kStI)),
-    R(0xD9, 0xD0, 0xD0, Is("fnop", NoOperation)),
+    R(0xD9, 0xD0, 0xD0, Is("fnop", NoOperation).Quiet()),
     R(0xD9, 0xD8, 0xDF, Is("fstp", StoreToRegisterAlias<StoreAlias::D9D8>).Operands(kStI).Pops(1)),  // undocumented
     R(0xD9, 0xE0, 0xE0, Is("fchs", ChangeSign)),
     R(0xD9, 0xE1, 0xE1, Is("fabs", Absolute)),
     R(0xD9, 0xE4, 0xE4, Is("ftst", Test)),
-    R(0xD9, 0xE5, 0xE5, Is("fxam", Examine)),
+    R(0xD9, 0xE5, 0xE5, Is("fxam", Examine).Quiet()),
     R(0xD9, 0xE8, 0xE8, Is("fld1", LoadConstant).Constant(0)),
     R(0xD9, 0xE9, 0xE9, Is("fldl2t", LoadConstant).Constant(1)),
     R(0xD9, 0xEA, 0xEA, Is("fldl2e", LoadConstant).Constant(2)),
@@ -216,8 +218,8 @@ constexpr Row kRows[] = {
     R(0xD9, 0xF3, 0xF3, Is("fpatan", Arctangent).Transcendental()),
     R(0xD9, 0xF4, 0xF4, Is("fxtract", Extract)),
     R(0xD9, 0xF5, 0xF5, Is("fprem1", PartialRemainderNearest).Since(k387)),
-    R(0xD9, 0xF6, 0xF6, Is("fdecstp", DecrementTop)),
-    R(0xD9, 0xF7, 0xF7, Is("fincstp", IncrementTop)),
+    R(0xD9, 0xF6, 0xF6, Is("fdecstp", DecrementTop).Quiet()),
+    R(0xD9, 0xF7, 0xF7, Is("fincstp", IncrementTop).Quiet()),
     R(0xD9, 0xF8, 0xF8, Is("fprem", PartialRemainder)),
     R(0xD9, 0xF9, 0xF9, Is("fyl2xp1", YLog2XPlus1).Transcendental()),
     R(0xD9, 0xFA, 0xFA, Is("fsqrt", SquareRoot)),
@@ -245,11 +247,11 @@ constexpr Row kRows[] = {
     R(0xDB, 0xD0, 0xD7, Is("fcmovnbe", ConditionalMove).When(Condition::BelowOrEqual, true)),
     R(0xDB, 0xD8, 0xDF, Is("fcmovnu", ConditionalMove).When(Condition::Unordered, true)),
     // The 8087's and 287's controls, nothing now.
-    R(0xDB, 0xE0, 0xE0, Is("fneni", NoOperation).NoWait()),
-    R(0xDB, 0xE1, 0xE1, Is("fndisi", NoOperation).NoWait()),
-    R(0xDB, 0xE2, 0xE2, Is("fnclex", ClearExceptions).NoWait()),
-    R(0xDB, 0xE3, 0xE3, Is("fninit", Initialise).NoWait()),
-    R(0xDB, 0xE4, 0xE4, Is("fnsetpm", NoOperation).NoWait().Since(k287)),
+    R(0xDB, 0xE0, 0xE0, Is("fneni", NoOperation).NoWait().Quiet()),
+    R(0xDB, 0xE1, 0xE1, Is("fndisi", NoOperation).NoWait().Quiet()),
+    R(0xDB, 0xE2, 0xE2, Is("fnclex", ClearExceptions).NoWait().Quiet()),
+    R(0xDB, 0xE3, 0xE3, Is("fninit", Initialise).NoWait().Quiet()),
+    R(0xDB, 0xE4, 0xE4, Is("fnsetpm", NoOperation).NoWait().Quiet().Since(k287)),
     R(0xDB, 0xE8, 0xEF, Is("fucomi", CompareToEflags).Operands(kSt0StI).Unordered().Flags(X87_WRITES_EFLAGS).Since(kP6)),
     R(0xDB, 0xF0, 0xF7, Is("fcomi", CompareToEflags).Operands(kSt0StI).Flags(X87_WRITES_EFLAGS).Since(kP6)),
     // DC; the reversed register forms have their names swapped, as Intel
@@ -268,10 +270,10 @@ constexpr Row kRows[] = {
     M(0xDD, 1, Is("fisttp", StoreToMemory).Writes(kI64).Truncates().Pops(1).Since(kSse3)),
     M(0xDD, 2, Is("fst", StoreToMemory).Writes(kF64)),
     M(0xDD, 3, Is("fstp", StoreToMemory).Writes(kF64).Pops(1)),
-    M(0xDD, 4, Is("frstor", RestoreState).Reads(X87_MEMORY_STATE).KeepsOpcode()),
-    M(0xDD, 6, Is("fnsave", SaveState).Writes(X87_MEMORY_STATE).NoWait()),
-    M(0xDD, 7, Is("fnstsw", StoreStatusWord).Writes(X87_MEMORY_STATUS_WORD).NoWait()),
-    R(0xDD, 0xC0, 0xC7, Is("ffree", FreeRegister).Operands(kStI)),
+    M(0xDD, 4, Is("frstor", RestoreState).Reads(X87_MEMORY_STATE).KeepsOpcode().Quiet()),
+    M(0xDD, 6, Is("fnsave", SaveState).Writes(X87_MEMORY_STATE).NoWait().Quiet()),
+    M(0xDD, 7, Is("fnstsw", StoreStatusWord).Writes(X87_MEMORY_STATUS_WORD).NoWait().Quiet()),
+    R(0xDD, 0xC0, 0xC7, Is("ffree", FreeRegister).Operands(kStI).Quiet()),
     R(0xDD, 0xC8, 0xCF, Is("fxch", Exchange).Operands(kStI)),  // undocumented
     R(0xDD, 0xD0, 0xD7, Is("fst", StoreToRegister).Operands(kStI)),
     R(0xDD, 0xD8, 0xDF, Is("fstp", StoreToRegister).Operands(kStI).Pops(1)),
@@ -296,11 +298,11 @@ constexpr Row kRows[] = {
     M(0xDF, 5, Is("fild", LoadFromMemory).Reads(kI64)),
     M(0xDF, 6, Is("fbstp", StoreBcd).Writes(kBcd).Pops(1)),
     M(0xDF, 7, Is("fistp", StoreToMemory).Writes(kI64).Pops(1)),
-    R(0xDF, 0xC0, 0xC7, Is("ffreep", FreeRegisterAndPop).Operands(kStI).Pops(1).Since(k287)),  // undocumented
+    R(0xDF, 0xC0, 0xC7, Is("ffreep", FreeRegisterAndPop).Operands(kStI).Pops(1).Quiet().Since(k287)),  // undocumented
     R(0xDF, 0xC8, 0xCF, Is("fxch", Exchange).Operands(kStI)),                 // undocumented
     R(0xDF, 0xD0, 0xD7, Is("fstp", StoreToRegisterAlias<StoreAlias::DFD0>).Operands(kStI).Pops(1)),  // undocumented
     R(0xDF, 0xD8, 0xDF, Is("fstp", StoreToRegisterAlias<StoreAlias::DFD8>).Operands(kStI).Pops(1)),  // undocumented
-    R(0xDF, 0xE0, 0xE0, Is("fnstsw", StoreStatusWord).Writes(X87_MEMORY_STATUS_WORD).Operands(X87_OPERANDS_AX).NoWait()),
+    R(0xDF, 0xE0, 0xE0, Is("fnstsw", StoreStatusWord).Writes(X87_MEMORY_STATUS_WORD).Operands(X87_OPERANDS_AX).NoWait().Quiet()),
     R(0xDF, 0xE8, 0xEF, Is("fucomip", CompareToEflags).Operands(kSt0StI).Unordered().Pops(1).Flags(X87_WRITES_EFLAGS).Since(kP6)),
     R(0xDF, 0xF0, 0xF7, Is("fcomip", CompareToEflags).Operands(kSt0StI).Pops(1).Flags(X87_WRITES_EFLAGS).Since(kP6)),
 };

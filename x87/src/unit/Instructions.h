@@ -12,7 +12,11 @@ namespace x87::unit {
 
 // x87_execute as a processor with `rules` would run it.
 int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
-            const ProcessorRules& rules);
+            const ProcessorRules& rules, int mode = X87_MODE_PROTECTED_32,
+            const x87_address* where = nullptr);
+// The same from the opcode's entry in the table, decoded already: x87_run.
+int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
+        std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address* where);
 
 // A memory operand only read (an image the caller hands in).
 class ReadOnlyMemory {
