@@ -280,7 +280,8 @@ typedef struct x87_decoded {
    * fneni, fndisi, fnsetpm, fnstcw, fnstsw, fnstenv, fnsave, and fldcw,
    * fldenv and frstor, which load flags and masks (an exception pending
    * after them is one they were given, none raised); 0 too for what is no
-   * instruction. Whether the instruction itself returns X87_FAULT when one
+   * instruction. fstp's alias D9 D8+i is 1: it raises a stack fault on some
+   * processors, though not on the one the unit follows. Whether the instruction itself returns X87_FAULT when one
    * is pending is `waits`. */
   uint8_t can_fault;
   const void *unit_entry; /* the unit's own, x87_run's dispatch; opaque */
