@@ -168,6 +168,65 @@ int main(void) {
       ++passes;
     }
   }
+  {
+    /* Decoded once, run twice: fadd m64 of 2.0 after fld1 is 3, as
+     * x87_execute gives; fnsave's image is 94 bytes in 16-bit protected
+     * mode; a Pentium's unit has no fcomi (#UD before the #MF pending). */
+    x87_decoded fadd, fnsave, fcomi;
+    x87_state by_run, by_execute, pentium;
+    double two = 2.0;
+    uint32_t eflags = 0;
+    int run_once, run_twice, executed;
+    x87_init(&by_run);
+    x87_execute(&by_run, 0x1E8, NULL, NULL);
+    by_execute = by_run;
+    if (x87_decode(0x406, X87_MODE_PROTECTED_32, &fadd) != X87_OK ||
+        x87_decode(0x536, X87_MODE_PROTECTED_16, &fnsave) != X87_OK ||
+        x87_decode(0x3F1, X87_MODE_PROTECTED_32, &fcomi) != X87_OK) {
+      ++failures;
+      printf("FAILED x87_decode\n");
+    } else {
+      run_once = x87_run(&by_run, &fadd, &two, NULL, NULL);
+      run_twice = x87_run(&by_run, &fadd, &two, NULL, NULL);
+      executed = x87_execute(&by_execute, 0x406, &two, NULL);
+      executed = executed != X87_OK ? executed : x87_execute(&by_execute, 0x406, &two, NULL);
+      if (run_once != X87_OK || run_twice != X87_OK || executed != X87_OK ||
+          by_run.registers[7].sign_exponent != 0x4001 ||
+          by_run.registers[7].significand != 0xA000000000000000ULL ||
+          by_run.status != by_execute.status ||
+          by_run.registers[7].significand != by_execute.registers[7].significand ||
+          strcmp(fadd.instruction->mnemonic, "fadd") != 0 || fadd.memory_bytes != 8 ||
+          fadd.memory_access != X87_READS || !fadd.waits || !fadd.can_fault) {
+        ++failures;
+        printf("FAILED x87_run of fadd m64: 1 + 2 + 2 not 5 as x87_execute gives\n");
+      } else {
+        ++passes;
+      }
+      if (fnsave.memory_bytes != 94 || fnsave.memory_access != X87_WRITES || fnsave.waits ||
+          fnsave.can_fault) {
+        ++failures;
+        printf("FAILED fnsave decoded in 16-bit protected mode: %u bytes\n",
+               (unsigned)fnsave.memory_bytes);
+      } else {
+        ++passes;
+      }
+      if (x87_init_generation(&pentium, X87_GENERATION_PENTIUM) != X87_OK) {
+        ++failures;
+        printf("FAILED x87_init_generation for the Pentium\n");
+      } else {
+        pentium.control = 0x037E; /* IE unmasked and raised: #MF pending */
+        pentium.status |= 0x0081;
+        if (x87_run(&pentium, &fcomi, NULL, &eflags, NULL) != X87_UNDEFINED ||
+            x87_execute(&pentium, 0x1E8, NULL, NULL) != X87_FAULT ||
+            x87_init_generation(&pentium, X87_GENERATION_287) != X87_UNSUPPORTED) {
+          ++failures;
+          printf("FAILED a Pentium's unit: fcomi not X87_UNDEFINED, or fld1 not X87_FAULT\n");
+        } else {
+          ++passes;
+        }
+      }
+    }
+  }
   if (strcmp(x87_version(), "3.0.0") != 0) {
     ++failures;
     printf("FAILED version: %s\n", x87_version());
