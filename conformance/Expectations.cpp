@@ -112,10 +112,11 @@ std::string UnitDetailFault(const std::string& field, const std::string& detail)
   const std::string_view name = fields[0];
   switch (DetailKindOf(name)) {
     case DetailKind::Result:
-      if (detail == "ok" || detail == "fault" || detail == "unsupported" ||
+      if (detail == "ok" || detail == "fault" || detail == "undefined" || detail == "unsupported" ||
           IsGuardedSignalName(detail))
         return "";
-      return "the result's detail is *, ok, fault, unsupported or the signal the subject raised "
+      return "the result's detail is *, ok, fault, undefined, unsupported or the signal the "
+             "subject raised "
              "(SIGILL, SIGFPE, SIGSEGV, SIGBUS), not " +
              Quoted(detail);
     case DetailKind::Register:

@@ -14,7 +14,7 @@ inline constexpr std::string_view kStateFields[] = {"result", "MEM", "EFLAGS", "
                                                     "R3",     "R4",  "R5",     "R6", "R7"};
 
 // How a field's difference is told: the result the side under test gave
-// (ok, fault, unsupported); the parts of a word that differ (SW by its bits
+// (ok, fault, undefined, unsupported); the parts of a word that differ (SW by its bits
 // and TOP, CW by its masks, PC and RC, EFLAGS by its arithmetic flags, TW by
 // the registers whose tags differ); a register as a result differs (sign,
 // exponent, last-place, more); or not at all (MEM, FOP: "*").

@@ -278,7 +278,8 @@ TEST(KnownFailures, AMalformedPatternSaysWhatIsWrong) {
       {"unit * *W C1", "the fields like '*W' differ in different ways"},
       {"unit * R* up", "a register's detail is *, sign, exponent, last-place or more"},
       {"unit * R* sign+", "a register's detail"},
-      {"unit * result done", "the result's detail is *, ok, fault, unsupported or the signal"},
+      {"unit * result done",
+       "the result's detail is *, ok, fault, undefined, unsupported or the signal"},
       {"unit * MEM last-place", "MEM takes no detail but '*'"},
   };
   for (const auto& c : cases) {

@@ -31,7 +31,8 @@ bool SameState(const x87_state& a, const x87_state& b) {
 }
 
 x87_state Run(x87_state s, std::initializer_list<std::uint16_t> opcodes) {
-  for (const std::uint16_t opcode : opcodes) EXPECT_EQ(x87_execute(&s, opcode, nullptr, nullptr), X87_OK);
+  for (const std::uint16_t opcode : opcodes)
+    EXPECT_EQ(x87_execute(&s, opcode, nullptr, nullptr), X87_OK);
   return s;
 }
 
@@ -181,8 +182,8 @@ TEST(UnitDecode, CanFaultIsWhetherRunningItCanRaiseAFlag) {
         const unsigned added = s.status & ~start.state.status & 0x3FU;
         if (added == 0) continue;
         raised = true;
-        EXPECT_EQ(d.can_fault, 1) << Hex(opcode) << " " << d.instruction->mnemonic
-                                  << " raised " << Hex(added) << " from " << start.what;
+        EXPECT_EQ(d.can_fault, 1) << Hex(opcode) << " " << d.instruction->mnemonic << " raised "
+                                  << Hex(added) << " from " << start.what;
       }
     // D9 D8+i raises on some processors, not on the one x87_run follows.
     const bool raisesElsewhere = opcode >= 0x1D8 && opcode <= 0x1DF;
@@ -212,8 +213,8 @@ TEST(UnitDecode, TheOperandIsReadOrWrittenAsDecoded) {
       x87_state s = start.state;
       if (x87_run(&s, &d, memory.bytes, &eflags, nullptr) != X87_OK) continue;
       const std::size_t bytes = (d.memory_access & X87_WRITES) != 0 ? d.memory_bytes : 0;
-      EXPECT_EQ(std::memcmp(memory.bytes + bytes, before.bytes + bytes, sizeof before.bytes - bytes),
-                0)
+      EXPECT_EQ(
+          std::memcmp(memory.bytes + bytes, before.bytes + bytes, sizeof before.bytes - bytes), 0)
           << Hex(opcode) << " " << d.instruction->mnemonic << " from " << start.what;
       wrote = wrote || std::memcmp(memory.bytes, before.bytes, bytes) != 0;
     }
@@ -231,10 +232,10 @@ TEST(UnitDecode, TheImagesSizesFollowTheMode) {
     const char* what;
     int bytes[4];  // X87_MODE_PROTECTED_32, _PROTECTED_16, REAL_32, REAL_16
   } cases[] = {
-      {0x126, "fldenv", {28, 14, 28, 14}},   {0x136, "fnstenv", {28, 14, 28, 14}},
-      {0x526, "frstor", {108, 94, 108, 94}}, {0x536, "fnsave", {108, 94, 108, 94}},
-      {0x506, "fld m64", {8, 8, 8, 8}},      {0x12E, "fldcw", {2, 2, 2, 2}},
-      {0x7E0, "fnstsw ax", {2, 2, 2, 2}},    {0x32E, "fld m80", {10, 10, 10, 10}},
+      {0x126, "fldenv", {28, 14, 28, 14}},     {0x136, "fnstenv", {28, 14, 28, 14}},
+      {0x526, "frstor", {108, 94, 108, 94}},   {0x536, "fnsave", {108, 94, 108, 94}},
+      {0x506, "fld m64", {8, 8, 8, 8}},        {0x12E, "fldcw", {2, 2, 2, 2}},
+      {0x7E0, "fnstsw ax", {2, 2, 2, 2}},      {0x32E, "fld m80", {10, 10, 10, 10}},
       {0x0C1, "fadd st, st(1)", {0, 0, 0, 0}},
   };
   for (const auto& c : cases)

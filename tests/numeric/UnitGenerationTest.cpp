@@ -59,9 +59,9 @@ x87_state OneAndPi(int generation, std::uint16_t control = 0x037F, std::uint16_t
   return s;
 }
 
-const std::set<std::string> kP6 = {"fcmovb",  "fcmove",  "fcmovbe", "fcmovu", "fcmovnb",
-                                   "fcmovne", "fcmovnbe", "fcmovnu", "fcomi",  "fcomip",
-                                   "fucomi",  "fucomip"};
+const std::set<std::string> kP6 = {"fcmovb",  "fcmove",  "fcmovbe",  "fcmovu",
+                                   "fcmovnb", "fcmovne", "fcmovnbe", "fcmovnu",
+                                   "fcomi",   "fcomip",  "fucomi",   "fucomip"};
 
 // Every opcode on a unit of each generation against the newest: those
 // refused are exactly the named instructions', each refusal leaving the
@@ -134,8 +134,9 @@ TEST(UnitGeneration, UndefinedComesAfterTheArgumentsAndBeforeAFault) {
       x87_state s = before;
       std::uint8_t memory[128] = {};
       std::uint32_t eflags = 0;
-      EXPECT_EQ(unit.execute(&s, c.opcode, c.memory ? memory : nullptr, c.eflags ? &eflags : nullptr),
-                c.result);
+      EXPECT_EQ(
+          unit.execute(&s, c.opcode, c.memory ? memory : nullptr, c.eflags ? &eflags : nullptr),
+          c.result);
       if (c.result != X87_OK) {
         EXPECT_EQ(std::memcmp(&s, &before, sizeof s), 0);
       }
@@ -164,11 +165,16 @@ TEST(UnitGeneration, InitialisingForAGeneration) {
     int generation;
     int result;
   } cases[] = {
-      {X87_GENERATION_387, X87_OK},     {X87_GENERATION_486, X87_OK},
-      {X87_GENERATION_PENTIUM, X87_OK}, {X87_GENERATION_P6, X87_OK},
-      {X87_GENERATION_SSE3, X87_OK},    {X87_GENERATION_8087, X87_UNSUPPORTED},
-      {X87_GENERATION_287, X87_UNSUPPORTED}, {0, X87_BAD_ARGUMENT},
-      {8, X87_BAD_ARGUMENT},            {-1, X87_BAD_ARGUMENT},
+      {X87_GENERATION_387, X87_OK},
+      {X87_GENERATION_486, X87_OK},
+      {X87_GENERATION_PENTIUM, X87_OK},
+      {X87_GENERATION_P6, X87_OK},
+      {X87_GENERATION_SSE3, X87_OK},
+      {X87_GENERATION_8087, X87_UNSUPPORTED},
+      {X87_GENERATION_287, X87_UNSUPPORTED},
+      {0, X87_BAD_ARGUMENT},
+      {8, X87_BAD_ARGUMENT},
+      {-1, X87_BAD_ARGUMENT},
       {256 + X87_GENERATION_P6, X87_BAD_ARGUMENT},
   };
   x87_state newest;

@@ -6,8 +6,7 @@
 #include "x87/x87.h"
 
 extern "C" int x87_init_generation(x87_state* s, int generation) {
-  if (generation == X87_GENERATION_8087 || generation == X87_GENERATION_287)
-    return X87_UNSUPPORTED;
+  if (generation == X87_GENERATION_8087 || generation == X87_GENERATION_287) return X87_UNSUPPORTED;
   if (generation < X87_GENERATION_387 || generation > X87_GENERATION_SSE3) return X87_BAD_ARGUMENT;
   x87_init(s);
   s->generation = static_cast<uint8_t>(generation);
