@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,58 @@ TEST(UnitGeneration, AStateOfNoGenerationIsRefused) {
     s.generation = 0;
     std::uint8_t memory[4] = {};
     EXPECT_EQ(unit.execute(&s, 0x30E, memory, nullptr), X87_OK) << "fisttp m32";
+  }
+}
+
+// The README's table of the instructions each generation adds, read as a
+// reader reads it: the mnemonics in a row (what is in brackets aside) are
+// that generation's, and every instruction no row names is the 8087's.
+TEST(UnitGeneration, TheReadmeDatesEveryInstructionAsTheTableDoes) {
+  const std::map<std::string, int> kNames = {
+      {"`X87_GENERATION_8087`", X87_GENERATION_8087},
+      {"`X87_GENERATION_287`", X87_GENERATION_287},
+      {"`X87_GENERATION_387`", X87_GENERATION_387},
+      {"`X87_GENERATION_486`", X87_GENERATION_486},
+      {"`X87_GENERATION_PENTIUM`", X87_GENERATION_PENTIUM},
+      {"`X87_GENERATION_P6`", X87_GENERATION_P6},
+      {"`X87_GENERATION_SSE3`", X87_GENERATION_SSE3},
+  };
+  std::ifstream readme(X87_README);
+  ASSERT_TRUE(readme) << X87_README;
+  std::map<std::string, int> dated;
+  std::set<int> rows;
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "| generation | the x87 instructions it adds |") {
+      inTable = true;
+      continue;
+    }
+    if (!inTable || line.rfind("|---", 0) == 0) continue;
+    if (line.empty() || line[0] != '|') break;
+    const std::size_t split = line.find(" | ");
+    ASSERT_NE(split, std::string::npos) << line;
+    const auto name = kNames.find(line.substr(2, split - 2));
+    ASSERT_NE(name, kNames.end()) << line;
+    rows.insert(name->second);
+    std::string added;
+    int depth = 0;
+    for (const char c : line.substr(split + 3)) {
+      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      if (depth == 0 && c != ')') added += c == ',' || c == ';' ? ' ' : c;
+    }
+    std::istringstream words(added);
+    for (std::string w; words >> w;)
+      if (w[0] == 'f' &&
+          w.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos)
+        dated[w] = name->second;
+  }
+  EXPECT_EQ(rows.size(), kNames.size()) << "a row for each generation";
+  for (unsigned opcode = 0; opcode < 0x800; ++opcode) {
+    const x87_instruction_info* info = x87_instruction(static_cast<std::uint16_t>(opcode));
+    if (info->kind == X87_KIND_UNDEFINED) continue;
+    const auto row = dated.find(info->mnemonic);
+    EXPECT_EQ(info->generation, row == dated.end() ? X87_GENERATION_8087 : row->second)
+        << Hex(opcode) << " " << info->mnemonic;
   }
 }
 
