@@ -49,6 +49,17 @@ std::string Hex(unsigned value) {
   return text;
 }
 
+// Field by field: the host's unit writes the registers back whole, their
+// padding as it comes.
+bool SameState(const x87_state& a, const x87_state& b) {
+  bool same = a.control == b.control && a.status == b.status && a.tag == b.tag &&
+              a.last_opcode == b.last_opcode && a.generation == b.generation;
+  for (int r = 0; r < 8; ++r)
+    same = same && a.registers[r].significand == b.registers[r].significand &&
+           a.registers[r].sign_exponent == b.registers[r].sign_exponent;
+  return same;
+}
+
 // fld1 and fldpi on a unit of `generation`, every byte of the struct set
 // so that an unchanged state is unchanged byte for byte.
 x87_state OneAndPi(int generation, std::uint16_t control = 0x037F, std::uint16_t raised = 0) {
@@ -159,7 +170,7 @@ TEST(UnitGeneration, TheOldControlsDoNothingOnLaterUnits) {
         const x87_state before = OneAndPi(generation, 0x037B, 0x8084);
         x87_state s = before;
         EXPECT_EQ(unit.execute(&s, opcode, nullptr, nullptr), X87_OK);
-        EXPECT_EQ(std::memcmp(&s, &before, sizeof s), 0);
+        EXPECT_TRUE(SameState(s, before));
       }
 }
 
