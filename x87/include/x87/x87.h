@@ -280,9 +280,9 @@ typedef struct x87_decoded {
    * fneni, fndisi, fnsetpm, fnstcw, fnstsw, fnstenv, fnsave, and fldcw,
    * fldenv and frstor, which load flags and masks (an exception pending
    * after them is one they were given, none raised); 0 too for what is no
-   * instruction. fstp's alias D9 D8+i is 1: it raises a stack fault on some
-   * processors, though not on the one the unit follows. Whether the instruction itself returns X87_FAULT when one
-   * is pending is `waits`. */
+   * instruction. fstp's alias D9 D8+i is 1: it raises a stack fault on
+   * some processors, though not on the one the unit follows. Whether the
+   * instruction itself returns X87_FAULT when one is pending is `waits`. */
   uint8_t can_fault;
   const void *unit_entry; /* the unit's own, x87_run's dispatch; opaque */
 } x87_decoded;
@@ -296,7 +296,9 @@ int x87_decode(uint16_t opcode, int mode, x87_decoded *d);
  * its results, in the decoded mode (the image layouts it picks) and at
  * `where`, the instruction's and its operand's addresses (NULL: the
  * pointers left as they are). `s` and `d`, as x87_decode filled it, are
- * never NULL. */
+ * never NULL. fldenv, fnstenv, frstor and fnsave decoded in another mode
+ * than X87_MODE_PROTECTED_32 return X87_UNSUPPORTED: their 16-bit and
+ * real-mode images are not modelled yet. */
 int x87_run(x87_state *s, const x87_decoded *d, void *memory, uint32_t *eflags,
             const x87_address *where);
 

@@ -16,10 +16,11 @@ extern "C" {
  * instruction, the state saved by fnsave; the caller's own x87 state and
  * EFLAGS (its alignment check, AC, included; the arithmetic flags aside)
  * are saved and restored around it. It returns what x87_execute returns,
- * refusing what it refuses in the same order before anything runs: an
- * exception pending is found from the flags and masks, as frstor finds it,
- * so that a waiting instruction is never run into #MF (no signal in the
- * caller's process), whatever ES the state says. The pointers fnstenv and
+ * refusing what it refuses in the same order before anything runs (an
+ * instruction newer than the state's generation too, which the host may
+ * have): an exception pending is found from the flags and masks, as
+ * frstor finds it, so that a waiting instruction is never run into #MF (no
+ * signal in the caller's process), whatever ES the state says. The pointers fnstenv and
  * fnsave store are written as 0. FOP is the caller's opcode after an
  * ordinary instruction; a control instruction whose FOP a context switch
  * lost (the host's kernel may keep FOP only with an exception pending) is
