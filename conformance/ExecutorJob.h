@@ -34,7 +34,9 @@ struct ExecutorInput {
 
 // What the executor gave back for it.
 struct ExecutorOutput {
-  int result = X87_OK;  // X87_FAULT for #MF, X87_UNDEFINED for #UD, X87_UNSUPPORTED for another exception
+  // X87_FAULT for #MF, X87_UNDEFINED for #UD, X87_UNSUPPORTED for another
+  // exception.
+  int result = X87_OK;
   x87_state state{};
   std::vector<std::uint8_t> memory;
   std::uint32_t eflags = 0;
