@@ -8,6 +8,11 @@ using namespace x87::unit;
 
 namespace x87::unit {
 
+// The checks, the table and the state's words inline here: each call runs
+// them.
+#if defined(__GNUC__)
+[[gnu::flatten]]
+#endif
 int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
             const ProcessorRules& rules) {
   const int refusal = Refusal(s, opcode, memory, eflags);
@@ -15,7 +20,9 @@ int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* efl
   const Instruction& is = InstructionAt(opcode);
   if (is.WritesOpcode()) s.last_opcode = opcode;
   Unit u(s, rules);
-  is.handler(u, {is, static_cast<int>(opcode & 7U), Memory(memory), eflags});
+  const Operation o{is, static_cast<int>(opcode & 7U), Memory(memory), eflags};
+  is.handler(u, o);
+  u.WriteBack();
   return X87_OK;
 }
 
