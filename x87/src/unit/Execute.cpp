@@ -10,10 +10,7 @@ namespace x87::unit {
 
 // The checks, the table and the state's words inline here: each call runs
 // them.
-#if defined(__GNUC__)
-[[gnu::flatten]]
-#endif
-int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
+X87_UNIT_HOT int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
             const ProcessorRules& rules) {
   const int refusal = Refusal(s, opcode, memory, eflags);
   if (refusal != X87_OK) return refusal;
@@ -32,7 +29,7 @@ extern "C" {
 
 int x87_wait(const x87_state* s) { return Pending(*s) ? X87_FAULT : X87_OK; }
 
-int x87_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
+X87_UNIT_HOT int x87_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
   return Execute(*s, opcode, memory, eflags, x87::kAmdZen3);
 }
 

@@ -69,7 +69,7 @@ void Free(Unit& u, int i) {
 
 }  // namespace
 
-void LoadFromMemory(Unit& u, const Operation& o) {
+X87_UNIT_HOT void LoadFromMemory(Unit& u, const Operation& o) {
   if (!u.RoomToPush()) return;
   const Format format = o.is.format;
   // A float through the model's own load, which quiets a signalling NaN
@@ -95,7 +95,7 @@ void LoadExtended(Unit& u, const Operation& o) {
 }
 
 // An empty source is a fault before a full destination.
-void LoadRegister(Unit& u, const Operation& o) {
+X87_UNIT_HOT void LoadRegister(Unit& u, const Operation& o) {
   if (u.Empty(o.i)) return u.StackUnderflow(0, [&] { u.Push(kIndefinite); });
   const Extended80 x = u.St(o.i);
   if (!u.RoomToPush()) return;
@@ -103,7 +103,7 @@ void LoadRegister(Unit& u, const Operation& o) {
   u.Push(x);
 }
 
-void StoreToMemory(Unit& u, const Operation& o) {
+X87_UNIT_HOT void StoreToMemory(Unit& u, const Operation& o) {
   const Format format = o.is.format;
   if (u.Empty(0))
     return u.StackUnderflow(o.is.pops,
@@ -123,7 +123,7 @@ void StoreExtended(Unit& u, const Operation& o) {
   u.Pop();
 }
 
-void StoreToRegister(Unit& u, const Operation& o) {
+X87_UNIT_HOT void StoreToRegister(Unit& u, const Operation& o) {
   if (u.Empty(0)) return u.StackUnderflowInto(o.i, o.is.pops);
   u.SetC1(false);
   u.SetSt(o.i, u.St(0));
@@ -142,7 +142,7 @@ template void StoreToRegisterAlias<StoreAlias::D9D8>(Unit&, const Operation&);
 template void StoreToRegisterAlias<StoreAlias::DFD0>(Unit&, const Operation&);
 template void StoreToRegisterAlias<StoreAlias::DFD8>(Unit&, const Operation&);
 
-void Exchange(Unit& u, const Operation& o) {
+X87_UNIT_HOT void Exchange(Unit& u, const Operation& o) {
   const int i = o.i;
   const bool empty0 = u.Empty(0), emptyI = u.Empty(i);
   const Extended80 a = empty0 ? kIndefinite : u.St(0), b = emptyI ? kIndefinite : u.St(i);

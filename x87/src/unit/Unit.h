@@ -10,6 +10,15 @@
 #include "x87/X87Flags.h"
 #include "x87/x87.h"
 
+// A handler on compiled code's path, with everything it calls inlined into
+// it, the model's operations too: one call from the table's dispatch, the
+// operands and results in registers.
+#if defined(__GNUC__)
+#define X87_UNIT_HOT [[gnu::flatten]]
+#else
+#define X87_UNIT_HOT
+#endif
+
 namespace x87::unit {
 
 // The status word's fields beside the six flags.
