@@ -79,22 +79,24 @@ inline int StartingLoads(Stream s) {
 }
 
 // The compiled stream's 16 instructions, %[p] the StreamData.
-#define BENCH_COMPILED_STREAM                                                       \
-  "fldl 0(%[p])\n\t fmull 8(%[p])\n\t faddl 16(%[p])\n\t fld %%st(0)\n\t"           \
-  "fmul %%st(1), %%st\n\t fsqrt\n\t fxch %%st(1)\n\t fstpl 40(%[p])\n\t"            \
-  "fildl 52(%[p])\n\t faddp %%st, %%st(1)\n\t flds 48(%[p])\n\t"                    \
+#define BENCH_COMPILED_STREAM                                                            \
+  "fldl 0(%[p])\n\t fmull 8(%[p])\n\t faddl 16(%[p])\n\t fld %%st(0)\n\t"                \
+  "fmul %%st(1), %%st\n\t fsqrt\n\t fxch %%st(1)\n\t fstpl 40(%[p])\n\t"                 \
+  "fildl 52(%[p])\n\t faddp %%st, %%st(1)\n\t flds 48(%[p])\n\t"                         \
   "fucomip %%st(1), %%st\n\t fcoml 24(%[p])\n\t fnstsw %%ax\n\t movw %%ax, 60(%[p])\n\t" \
   "fdivl 32(%[p])\n\t fistpl 56(%[p])\n\t"
 #define BENCH_MOVES_STREAM                                                             \
   "fxch %%st(1)\n\t fld %%st(2)\n\t fstp %%st(3)\n\t fxch %%st(3)\n\t fld %%st(1)\n\t" \
   "fstp %%st(2)\n\t"
 #define BENCH_RUN(body)                                                    \
-  asm volatile("frstor (%[start])\n\t"                                     \
-               "1:\n\t" body "dec %[n]\n\t jnz 1b\n\t"                     \
-               "fnsave (%[end])"                                           \
-               : [n] "+r"(passes)                                          \
-               : [p] "r"(d), [start] "r"(start), [end] "r"(end), [image] "r"(image) \
-               : "ax", "cc", "memory")
+  asm volatile(                                                            \
+      "frstor (%[start])\n\t"                                              \
+      "1:\n\t" body                                                        \
+      "dec %[n]\n\t jnz 1b\n\t"                                            \
+      "fnsave (%[end])"                                                    \
+      : [n] "+r"(passes)                                                   \
+      : [p] "r"(d), [start] "r"(start), [end] "r"(end), [image] "r"(image) \
+      : "ax", "cc", "memory")
 
 // The state fninit and StartingLoads(s) leave, as fnsave writes it.
 inline void NativeStart(Stream s, const StreamData* d, std::uint8_t start[108]) {

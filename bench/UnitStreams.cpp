@@ -137,8 +137,7 @@ bool Agrees(Stream s) {
     return false;
   }
   if (std::memcmp(&native, &unit, sizeof native) != 0) {
-    std::fprintf(stderr, "unit-streams: %s: the unit stored other bytes than the x87\n",
-                 NameOf(s));
+    std::fprintf(stderr, "unit-streams: %s: the unit stored other bytes than the x87\n", NameOf(s));
     return false;
   }
   return true;

@@ -97,7 +97,9 @@ void StoreControlWord(Unit& u, const Operation& o) { o.memory.Write(u.State().co
 // would be.
 void StoreStatusWord(Unit& u, const Operation& o) { o.memory.Write(u.State().status, 2); }
 
-void LoadEnvironment(Unit& u, const Operation& o) { LoadEnvironment(u.State(), o.memory.Reading()); }
+void LoadEnvironment(Unit& u, const Operation& o) {
+  LoadEnvironment(u.State(), o.memory.Reading());
+}
 
 // Every exception masked after: none is pending any more.
 void StoreEnvironment(Unit& u, const Operation& o) {
@@ -106,7 +108,9 @@ void StoreEnvironment(Unit& u, const Operation& o) {
   LoadControl(s, static_cast<std::uint16_t>(s.control | X87Flags::kAll));
 }
 
-void RestoreState(Unit& u, const Operation& o) { x87_state_from_fsave(&u.State(), o.memory.Bytes()); }
+void RestoreState(Unit& u, const Operation& o) {
+  x87_state_from_fsave(&u.State(), o.memory.Bytes());
+}
 
 void SaveState(Unit& u, const Operation& o) {
   x87_state_to_fsave(&u.State(), o.memory.Bytes());

@@ -11,7 +11,7 @@ namespace x87::unit {
 // The checks, the table and the state's words inline here: each call runs
 // them.
 X87_UNIT_HOT int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
-            const ProcessorRules& rules) {
+                         const ProcessorRules& rules) {
   const int refusal = Refusal(s, opcode, memory, eflags);
   if (refusal != X87_OK) return refusal;
   const Instruction& is = InstructionAt(opcode);

@@ -22,8 +22,8 @@ bool Unit::Completes(X87Flags raised) {
 
 bool Unit::Stores(X87Flags raised, bool tiny, bool roundedUp) {
   if (AllMasked()) {
-    status_ = static_cast<std::uint16_t>((status_ & ~X87_C1) | raised.Bits() |
-                                         (roundedUp ? X87_C1 : 0U));
+    status_ =
+        static_cast<std::uint16_t>((status_ & ~X87_C1) | raised.Bits() | (roundedUp ? X87_C1 : 0U));
     return true;
   }
   SetC1(false);

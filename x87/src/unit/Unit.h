@@ -156,7 +156,8 @@ class Unit {
   Tag TagAt(int physical) const { return static_cast<Tag>((tag_ >> (2 * physical)) & 3U); }
   void SetTag(int physical, Tag tag) {
     const unsigned shift = 2U * static_cast<unsigned>(physical);
-    tag_ = static_cast<std::uint16_t>((tag_ & ~(3U << shift)) | static_cast<unsigned>(tag) << shift);
+    tag_ =
+        static_cast<std::uint16_t>((tag_ & ~(3U << shift)) | static_cast<unsigned>(tag) << shift);
   }
 
   x87_state& s_;
