@@ -100,13 +100,15 @@ void Remainder(Unit& u, bool nearest) {
 
 }  // namespace
 
-X87_UNIT_HOT void ArithmeticWithRegister(Unit& u, const Operation& o) {
+X87_UNIT_HOT void ArithmeticWithRegister(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   const int dest = o.is.IntoOther() ? o.i : 0;
   if (u.Empty(0) || u.Empty(o.i)) return u.StackUnderflowInto(dest, o.is.pops);
   if (Deliver(u, dest, o.is.arithmetic, u.St(0), u.St(o.i), {}) && o.is.pops != 0) u.Pop();
 }
 
-X87_UNIT_HOT void ArithmeticWithMemory(Unit& u, const Operation& o) {
+X87_UNIT_HOT void ArithmeticWithMemory(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (u.Empty(0)) return u.StackUnderflowInto(0);
   const ExtendedResult source = ReadOperand(o.is.format, o.memory);
   Deliver(u, 0, o.is.arithmetic, u.St(0), source.value(), source.flags);
@@ -114,7 +116,10 @@ X87_UNIT_HOT void ArithmeticWithMemory(Unit& u, const Operation& o) {
 
 void ChangeSign(Unit& u, const Operation&) { SignOfTop(u, model::ChangeSign); }
 void Absolute(Unit& u, const Operation&) { SignOfTop(u, model::Absolute); }
-X87_UNIT_HOT void SquareRoot(Unit& u, const Operation&) { OnTop(u, model::SquareRoot); }
+X87_UNIT_HOT void SquareRoot(Unit& dispatch, const Operation&) {
+  Unit u = dispatch.Own();
+  OnTop(u, model::SquareRoot);
+}
 void RoundToIntegral(Unit& u, const Operation&) { OnTop(u, model::RoundToIntegral); }
 void PartialRemainder(Unit& u, const Operation&) { Remainder(u, false); }
 void PartialRemainderNearest(Unit& u, const Operation&) { Remainder(u, true); }

@@ -53,13 +53,15 @@ void Unordered(Unit& u, int pops) {
 
 }  // namespace
 
-X87_UNIT_HOT void CompareWithRegister(Unit& u, const Operation& o) {
+X87_UNIT_HOT void CompareWithRegister(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   const int other = o.is.withSt1 ? 1 : o.i;
   if (u.Empty(0) || u.Empty(other)) return Unordered(u, o.is.pops);
   Compared(u, Compare(u.St(0), u.St(other), o.is.ordering), o.is.pops);
 }
 
-X87_UNIT_HOT void CompareWithMemory(Unit& u, const Operation& o) {
+X87_UNIT_HOT void CompareWithMemory(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (u.Empty(0)) return Unordered(u, o.is.pops);
   const ExtendedResult source = ReadOperand(o.is.format, o.memory);
   ComparisonResult r = model::Compare(u.St(0), source.value());
@@ -67,7 +69,8 @@ X87_UNIT_HOT void CompareWithMemory(Unit& u, const Operation& o) {
   Compared(u, r, o.is.pops);
 }
 
-X87_UNIT_HOT void CompareToEflags(Unit& u, const Operation& o) {
+X87_UNIT_HOT void CompareToEflags(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   std::uint32_t& eflags = *o.eflags;
   const auto set = [&](std::uint16_t codes) {
     eflags = (eflags & ~(kZf | kPf | kCf | kCleared)) | EflagsOf(codes);

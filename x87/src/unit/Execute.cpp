@@ -19,7 +19,6 @@ X87_UNIT_HOT int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::
   Unit u(s, rules);
   const Operation o{is, static_cast<int>(opcode & 7U), Memory(memory), eflags};
   is.handler(u, o);
-  u.WriteBack();
   return X87_OK;
 }
 

@@ -69,7 +69,8 @@ void Free(Unit& u, int i) {
 
 }  // namespace
 
-X87_UNIT_HOT void LoadFromMemory(Unit& u, const Operation& o) {
+X87_UNIT_HOT void LoadFromMemory(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (!u.RoomToPush()) return;
   const Format format = o.is.format;
   // A float through the model's own load, which quiets a signalling NaN
@@ -95,7 +96,8 @@ void LoadExtended(Unit& u, const Operation& o) {
 }
 
 // An empty source is a fault before a full destination.
-X87_UNIT_HOT void LoadRegister(Unit& u, const Operation& o) {
+X87_UNIT_HOT void LoadRegister(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (u.Empty(o.i)) return u.StackUnderflow(0, [&] { u.Push(kIndefinite); });
   const Extended80 x = u.St(o.i);
   if (!u.RoomToPush()) return;
@@ -103,7 +105,8 @@ X87_UNIT_HOT void LoadRegister(Unit& u, const Operation& o) {
   u.Push(x);
 }
 
-X87_UNIT_HOT void StoreToMemory(Unit& u, const Operation& o) {
+X87_UNIT_HOT void StoreToMemory(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   const Format format = o.is.format;
   if (u.Empty(0))
     return u.StackUnderflow(o.is.pops,
@@ -123,7 +126,8 @@ void StoreExtended(Unit& u, const Operation& o) {
   u.Pop();
 }
 
-X87_UNIT_HOT void StoreToRegister(Unit& u, const Operation& o) {
+X87_UNIT_HOT void StoreToRegister(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (u.Empty(0)) return u.StackUnderflowInto(o.i, o.is.pops);
   u.SetC1(false);
   u.SetSt(o.i, u.St(0));
@@ -142,7 +146,8 @@ template void StoreToRegisterAlias<StoreAlias::D9D8>(Unit&, const Operation&);
 template void StoreToRegisterAlias<StoreAlias::DFD0>(Unit&, const Operation&);
 template void StoreToRegisterAlias<StoreAlias::DFD8>(Unit&, const Operation&);
 
-X87_UNIT_HOT void Exchange(Unit& u, const Operation& o) {
+X87_UNIT_HOT void Exchange(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   const int i = o.i;
   const bool empty0 = u.Empty(0), emptyI = u.Empty(i);
   const Extended80 a = empty0 ? kIndefinite : u.St(0), b = emptyI ? kIndefinite : u.St(i);

@@ -45,7 +45,7 @@ inline constexpr int kWrapBias = 24576;
 // responses to exceptions that every instruction shares, and the rules of
 // the processor it behaves as. The status and tag words (TOP with the
 // status) are kept here for the length of the instruction, where the
-// compiler keeps them in registers, and written back once by WriteBack.
+// compiler keeps them in registers, and written back once, when it goes.
 class Unit {
  public:
   explicit Unit(x87_state& s, const ProcessorRules& rules = kAmdZen3)
@@ -139,20 +139,33 @@ class Unit {
 
   // The state itself, for the instructions that take it whole (the
   // environment and the images): the words written back first, and not
-  // again by WriteBack.
+  // again.
   x87_state& State() {
     WriteBack();
     handedOut_ = true;
     return s_;
   }
-  // The words into the state, once the instruction is done.
+  // A Unit of the handler's own, its words read from the state afresh:
+  // the dispatch's Unit, which the handler gets by reference, lives in
+  // memory, and its words would go through it twice an instruction, a
+  // store and a load on every instruction's path to the next; a local one
+  // lives in registers. The dispatch's writes nothing back after it.
+  Unit Own() {
+    handedOut_ = true;
+    return Unit(s_, rules_);
+  }
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+  // The words into the state, once, as the instruction ends.
+  ~Unit() { WriteBack(); }
+
+ private:
   void WriteBack() {
     if (handedOut_) return;
     s_.status = static_cast<std::uint16_t>(status_);
     s_.tag = static_cast<std::uint16_t>(tag_);
   }
 
- private:
   Tag TagAt(int physical) const { return static_cast<Tag>((tag_ >> (2 * physical)) & 3U); }
   void SetTag(int physical, Tag tag) {
     const unsigned shift = 2U * static_cast<unsigned>(physical);
