@@ -100,36 +100,41 @@ void Remainder(Unit& u, bool nearest) {
 
 }  // namespace
 
-void ArithmeticWithRegister(Unit& u, Operation o) {
+X87_UNIT_HOT void ArithmeticWithRegister(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   const int dest = o.is.IntoOther() ? o.i : 0;
   if (u.Empty(0) || u.Empty(o.i)) return u.StackUnderflowInto(dest, o.is.pops);
   if (Deliver(u, dest, o.is.arithmetic, u.St(0), u.St(o.i), {}) && o.is.pops != 0) u.Pop();
 }
 
-void ArithmeticWithMemory(Unit& u, Operation o) {
+X87_UNIT_HOT void ArithmeticWithMemory(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (u.Empty(0)) return u.StackUnderflowInto(0);
   const ExtendedResult source = ReadOperand(o.is.format, o.memory);
   Deliver(u, 0, o.is.arithmetic, u.St(0), source.value(), source.flags);
 }
 
-void ChangeSign(Unit& u, Operation) { SignOfTop(u, model::ChangeSign); }
-void Absolute(Unit& u, Operation) { SignOfTop(u, model::Absolute); }
-void SquareRoot(Unit& u, Operation) { OnTop(u, model::SquareRoot); }
-void RoundToIntegral(Unit& u, Operation) { OnTop(u, model::RoundToIntegral); }
-void PartialRemainder(Unit& u, Operation) { Remainder(u, false); }
-void PartialRemainderNearest(Unit& u, Operation) { Remainder(u, true); }
+void ChangeSign(Unit& u, const Operation&) { SignOfTop(u, model::ChangeSign); }
+void Absolute(Unit& u, const Operation&) { SignOfTop(u, model::Absolute); }
+X87_UNIT_HOT void SquareRoot(Unit& dispatch, const Operation&) {
+  Unit u = dispatch.Own();
+  OnTop(u, model::SquareRoot);
+}
+void RoundToIntegral(Unit& u, const Operation&) { OnTop(u, model::RoundToIntegral); }
+void PartialRemainder(Unit& u, const Operation&) { Remainder(u, false); }
+void PartialRemainderNearest(Unit& u, const Operation&) { Remainder(u, true); }
 
-void DecrementTop(Unit& u, Operation) {
+void DecrementTop(Unit& u, const Operation&) {
   u.SetTop(u.Top() - 1);
   u.SetC1(false);
 }
 
-void IncrementTop(Unit& u, Operation) {
+void IncrementTop(Unit& u, const Operation&) {
   u.SetTop(u.Top() + 1);
   u.SetC1(false);
 }
 
-void Scale(Unit& u, Operation) {
+void Scale(Unit& u, const Operation&) {
   if (u.Empty(0) || u.Empty(1)) return u.StackUnderflowInto(0);
   const Extended80 a = u.St(0), b = u.St(1);
   const ControlWord word = u.Word();
@@ -137,7 +142,7 @@ void Scale(Unit& u, Operation) {
 }
 
 // fxtract: the exponent replaces ST(0), the significand is pushed.
-void Extract(Unit& u, Operation) {
+void Extract(Unit& u, const Operation&) {
   // An empty ST(0) is a fault before a full ST(7); where masked, both
   // halves are the indefinite.
   if (u.Empty(0))

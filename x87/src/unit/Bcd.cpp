@@ -9,14 +9,14 @@ namespace {
 constexpr std::uint64_t kLargest = 999999999999999999ULL;
 
 // The packed BCD indefinite: FFFF C000000000000000.
-void WriteIndefinite(Memory& m) {
+void WriteIndefinite(const Memory& m) {
   m.Write(0xC000000000000000ULL, 8);
   m.Write(0xFFFF, 2, 8);
 }
 
 }  // namespace
 
-void LoadBcd(Unit& u, Operation o) {
+void LoadBcd(Unit& u, const Operation& o) {
   if (!u.RoomToPush()) return;
   const std::uint8_t* bytes = o.memory.Reading().Bytes();
   // Every digit weighs its power of ten, a nibble above 9 counted with its
@@ -36,8 +36,8 @@ void LoadBcd(Unit& u, Operation o) {
   u.Push(x);
 }
 
-void StoreBcd(Unit& u, Operation o) {
-  Memory& m = o.memory;
+void StoreBcd(Unit& u, const Operation& o) {
+  const Memory& m = o.memory;
   if (u.Empty(0)) return u.StackUnderflow(1, [&] { WriteIndefinite(m); });
   // Rounded by the rounding control; a denormal raises no denormal flag.
   const ExtendedResult r = model::RoundToIntegral(u.St(0), u.Word());

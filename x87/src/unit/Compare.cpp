@@ -53,13 +53,15 @@ void Unordered(Unit& u, int pops) {
 
 }  // namespace
 
-void CompareWithRegister(Unit& u, Operation o) {
+X87_UNIT_HOT void CompareWithRegister(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   const int other = o.is.withSt1 ? 1 : o.i;
   if (u.Empty(0) || u.Empty(other)) return Unordered(u, o.is.pops);
   Compared(u, Compare(u.St(0), u.St(other), o.is.ordering), o.is.pops);
 }
 
-void CompareWithMemory(Unit& u, Operation o) {
+X87_UNIT_HOT void CompareWithMemory(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (u.Empty(0)) return Unordered(u, o.is.pops);
   const ExtendedResult source = ReadOperand(o.is.format, o.memory);
   ComparisonResult r = model::Compare(u.St(0), source.value());
@@ -67,7 +69,8 @@ void CompareWithMemory(Unit& u, Operation o) {
   Compared(u, r, o.is.pops);
 }
 
-void CompareToEflags(Unit& u, Operation o) {
+X87_UNIT_HOT void CompareToEflags(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   std::uint32_t& eflags = *o.eflags;
   const auto set = [&](std::uint16_t codes) {
     eflags = (eflags & ~(kZf | kPf | kCf | kCleared)) | EflagsOf(codes);
@@ -82,12 +85,12 @@ void CompareToEflags(Unit& u, Operation o) {
   if (u.Completes(r.flags)) Pop(u, o.is.pops);
 }
 
-void Test(Unit& u, Operation) {
+void Test(Unit& u, const Operation&) {
   if (u.Empty(0)) return Unordered(u, 0);
   Compared(u, model::Compare(u.St(0), Extended80{}), 0);
 }
 
-void Examine(Unit& u, Operation) {
+void Examine(Unit& u, const Operation&) {
   // C3 C2 C0 by class, in the order of ValueClass; empty is 101.
   static constexpr std::uint16_t kCodes[] = {0,      X87_C0,         X87_C2, X87_C2 | X87_C0,
                                              X87_C3, X87_C3 | X87_C2};

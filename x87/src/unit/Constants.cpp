@@ -28,7 +28,7 @@ constexpr Constant kConstants[] = {
 
 }  // namespace
 
-void LoadConstant(Unit& u, Operation o) {
+void LoadConstant(Unit& u, const Operation& o) {
   if (!u.RoomToPush()) return;
   const Constant& c = kConstants[o.is.constant];
   bool up = false;

@@ -77,38 +77,42 @@ void LoadEnvironment(x87_state& s, ReadOnlyMemory image) {
   Summarise(s);
 }
 
-void NoOperation(Unit&, Operation) {}
+void NoOperation(Unit&, const Operation&) {}
 
-void Initialise(Unit& u, Operation) { Initialise(u.State()); }
+void Initialise(Unit& u, const Operation&) { Initialise(u.State()); }
 
-void ClearExceptions(Unit& u, Operation) {
+void ClearExceptions(Unit& u, const Operation&) {
   x87_state& s = u.State();
   s.status = static_cast<std::uint16_t>(s.status &
                                         ~(X87Flags::kAll | kStackFault | kErrorSummary | kBusy));
 }
 
-void LoadControlWord(Unit& u, Operation o) {
+void LoadControlWord(Unit& u, const Operation& o) {
   LoadControl(u.State(), static_cast<std::uint16_t>(o.memory.Read(2)));
 }
 
-void StoreControlWord(Unit& u, Operation o) { o.memory.Write(u.State().control, 2); }
+void StoreControlWord(Unit& u, const Operation& o) { o.memory.Write(u.State().control, 2); }
 
 // fnstsw m16 and fnstsw ax, which the unit writes where the memory operand
 // would be.
-void StoreStatusWord(Unit& u, Operation o) { o.memory.Write(u.State().status, 2); }
+void StoreStatusWord(Unit& u, const Operation& o) { o.memory.Write(u.State().status, 2); }
 
-void LoadEnvironment(Unit& u, Operation o) { LoadEnvironment(u.State(), o.memory.Reading()); }
+void LoadEnvironment(Unit& u, const Operation& o) {
+  LoadEnvironment(u.State(), o.memory.Reading());
+}
 
 // Every exception masked after: none is pending any more.
-void StoreEnvironment(Unit& u, Operation o) {
+void StoreEnvironment(Unit& u, const Operation& o) {
   x87_state& s = u.State();
   StoreEnvironment(s, o.memory);
   LoadControl(s, static_cast<std::uint16_t>(s.control | X87Flags::kAll));
 }
 
-void RestoreState(Unit& u, Operation o) { x87_state_from_fsave(&u.State(), o.memory.Bytes()); }
+void RestoreState(Unit& u, const Operation& o) {
+  x87_state_from_fsave(&u.State(), o.memory.Bytes());
+}
 
-void SaveState(Unit& u, Operation o) {
+void SaveState(Unit& u, const Operation& o) {
   x87_state_to_fsave(&u.State(), o.memory.Bytes());
   Initialise(u.State());
 }

@@ -8,9 +8,10 @@ using namespace x87::unit;
 
 namespace x87::unit {
 
-// The instruction and operand addresses are not kept in this state yet:
-// `where` goes no further.
-int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
+// The checks, the table and the state's words inline here: each call runs
+// them. The instruction and operand addresses are not kept in this state
+// yet: `where` goes no further.
+X87_UNIT_HOT int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
         std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address*) {
   const int refusal = Refusal(s, is, memory, eflags);
   if (refusal != X87_OK) return refusal;
@@ -23,7 +24,8 @@ int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
     return X87_UNSUPPORTED;
   if (is.WritesOpcode()) s.last_opcode = opcode;
   Unit u(s, rules);
-  is.handler(u, {is, static_cast<int>(opcode & 7U), Memory(memory), eflags});
+  const Operation o{is, static_cast<int>(opcode & 7U), Memory(memory), eflags};
+  is.handler(u, o);
   return X87_OK;
 }
 
@@ -39,7 +41,7 @@ extern "C" {
 
 int x87_wait(const x87_state* s) { return Pending(*s) ? X87_FAULT : X87_OK; }
 
-int x87_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
+X87_UNIT_HOT int x87_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
   return Execute(*s, opcode, memory, eflags, x87::kAmdZen3);
 }
 

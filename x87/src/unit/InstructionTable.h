@@ -12,7 +12,7 @@ namespace x87::unit {
 
 class Unit;
 struct Operation;
-using Handler = void (*)(Unit&, Operation);
+using Handler = void (*)(Unit&, const Operation&);
 
 // The numeric formats of memory operands.
 enum class Format { Float32, Float64, Int16, Int32, Int64 };

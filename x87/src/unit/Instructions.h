@@ -31,14 +31,15 @@ class ReadOnlyMemory {
 };
 
 // The memory operand of an instruction, little-endian as the x87 stores it.
+// A handle, as a pointer is: a const one still writes where it points.
 class Memory {
  public:
   explicit Memory(void* at) : at_(static_cast<std::uint8_t*>(at)) {}
   std::uint64_t Read(int bytes, int offset = 0) const { return Reading().Read(bytes, offset); }
   Extended80 ReadExtended(int offset = 0) const { return Reading().ReadExtended(offset); }
-  void Write(std::uint64_t value, int bytes, int offset = 0);
-  void WriteExtended(Extended80 x, int offset = 0);
-  std::uint8_t* Bytes() { return at_; }
+  void Write(std::uint64_t value, int bytes, int offset = 0) const;
+  void WriteExtended(Extended80 x, int offset = 0) const;
+  std::uint8_t* Bytes() const { return at_; }
   ReadOnlyMemory Reading() const { return ReadOnlyMemory(at_); }
 
  private:
@@ -66,67 +67,67 @@ ExtendedResult ReadOperand(Format format, const Memory& m);
 X87Flags WithSourceFlags(X87Flags raised, X87Flags source, Extended80 a, Extended80 b);
 
 // Arithmetic: ST(0) with ST(i) or memory, as the table's `arithmetic`.
-void ArithmeticWithRegister(Unit& u, Operation o);
-void ArithmeticWithMemory(Unit& u, Operation o);
+void ArithmeticWithRegister(Unit& u, const Operation& o);
+void ArithmeticWithMemory(Unit& u, const Operation& o);
 // The instructions on ST(0) (and ST(1)) alone.
-void ChangeSign(Unit& u, Operation o);
-void Absolute(Unit& u, Operation o);
-void Extract(Unit& u, Operation o);
-void PartialRemainder(Unit& u, Operation o);
-void PartialRemainderNearest(Unit& u, Operation o);
-void DecrementTop(Unit& u, Operation o);
-void IncrementTop(Unit& u, Operation o);
-void SquareRoot(Unit& u, Operation o);
-void RoundToIntegral(Unit& u, Operation o);
-void Scale(Unit& u, Operation o);
+void ChangeSign(Unit& u, const Operation& o);
+void Absolute(Unit& u, const Operation& o);
+void Extract(Unit& u, const Operation& o);
+void PartialRemainder(Unit& u, const Operation& o);
+void PartialRemainderNearest(Unit& u, const Operation& o);
+void DecrementTop(Unit& u, const Operation& o);
+void IncrementTop(Unit& u, const Operation& o);
+void SquareRoot(Unit& u, const Operation& o);
+void RoundToIntegral(Unit& u, const Operation& o);
+void Scale(Unit& u, const Operation& o);
 
 // The transcendentals.
-void Sine(Unit& u, Operation o);
-void Cosine(Unit& u, Operation o);
-void SineCosine(Unit& u, Operation o);
-void Tangent(Unit& u, Operation o);
-void Arctangent(Unit& u, Operation o);
-void TwoToXMinusOne(Unit& u, Operation o);
-void YLog2X(Unit& u, Operation o);
-void YLog2XPlus1(Unit& u, Operation o);
+void Sine(Unit& u, const Operation& o);
+void Cosine(Unit& u, const Operation& o);
+void SineCosine(Unit& u, const Operation& o);
+void Tangent(Unit& u, const Operation& o);
+void Arctangent(Unit& u, const Operation& o);
+void TwoToXMinusOne(Unit& u, const Operation& o);
+void YLog2X(Unit& u, const Operation& o);
+void YLog2XPlus1(Unit& u, const Operation& o);
 
 // Compares, into the condition codes or into EFLAGS.
-void CompareWithRegister(Unit& u, Operation o);
-void CompareWithMemory(Unit& u, Operation o);
-void CompareToEflags(Unit& u, Operation o);
-void Test(Unit& u, Operation o);
-void Examine(Unit& u, Operation o);
+void CompareWithRegister(Unit& u, const Operation& o);
+void CompareWithMemory(Unit& u, const Operation& o);
+void CompareToEflags(Unit& u, const Operation& o);
+void Test(Unit& u, const Operation& o);
+void Examine(Unit& u, const Operation& o);
 
 // Loads, stores and moves.
-void LoadFromMemory(Unit& u, Operation o);
-void LoadExtended(Unit& u, Operation o);
-void LoadRegister(Unit& u, Operation o);
-void LoadConstant(Unit& u, Operation o);
-void StoreToMemory(Unit& u, Operation o);
-void StoreExtended(Unit& u, Operation o);
-void StoreToRegister(Unit& u, Operation o);
+void LoadFromMemory(Unit& u, const Operation& o);
+void LoadExtended(Unit& u, const Operation& o);
+void LoadRegister(Unit& u, const Operation& o);
+void LoadConstant(Unit& u, const Operation& o);
+void StoreToMemory(Unit& u, const Operation& o);
+void StoreExtended(Unit& u, const Operation& o);
+void StoreToRegister(Unit& u, const Operation& o);
 // fstp's undocumented aliases (D9 D8+i, DF D0+i, DF D8+i): with ST(0)
 // empty, as the rules say of each.
 template <StoreAlias alias>
-void StoreToRegisterAlias(Unit& u, Operation o);
-void Exchange(Unit& u, Operation o);
-void ConditionalMove(Unit& u, Operation o);
-void FreeRegister(Unit& u, Operation o);
-void FreeRegisterAndPop(Unit& u, Operation o);
-void LoadBcd(Unit& u, Operation o);
-void StoreBcd(Unit& u, Operation o);
+void StoreToRegisterAlias(Unit& u, const Operation& o);
+void Exchange(Unit& u, const Operation& o);
+void ConditionalMove(Unit& u, const Operation& o);
+void FreeRegister(Unit& u, const Operation& o);
+void FreeRegisterAndPop(Unit& u, const Operation& o);
+void LoadBcd(Unit& u, const Operation& o);
+void StoreBcd(Unit& u, const Operation& o);
 
 // The control instructions and the environment.
-void NoOperation(Unit& u, Operation o);
-void Initialise(Unit& u, Operation o);
-void ClearExceptions(Unit& u, Operation o);
-void LoadControlWord(Unit& u, Operation o);
-void StoreControlWord(Unit& u, Operation o);
-void StoreStatusWord(Unit& u, Operation o);
-void LoadEnvironment(Unit& u, Operation o);
-void StoreEnvironment(Unit& u, Operation o);
-void RestoreState(Unit& u, Operation o);
-void SaveState(Unit& u, Operation o);
+void NoOperation(Unit& u, const Operation& o);
+void Initialise(Unit& u, const Operation& o);
+void ClearExceptions(Unit& u, const Operation& o);
+void LoadControlWord(Unit& u, const Operation& o);
+void StoreControlWord(Unit& u, const Operation& o);
+void StoreStatusWord(Unit& u, const Operation& o);
+void LoadEnvironment(Unit& u, const Operation& o);
+void StoreEnvironment(Unit& u, const Operation& o);
+void RestoreState(Unit& u, const Operation& o);
+void SaveState(Unit& u, const Operation& o);
 
 void Initialise(x87_state& s);
 void LoadControl(x87_state& s, std::uint16_t word);

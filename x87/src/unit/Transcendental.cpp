@@ -140,14 +140,14 @@ ExtendedResult Linear(Extended80 y, Extended80 x, ControlWord word, int bias) {
 
 }  // namespace
 
-void Sine(Unit& u, Operation) { Trigonometric(u, model::Sine); }
-void Cosine(Unit& u, Operation) {
+void Sine(Unit& u, const Operation&) { Trigonometric(u, model::Sine); }
+void Cosine(Unit& u, const Operation&) {
   Trigonometric(u, [](Extended80 x, ControlWord word, int) { return model::Cosine(x, word); });
 }
-void SineCosine(Unit& u, Operation) { TrigonometricPair(u, SineAndCosine); }
-void Tangent(Unit& u, Operation) { TrigonometricPair(u, TangentAndOne); }
+void SineCosine(Unit& u, const Operation&) { TrigonometricPair(u, SineAndCosine); }
+void Tangent(Unit& u, const Operation&) { TrigonometricPair(u, TangentAndOne); }
 
-void TwoToXMinusOne(Unit& u, Operation) {
+void TwoToXMinusOne(Unit& u, const Operation&) {
   if (u.Empty(0)) return u.StackUnderflowInto(0);
   const Extended80 x = u.St(0);
   const ControlWord word = u.Word();
@@ -155,8 +155,8 @@ void TwoToXMinusOne(Unit& u, Operation) {
             [&](int bias) { return model::TwoToXMinusOne(x, word, bias); });
 }
 
-void Arctangent(Unit& u, Operation) { IntoSt1(u, model::Arctangent); }
-void YLog2X(Unit& u, Operation) { IntoSt1(u, Linear<model::YLog2X, false>); }
-void YLog2XPlus1(Unit& u, Operation) { IntoSt1(u, Linear<model::YLog2XPlus1, true>); }
+void Arctangent(Unit& u, const Operation&) { IntoSt1(u, model::Arctangent); }
+void YLog2X(Unit& u, const Operation&) { IntoSt1(u, Linear<model::YLog2X, false>); }
+void YLog2XPlus1(Unit& u, const Operation&) { IntoSt1(u, Linear<model::YLog2XPlus1, true>); }
 
 }  // namespace x87::unit

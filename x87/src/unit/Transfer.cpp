@@ -69,7 +69,8 @@ void Free(Unit& u, int i) {
 
 }  // namespace
 
-void LoadFromMemory(Unit& u, Operation o) {
+X87_UNIT_HOT void LoadFromMemory(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (!u.RoomToPush()) return;
   const Format format = o.is.format;
   // A float through the model's own load, which quiets a signalling NaN
@@ -88,14 +89,15 @@ void LoadFromMemory(Unit& u, Operation o) {
   u.Raise(r.flags);
 }
 
-void LoadExtended(Unit& u, Operation o) {
+void LoadExtended(Unit& u, const Operation& o) {
   if (!u.RoomToPush()) return;
   u.SetC1(false);
   u.Push(o.memory.ReadExtended());
 }
 
 // An empty source is a fault before a full destination.
-void LoadRegister(Unit& u, Operation o) {
+X87_UNIT_HOT void LoadRegister(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (u.Empty(o.i)) return u.StackUnderflow(0, [&] { u.Push(kIndefinite); });
   const Extended80 x = u.St(o.i);
   if (!u.RoomToPush()) return;
@@ -103,7 +105,8 @@ void LoadRegister(Unit& u, Operation o) {
   u.Push(x);
 }
 
-void StoreToMemory(Unit& u, Operation o) {
+X87_UNIT_HOT void StoreToMemory(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   const Format format = o.is.format;
   if (u.Empty(0))
     return u.StackUnderflow(o.is.pops,
@@ -116,14 +119,15 @@ void StoreToMemory(Unit& u, Operation o) {
   if (o.is.pops != 0) u.Pop();
 }
 
-void StoreExtended(Unit& u, Operation o) {
+void StoreExtended(Unit& u, const Operation& o) {
   if (u.Empty(0)) return u.StackUnderflow(1, [&] { o.memory.WriteExtended(kIndefinite); });
   u.SetC1(false);
   o.memory.WriteExtended(u.St(0));
   u.Pop();
 }
 
-void StoreToRegister(Unit& u, Operation o) {
+X87_UNIT_HOT void StoreToRegister(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   if (u.Empty(0)) return u.StackUnderflowInto(o.i, o.is.pops);
   u.SetC1(false);
   u.SetSt(o.i, u.St(0));
@@ -131,18 +135,19 @@ void StoreToRegister(Unit& u, Operation o) {
 }
 
 template <StoreAlias alias>
-void StoreToRegisterAlias(Unit& u, Operation o) {
+void StoreToRegisterAlias(Unit& u, const Operation& o) {
   if (u.Empty(0) && u.Rules().OnlyPops(alias)) {
     u.SetC1(false);
     return u.Pop();
   }
   StoreToRegister(u, o);
 }
-template void StoreToRegisterAlias<StoreAlias::D9D8>(Unit&, Operation);
-template void StoreToRegisterAlias<StoreAlias::DFD0>(Unit&, Operation);
-template void StoreToRegisterAlias<StoreAlias::DFD8>(Unit&, Operation);
+template void StoreToRegisterAlias<StoreAlias::D9D8>(Unit&, const Operation&);
+template void StoreToRegisterAlias<StoreAlias::DFD0>(Unit&, const Operation&);
+template void StoreToRegisterAlias<StoreAlias::DFD8>(Unit&, const Operation&);
 
-void Exchange(Unit& u, Operation o) {
+X87_UNIT_HOT void Exchange(Unit& dispatch, const Operation& o) {
+  Unit u = dispatch.Own();
   const int i = o.i;
   const bool empty0 = u.Empty(0), emptyI = u.Empty(i);
   const Extended80 a = empty0 ? kIndefinite : u.St(0), b = emptyI ? kIndefinite : u.St(i);
@@ -156,7 +161,7 @@ void Exchange(Unit& u, Operation o) {
 }
 
 // An empty operand is a fault whatever the condition.
-void ConditionalMove(Unit& u, Operation o) {
+void ConditionalMove(Unit& u, const Operation& o) {
   const bool condition = Holds(o.is.condition, *o.eflags) != o.is.negated;
   if (u.Empty(0) || u.Empty(o.i))
     return u.StackUnderflow(0, [&] {
@@ -165,9 +170,9 @@ void ConditionalMove(Unit& u, Operation o) {
   if (condition) u.SetSt(0, u.St(o.i));
 }
 
-void FreeRegister(Unit& u, Operation o) { Free(u, o.i); }
+void FreeRegister(Unit& u, const Operation& o) { Free(u, o.i); }
 
-void FreeRegisterAndPop(Unit& u, Operation o) {
+void FreeRegisterAndPop(Unit& u, const Operation& o) {
   Free(u, o.i);
   u.Pop();
 }

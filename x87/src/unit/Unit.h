@@ -10,6 +10,15 @@
 #include "x87/X87Flags.h"
 #include "x87/x87.h"
 
+// A handler on compiled code's path, with everything it calls inlined into
+// it, the model's operations too: one call from the table's dispatch, the
+// operands and results in registers.
+#if defined(__GNUC__)
+#define X87_UNIT_HOT [[gnu::flatten]]
+#else
+#define X87_UNIT_HOT
+#endif
+
 namespace x87::unit {
 
 // The status word's fields beside the six flags.
@@ -21,7 +30,12 @@ inline constexpr std::uint16_t kConditionCodes = X87_C0 | X87_C1 | X87_C2 | X87_
 
 // The two bits of the tag word for one register.
 enum class Tag : unsigned { Valid = 0, Zero = 1, Special = 2, Empty = 3 };
-Tag TagOf(Extended80 x);
+inline Tag TagOf(Extended80 x) {
+  const int field = x.BiasedExponent();
+  if (field == 0) return x.significand == 0 ? Tag::Zero : Tag::Special;
+  if (field == Extended80::kMaxExponentField) return Tag::Special;
+  return (x.significand & Extended80::kIntegerBit) != 0 ? Tag::Valid : Tag::Special;
+}
 
 // The bias of an exponent delivered on an unmasked overflow (down) or
 // underflow (up).
@@ -29,33 +43,60 @@ inline constexpr int kWrapBias = 24576;
 
 // One instruction's view of the state: the stack by ST(i), the words, the
 // responses to exceptions that every instruction shares, and the rules of
-// the processor it behaves as.
+// the processor it behaves as. The status and tag words (TOP with the
+// status) are kept here for the length of the instruction, where the
+// compiler keeps them in registers, and written back once, when it goes.
 class Unit {
  public:
-  explicit Unit(x87_state& s, const ProcessorRules& rules = kAmdZen3) : s_(s), rules_(rules) {}
+  explicit Unit(x87_state& s, const ProcessorRules& rules = kAmdZen3)
+      : s_(s), rules_(rules), control_(s.control), status_(s.status), tag_(s.tag) {}
 
   const ProcessorRules& Rules() const { return rules_; }
 
-  int Top() const { return (s_.status >> 11) & 7; }
+  int Top() const { return (status_ >> 11) & 7; }
   int Physical(int i) const { return (Top() + i) & 7; }
   bool Empty(int i) const { return TagAt(Physical(i)) == Tag::Empty; }
-  Extended80 St(int i) const;
+  Extended80 St(int i) const {
+    const x87_f80& r = s_.registers[Physical(i)];
+    return Extended80::FromBits(r.sign_exponent, r.significand);
+  }
   // ST(i) = x, its tag as its class is.
-  void SetSt(int i, Extended80 x);
+  void SetSt(int i, Extended80 x) {
+    const int physical = Physical(i);
+    s_.registers[physical] = {x.significand, x.signExponent};
+    SetTag(physical, TagOf(x));
+  }
   // TOP down by one, ST(0) = x; TOP up by one, the old ST(0) empty.
-  void Push(Extended80 x);
-  void Pop();
-  void SetTop(int top);
-  void Free(int i);
+  void Push(Extended80 x) {
+    SetTop(Top() - 1);
+    SetSt(0, x);
+  }
+  void Pop() {
+    Free(0);
+    SetTop(Top() + 1);
+  }
+  void SetTop(int top) {
+    status_ = static_cast<std::uint16_t>((status_ & ~kTopField) | (top & 7) << 11);
+  }
+  void Free(int i) { SetTag(Physical(i), Tag::Empty); }
 
-  ControlWord Word() const { return ControlWord(s_.control); }
-  bool Masked(X87Flag flag) const { return Word().Masked().Has(flag); }
+  ControlWord Word() const { return ControlWord(static_cast<std::uint16_t>(control_)); }
+  bool Masked(X87Flag flag) const { return (control_ & static_cast<unsigned>(flag)) != 0; }
+  // Every exception masked, as compiled code runs: no response but the
+  // flags.
+  bool AllMasked() const { return (control_ & X87Flags::kAll) == X87Flags::kAll; }
 
   // Sets `flags` in the status word, and with them ES and B when any is
   // unmasked (an exception now pending).
-  void Raise(X87Flags flags);
+  void Raise(X87Flags flags) {
+    status_ = static_cast<std::uint16_t>(status_ | flags.Bits());
+    if ((status_ & ~control_ & X87Flags::kAll) != 0)
+      status_ = static_cast<std::uint16_t>(status_ | kErrorSummary | kBusy);
+  }
   // The condition codes in `which` set to `codes`.
-  void SetCodes(std::uint16_t which, std::uint16_t codes);
+  void SetCodes(std::uint16_t which, std::uint16_t codes) {
+    status_ = static_cast<std::uint16_t>((status_ & ~which) | (codes & which));
+  }
   void SetC1(bool set) { SetCodes(X87_C1, set ? X87_C1 : 0); }
 
   // A read of an empty register, the stack fault every instruction shares:
@@ -96,14 +137,50 @@ class Unit {
   // exception but precision is unmasked.
   bool Stores(X87Flags raised, bool tiny, bool roundedUp);
 
-  x87_state& State() { return s_; }
+  // The state itself, for the instructions that take it whole (the
+  // environment and the images): the words written back first, and not
+  // again.
+  x87_state& State() {
+    WriteBack();
+    handedOut_ = true;
+    return s_;
+  }
+  // A Unit of the handler's own, its words read from the state afresh:
+  // the dispatch's Unit, which the handler gets by reference, lives in
+  // memory, and its words would go through it twice an instruction, a
+  // store and a load on every instruction's path to the next; a local one
+  // lives in registers. The dispatch's writes nothing back after it.
+  Unit Own() {
+    handedOut_ = true;
+    return Unit(s_, rules_);
+  }
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+  // The words into the state, once, as the instruction ends.
+  ~Unit() { WriteBack(); }
 
  private:
-  Tag TagAt(int physical) const { return static_cast<Tag>((s_.tag >> (2 * physical)) & 3U); }
-  void SetTag(int physical, Tag tag);
+  void WriteBack() {
+    if (handedOut_) return;
+    s_.status = static_cast<std::uint16_t>(status_);
+    s_.tag = static_cast<std::uint16_t>(tag_);
+  }
+
+  Tag TagAt(int physical) const { return static_cast<Tag>((tag_ >> (2 * physical)) & 3U); }
+  void SetTag(int physical, Tag tag) {
+    const unsigned shift = 2U * static_cast<unsigned>(physical);
+    tag_ =
+        static_cast<std::uint16_t>((tag_ & ~(3U << shift)) | static_cast<unsigned>(tag) << shift);
+  }
 
   x87_state& s_;
   const ProcessorRules& rules_;
+  // Each word whole in a machine word: the state's two-byte words side
+  // by side, copied or written back as one wider access, would stall the
+  // processor's forwarding of one store to the next load.
+  const unsigned control_;
+  unsigned status_, tag_;
+  bool handedOut_ = false;
 };
 
 // Whether a delivered result is tiny, as an unmasked underflow sees it: an
@@ -115,7 +192,7 @@ inline bool Tiny(const ExtendedResult& r) {
 
 template <class WriteIndefinite>
 void Unit::StackUnderflow(int pops, WriteIndefinite writeIndefinite) {
-  s_.status = static_cast<std::uint16_t>(s_.status | kStackFault);
+  status_ = static_cast<std::uint16_t>(status_ | kStackFault);
   Raise(X87Flag::Invalid);
   SetC1(false);
   if (!Masked(X87Flag::Invalid)) return;
@@ -126,6 +203,12 @@ void Unit::StackUnderflow(int pops, WriteIndefinite writeIndefinite) {
 template <class Rebiased>
 bool Unit::Deliver(int dest, ExtendedResult r, Rebiased rebiased) {
   const X87Flags raised = r.flags;
+  if (AllMasked()) {
+    SetSt(dest, r.value());
+    status_ = static_cast<std::uint16_t>((status_ & ~X87_C1) | raised.Bits() |
+                                         (r.roundedUp ? X87_C1 : 0U));
+    return true;
+  }
   SetC1(false);
   for (const X87Flag kept : {X87Flag::Invalid, X87Flag::Denormal, X87Flag::ZeroDivide})
     if (raised.Has(kept) && !Masked(kept)) {

@@ -1,0 +1,169 @@
+// The unit-stream benchmark: the streams of NativeStreams.h through the
+// unit (x87_execute, each instruction's opcode and operand address decoded
+// beforehand, as an emulator's translation would have them) beside this
+// machine's own x87, in one process, the unit's results checked against
+// the x87's first. Linked as a user links the library: its C header and
+// its static archive alone. Prints "WAY STREAM PICOSECONDS" a line, the
+// time an instruction takes, for WAY x87 and unit.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "NativeStreams.h"
+#include "x87/x87.h"
+
+namespace {
+
+using namespace bench;
+
+// One instruction as an emulator's translation hands it over: the opcode,
+// and the address of its memory operand (an offset into StreamData) or
+// none.
+struct Decoded {
+  std::uint16_t opcode;
+  int offset;  // -1: no memory operand
+};
+
+// The asm of NativeStreams.h, instruction for instruction.
+const Decoded kCompiled[] = {
+    {0x500, 0},   // fld m64 a
+    {0x408, 8},   // fmul m64 b
+    {0x400, 16},  // fadd m64 c
+    {0x1C0, -1},  // fld st(0)
+    {0x0C9, -1},  // fmul st, st(1)
+    {0x1FA, -1},  // fsqrt
+    {0x1C9, -1},  // fxch
+    {0x518, 40},  // fstp m64
+    {0x300, 52},  // fild m32
+    {0x6C1, -1},  // faddp
+    {0x100, 48},  // fld m32
+    {0x7E9, -1},  // fucomip
+    {0x410, 24},  // fcom m64 g
+    {0x7E0, 60},  // fnstsw ax
+    {0x430, 32},  // fdiv m64 h
+    {0x318, 56},  // fistp m32
+};
+const Decoded kRefill[] = {{0x1C0, -1}, {0x1C0, -1}};
+const Decoded kMoves[] = {
+    {0x1C9, -1},  // fxch st(1)
+    {0x1C2, -1},  // fld st(2)
+    {0x5DB, -1},  // fstp st(3)
+    {0x1CB, -1},  // fxch st(3)
+    {0x1C1, -1},  // fld st(1)
+    {0x5DA, -1},  // fstp st(2)
+};
+
+struct Pass {
+  std::vector<std::uint16_t> opcodes;
+  std::vector<void*> memory;
+  void Add(const Decoded* begin, const Decoded* end, StreamData* d) {
+    for (const Decoded* i = begin; i != end; ++i) {
+      opcodes.push_back(i->opcode);
+      memory.push_back(i->offset < 0 ? nullptr : reinterpret_cast<std::uint8_t*>(d) + i->offset);
+    }
+  }
+};
+
+Pass PassOf(Stream s, StreamData* d) {
+  Pass p;
+  if (s == Stream::Overflowing) p.Add(std::begin(kRefill), std::end(kRefill), d);
+  if (s == Stream::Compiled || s == Stream::Overflowing)
+    p.Add(std::begin(kCompiled), std::end(kCompiled), d);
+  if (s == Stream::Moves) p.Add(std::begin(kMoves), std::end(kMoves), d);
+  return p;
+}
+
+// fninit and the starting loads, through the unit.
+x87_state UnitStart(Stream s, StreamData* d) {
+  x87_state state{};
+  x87_init(&state);
+  for (int i = 0; i < StartingLoads(s); ++i)
+    if (x87_execute(&state, 0x500, &d->values[i], nullptr) != X87_OK) std::abort();
+  return state;
+}
+
+void UnitRun(Stream s, x87_state& state, const Pass& p, long passes, std::uint32_t& eflags) {
+  if (s == Stream::FsaveRoundTrip) {
+    alignas(16) std::uint8_t image[108];
+    for (long i = 0; i < passes; ++i) {
+      x87_state_to_fsave(&state, image);
+      x87_state_from_fsave(&state, image);
+    }
+    return;
+  }
+  const std::size_t n = p.opcodes.size();
+  const std::uint16_t* opcodes = p.opcodes.data();
+  void* const* memory = p.memory.data();
+  for (long i = 0; i < passes; ++i)
+    for (std::size_t k = 0; k < n; ++k) x87_execute(&state, opcodes[k], memory[k], &eflags);
+}
+
+// The image's words and the registers in use, leaving out the pointers and
+// FOP, which the unit keeps and this x87 may not, and the empty registers,
+// whose contents the x87 had before fninit.
+bool SameImage(const std::uint8_t* a, const std::uint8_t* b) {
+  if (std::memcmp(a, b, 12) != 0) return false;
+  const int top = (a[5] >> 3) & 7;
+  const unsigned tags = a[8] | a[9] << 8;
+  for (int i = 0; i < 8; ++i)
+    if (((tags >> (2 * ((top + i) & 7))) & 3) != 3 &&
+        std::memcmp(a + 28 + 10 * i, b + 28 + 10 * i, 10) != 0)
+      return false;
+  return true;
+}
+
+// Whether the unit ends where the x87 does after a few passes: the state
+// and the memory the stream wrote.
+bool Agrees(Stream s) {
+  constexpr long kPasses = 3;
+  StreamData native = Inputs(), unit = Inputs();
+  alignas(16) std::uint8_t start[108], nativeEnd[108], unitEnd[108];
+  NativeStart(s, &native, start);
+  NativeRun(s, &native, kPasses, start, nativeEnd);
+  x87_state state = UnitStart(s, &unit);
+  x87_state_to_fsave(&state, unitEnd);
+  if (!SameImage(start, unitEnd)) {
+    std::fprintf(stderr, "unit-streams: %s: the unit's starting state is not the x87's\n",
+                 NameOf(s));
+    return false;
+  }
+  std::uint32_t eflags = 0;
+  UnitRun(s, state, PassOf(s, &unit), kPasses, eflags);
+  x87_state_to_fsave(&state, unitEnd);
+  if (!SameImage(nativeEnd, unitEnd)) {
+    std::fprintf(stderr, "unit-streams: %s: the unit's state after %ld passes is not the x87's\n",
+                 NameOf(s), kPasses);
+    return false;
+  }
+  if (std::memcmp(&native, &unit, sizeof native) != 0) {
+    std::fprintf(stderr, "unit-streams: %s: the unit stored other bytes than the x87\n", NameOf(s));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  bool agree = true;
+  for (const Stream s : kStreams) agree = Agrees(s) && agree;
+  if (!agree) return 1;
+  for (const Stream s : kStreams) {
+    StreamData native = Inputs(), unit = Inputs();
+    alignas(16) std::uint8_t start[108], end[108];
+    NativeStart(s, &native, start);
+    const std::int64_t x87 =
+        PicosecondsEach(s, 5, [&](long passes) { NativeRun(s, &native, passes, start, end); });
+    const Pass p = PassOf(s, &unit);
+    const x87_state first = UnitStart(s, &unit);
+    std::uint32_t eflags = 0;
+    const std::int64_t model = PicosecondsEach(s, 5, [&](long passes) {
+      x87_state state = first;
+      UnitRun(s, state, p, passes, eflags);
+    });
+    std::printf("x87 %s %lld\nunit %s %lld\n", NameOf(s), static_cast<long long>(x87), NameOf(s),
+                static_cast<long long>(model));
+  }
+  return 0;
+}
