@@ -112,6 +112,8 @@ Sides Call(const conformance::Case& c) {
               Shown(x87_result{hardwareSignificand.significand, hardwareSignificand.sign_exponent,
                                0})};
     }
+    default:  // the transcendentals, one ulp from the hardware: CApiTableTest's
+      break;
   }
 #undef X87_BOTH
   return {};
@@ -142,9 +144,12 @@ std::string OpName(const testing::TestParamInfo<Op>& info) {
   return std::string(conformance::OperationName(info.param));
 }
 
+// The bit-exact ones: the transcendentals' one ulp has tests of its own
+// (TranscendentalTest*).
 std::vector<Op> AllOperations() {
   std::vector<Op> ops;
-  for (const auto& [name, op] : conformance::kOperations) ops.push_back(op);
+  for (const auto& [name, op] : conformance::kOperations)
+    if (!conformance::Transcendental(op)) ops.push_back(op);
   return ops;
 }
 
