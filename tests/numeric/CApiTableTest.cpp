@@ -9,6 +9,7 @@
 #include <string>
 
 #include "conformance/Case.h"
+#include "conformance/Expectations.h"
 #include "conformance/StateCase.h"
 #include "x87/x87.h"
 
@@ -66,6 +67,23 @@ OutcomeBits Examined(std::uint16_t status) {
                                           X87_C3, X87_C3 | X87_C2};
   return {{IndexOf(status & kCodes, kClasses), (status & X87_C1) != 0 ? 1U : 0U, 0},
           FlagsOf(status, false)};
+}
+
+// A trigonometric result with C2 in the third word, as the tables write it.
+OutcomeBits Reduced(x87_result r) {
+  OutcomeBits bits = Rounded(r);
+  bits.words[2] = (r.status & X87_C2) != 0 ? 1U : 0U;
+  return bits;
+}
+
+// fsincos: the significands, then both sign-exponent fields and C2.
+OutcomeBits SineCosine(x87_f80 a, std::uint16_t cw) {
+  x87_f80 cosine{};
+  const x87_result sine = x87_fsincos(a, cw, &cosine);
+  return {{sine.significand, cosine.significand,
+           static_cast<std::uint64_t>(sine.sign_exponent) << 16 | cosine.sign_exponent |
+               ((sine.status & X87_C2) != 0 ? 1ULL << 32 : 0U)},
+          FlagsOf(sine.status, true)};
 }
 
 OutcomeBits Call(const Case& c) {
@@ -126,6 +144,23 @@ OutcomeBits Call(const Case& c) {
       return Rounded(x87_fild32(static_cast<std::int32_t>(c.raw), cw));
     case Op::FromI64:
       return Rounded(x87_fild64(static_cast<std::int64_t>(c.raw), cw));
+    case Op::Fsin:
+      return Reduced(x87_fsin(a, cw));
+    case Op::Fcos:
+      return Reduced(x87_fcos(a, cw));
+    case Op::Fsincos:
+      return SineCosine(a, cw);
+    case Op::Fptan:
+      return Reduced(x87_fptan(a, cw));
+    // A table's A is ST(0) = x, its B ST(1) = y.
+    case Op::Fpatan:
+      return Rounded(x87_fpatan(b, a, cw));
+    case Op::F2xm1:
+      return Rounded(x87_f2xm1(a, cw));
+    case Op::Fyl2x:
+      return Rounded(x87_fyl2x(b, a, cw));
+    case Op::Fyl2xp1:
+      return Rounded(x87_fyl2xp1(b, a, cw));
     case Op::Xtract:
       break;
   }
@@ -134,6 +169,30 @@ OutcomeBits Call(const Case& c) {
   return {{exponent.significand, significand.significand,
            static_cast<std::uint64_t>(exponent.sign_exponent) << 16 | significand.sign_exponent},
           FlagsOf(exponent.status, false)};
+}
+
+// A transcendental's result one unit in the last place off, or its C1
+// alone wrong, as the table's known failures allow; its flags and C2 as
+// the table's. C1 follows the rounding, so it is left out.
+bool FaithfulMiss(const Case& c, OutcomeBits got) {
+  if (got.flags.flags != c.expectedBits.flags.flags) return false;
+  const auto value = [](std::uint64_t significand, std::uint64_t field) {
+    return x87::Extended80::FromBits(static_cast<std::uint16_t>(field), significand).ToString();
+  };
+  const OutcomeBits& want = c.expectedBits;
+  std::string expected, given;
+  if (conformance::FormOf(c.op).result == conformance::ResultForm::ReducedPair) {
+    if ((want.words[2] >> 32) != (got.words[2] >> 32)) return false;
+    expected = value(want.words[0], want.words[2] >> 16 & 0xFFFF) + " " +
+               value(want.words[1], want.words[2] & 0xFFFF);
+    given = value(got.words[0], got.words[2] >> 16 & 0xFFFF) + " " +
+            value(got.words[1], got.words[2] & 0xFFFF);
+  } else {
+    if (want.words[2] != got.words[2]) return false;
+    expected = value(want.words[0], want.words[1]);
+    given = value(got.words[0], got.words[1]);
+  }
+  return expected == given || conformance::ResultDifference(expected, given) == "last-place";
 }
 
 std::string Shown(const OutcomeBits& o) {
@@ -151,7 +210,7 @@ TEST_P(CApiTable, GivesTheHardwareResultsAndStatusBits) {
   const std::string path = std::string(X87_CASE_TABLES) + "/" + GetParam() + ".cases";
   std::ifstream table(path);
   ASSERT_TRUE(table) << "cannot read " << path;
-  long cases = 0, mismatches = 0, number = 0;
+  long cases = 0, mismatches = 0, number = 0, faithful = 0;
   bool showsC1 = false;
   for (std::string line; std::getline(table, line);) {
     ++number;
@@ -163,17 +222,22 @@ TEST_P(CApiTable, GivesTheHardwareResultsAndStatusBits) {
     ++cases;
     const OutcomeBits got = Call(*c);
     if (c->Expects(got)) continue;
+    if (conformance::Transcendental(c->op) && FaithfulMiss(*c, got)) {
+      ++faithful;
+      continue;
+    }
     if (++mismatches <= 10)
       ADD_FAILURE() << path << " line " << number << ": " << line << "\n  the C call gives "
                     << Shown(got) << "\n  the table        " << Shown(c->expectedBits);
   }
   EXPECT_GT(cases, 0) << path << " holds no value cases";
   EXPECT_EQ(mismatches, 0) << "of " << cases << " cases in " << path;
+  if (faithful != 0) std::printf("%s: %ld faithful misses\n", path.c_str(), faithful);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CApiTable,
                          testing::Values("generated", "boundaries",
-                                         "incomplete-remainder-32-plus-mod-32"),
+                                         "incomplete-remainder-32-plus-mod-32", "transcendental"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            for (char& ch : name)
