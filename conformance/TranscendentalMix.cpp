@@ -27,7 +27,8 @@ class Bits {
   }
   // Uniform in [low, high].
   int Between(int low, int high) {
-    return low + static_cast<int>((Next() >> 32) * static_cast<std::uint64_t>(high - low + 1) >> 32);
+    return low +
+           static_cast<int>((Next() >> 32) * static_cast<std::uint64_t>(high - low + 1) >> 32);
   }
   bool Coin() { return (Next() >> 63) != 0; }
 
@@ -74,8 +75,9 @@ Extended80 MultipleOfHalfPi(std::uint64_t k) {
   int top = 127;
   while (((top >= 64 ? hi >> (top - 64) : lo >> top) & 1U) == 0) --top;
   const int shift = top - 63;
-  const std::uint64_t significand =
-      shift == 0 ? lo : shift >= 64 ? hi >> (shift - 64) : (hi << (64 - shift)) | (lo >> shift);
+  const std::uint64_t significand = shift == 0    ? lo
+                                    : shift >= 64 ? hi >> (shift - 64)
+                                                  : (hi << (64 - shift)) | (lo >> shift);
   return Extended80::FromBits(static_cast<std::uint16_t>(kBias + top - 65), significand);
 }
 
@@ -127,9 +129,9 @@ void Draw(Bits& bits, Op op, std::string_view domain, Case& c) {
     c.a = Normal(bits, bits.Between(63, 16383), negative);
   } else if (op == Op::F2xm1) {
     // |x| <= 1: 1 itself now and then.
-    c.a = bits.Between(0, 63) == 0 ? Extended80::FromBits(negative ? 0xBFFF : 0x3FFF,
-                                                          Extended80::kIntegerBit)
-                                   : Normal(bits, bits.Between(-40, -1), negative);
+    c.a = bits.Between(0, 63) == 0
+              ? Extended80::FromBits(negative ? 0xBFFF : 0x3FFF, Extended80::kIntegerBit)
+              : Normal(bits, bits.Between(-40, -1), negative);
   } else if (op == Op::Fyl2x) {
     c.a = Normal(bits, bits.Between(-64, 64), false);
     c.b = Normal(bits, bits.Between(-16, 16), bits.Coin());
