@@ -234,9 +234,20 @@ std::string ResultDifference(const std::string& expected, const std::string& got
   return differing > 1 && allLastPlace ? "last-place" : "more";
 }
 
-bool LastPlaceOnly(Op op, const std::string& difference, CaseFlags missing, CaseFlags extra) {
-  return Transcendental(op) && difference == "last-place" && missing.flags.None() &&
-         extra.flags.None();
+// A normal number, which a trigonometric instruction takes only below 2^63.
+bool Ordinary(Extended80 x, bool trigonometric) {
+  const int field = x.BiasedExponent();
+  return field != 0 && field != Extended80::kMaxExponentField &&
+         (x.significand & Extended80::kIntegerBit) != 0 &&
+         (!trigonometric || field < Extended80::kBias + 63);
+}
+
+bool LastPlaceOnly(const Case& c, const std::string& difference, CaseFlags missing,
+                   CaseFlags extra) {
+  const bool trigonometric = FormOf(c.op).operands == 1 && FormOf(c.op).result != ResultForm::Extended;
+  return Transcendental(c.op) && difference == "last-place" && missing.flags.None() &&
+         extra.flags.None() && Ordinary(c.a, trigonometric) &&
+         (!Binary(c.op) || Ordinary(c.b, false));
 }
 
 Expectations Expectations::Read(std::istream& in, const std::string& source) {
@@ -318,7 +329,7 @@ const Expectation* Expectations::Match(const Case& c, const std::string& differe
     const bool kindFits =
         e.kind == "*" ||
         (e.kind == "result" && wrongResult && (e.detail == "*" || e.detail == difference)) ||
-        (e.kind == "last-place" && wrongResult && LastPlaceOnly(c.op, difference, missing, extra)) ||
+        (e.kind == "last-place" && wrongResult && LastPlaceOnly(c, difference, missing, extra)) ||
         (e.kind == "flags" && !wrongResult && FlagsFit(e.detail, missing, extra));
     if (!kindFits) continue;
     ++e.matched;

@@ -16,10 +16,14 @@ namespace conformance {
 std::string ResultDifference(const std::string& expected, const std::string& got);
 
 // A transcendental's result one unit in the last place from the expected
-// one (each of its values that differs), its flags and C2 right: C1 aside,
-// which follows the rounding. The runner counts it as its own kind,
-// `last-place`; every other difference is a real mismatch.
-bool LastPlaceOnly(Op op, const std::string& difference, CaseFlags missing, CaseFlags extra);
+// one (each of its values that differs), its flags and C2 right (C1 aside,
+// which follows the rounding), on normal operands in range: the runner
+// counts it as its own kind, `last-place`. Every other difference is a real
+// mismatch, and so is any on a special operand (a zero, denormal, infinity,
+// NaN or unsupported encoding) or one out of range (|x| >= 2^63 for the
+// trigonometric ones), whose results the processor's rules give exactly.
+bool LastPlaceOnly(const Case& c, const std::string& difference, CaseFlags missing,
+                   CaseFlags extra);
 
 // One known failure, `*` for any field.
 // A value case's: "OP PC RC KIND DETAIL": KIND is `result` (DETAIL `*` or a

@@ -455,7 +455,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       mismatch.precision = c->precision;
       mismatch.rounding = c->rounding;
       mismatch.difference = difference;
-      const bool lastPlace = wrongResult && LastPlaceOnly(c->op, difference, missing, extra);
+      const bool lastPlace = wrongResult && LastPlaceOnly(*c, difference, missing, extra);
       if (lastPlace)
         AddToBaseline(mismatch, std::string(OperationName(c->op)), "last-place", "");
       else

@@ -171,28 +171,32 @@ OutcomeBits Call(const Case& c) {
           FlagsOf(exponent.status, false)};
 }
 
-// A transcendental's result one unit in the last place off, or its C1
-// alone wrong, as the table's known failures allow; its flags and C2 as
-// the table's. C1 follows the rounding, so it is left out.
-bool FaithfulMiss(const Case& c, OutcomeBits got) {
-  if (got.flags.flags != c.expectedBits.flags.flags) return false;
+// A transcendental's outcome in the table's notation, from its bits.
+std::string Notation(const Case& c, const OutcomeBits& o) {
   const auto value = [](std::uint64_t significand, std::uint64_t field) {
     return x87::Extended80::FromBits(static_cast<std::uint16_t>(field), significand).ToString();
   };
-  const OutcomeBits& want = c.expectedBits;
-  std::string expected, given;
-  if (conformance::FormOf(c.op).result == conformance::ResultForm::ReducedPair) {
-    if ((want.words[2] >> 32) != (got.words[2] >> 32)) return false;
-    expected = value(want.words[0], want.words[2] >> 16 & 0xFFFF) + " " +
-               value(want.words[1], want.words[2] & 0xFFFF);
-    given = value(got.words[0], got.words[2] >> 16 & 0xFFFF) + " " +
-            value(got.words[1], got.words[2] & 0xFFFF);
-  } else {
-    if (want.words[2] != got.words[2]) return false;
-    expected = value(want.words[0], want.words[1]);
-    given = value(got.words[0], got.words[1]);
+  switch (conformance::FormOf(c.op).result) {
+    case conformance::ResultForm::ReducedPair:
+      return value(o.words[0], o.words[2] >> 16 & 0xFFFF) + " " +
+             value(o.words[1], o.words[2] & 0xFFFF) + ((o.words[2] >> 32) != 0 ? " c2=1" : " c2=0");
+    case conformance::ResultForm::Reduced:
+      return value(o.words[0], o.words[1]) + (o.words[2] != 0 ? " c2=1" : " c2=0");
+    default:
+      return value(o.words[0], o.words[1]);
   }
-  return expected == given || conformance::ResultDifference(expected, given) == "last-place";
+}
+
+// Whether a transcendental's miss is one of the table's known failures, as
+// the runner judges them (its last places, C1 where the processor's value
+// lay across the rounding).
+bool KnownFailure(const Case& c, const OutcomeBits& got, conformance::Expectations& known) {
+  const std::string expected = Notation(c, c.expectedBits), given = Notation(c, got);
+  const bool wrongResult = expected != given;
+  const CaseFlags missing = c.expectedBits.flags & ~got.flags;
+  const CaseFlags extra = got.flags & ~c.expectedBits.flags;
+  return known.Match(c, wrongResult ? conformance::ResultDifference(expected, given) : "", missing,
+                     extra, wrongResult) != nullptr;
 }
 
 std::string Shown(const OutcomeBits& o) {
@@ -212,6 +216,11 @@ TEST_P(CApiTable, GivesTheHardwareResultsAndStatusBits) {
   ASSERT_TRUE(table) << "cannot read " << path;
   long cases = 0, mismatches = 0, number = 0, faithful = 0;
   bool showsC1 = false;
+  // A table's known failures, where it has them (the transcendentals').
+  const std::string knownPath = std::string(X87_CASE_TABLES) + "/" + GetParam() + ".expect";
+  std::ifstream knownFile(knownPath);
+  conformance::Expectations known;
+  if (knownFile) known = conformance::Expectations::Read(knownFile, knownPath);
   for (std::string line; std::getline(table, line);) {
     ++number;
     if (cases == 0 && line.find(conformance::kC1Promise) != std::string::npos) showsC1 = true;
@@ -222,7 +231,7 @@ TEST_P(CApiTable, GivesTheHardwareResultsAndStatusBits) {
     ++cases;
     const OutcomeBits got = Call(*c);
     if (c->Expects(got)) continue;
-    if (conformance::Transcendental(c->op) && FaithfulMiss(*c, got)) {
+    if (conformance::Transcendental(c->op) && KnownFailure(*c, got, known)) {
       ++faithful;
       continue;
     }
@@ -232,7 +241,7 @@ TEST_P(CApiTable, GivesTheHardwareResultsAndStatusBits) {
   }
   EXPECT_GT(cases, 0) << path << " holds no value cases";
   EXPECT_EQ(mismatches, 0) << "of " << cases << " cases in " << path;
-  if (faithful != 0) std::printf("%s: %ld faithful misses\n", path.c_str(), faithful);
+  if (faithful != 0) std::printf("%s: %ld known failures\n", path.c_str(), faithful);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CApiTable,

@@ -385,6 +385,10 @@ TEST(KnownFailures, ATranscendentalsLastPlaceIsAKindOfItsOwn) {
       {line(1, " c2=0 -"), false},  // PE missing
       {line(1, " c2=1 p"), false},  // C2 wrong
       {line(0, " c2=1 p"), false},
+      // Out of range the operand is the result, exactly.
+      {"fsin 64 ne 403E:8000000000000000 - -> 403E:8000000000000001 c2=1 -\n", false},
+      // A denormal is its own sine, exactly.
+      {"fsin 64 ne 0000:0000000000000003 - -> 0000:0000000000000002 c2=0 dup\n", false},
   };
   for (const auto& c : cases) {
     conformance::Expectations known = Patterns("fsin * * last-place");
