@@ -158,6 +158,7 @@ std::optional<BareForm> BareFormOf(Way way) {
 // its extended values, or its memory operand as the load reads it.
 #define X87_BENCH_OPERANDS_Two a, b
 #define X87_BENCH_OPERANDS_One a
+#define X87_BENCH_OPERANDS_YX b, a  // y = ST(1), x = ST(0), as a case holds them
 #define X87_BENCH_OPERANDS_I16 static_cast<std::int16_t>(raw)
 #define X87_BENCH_OPERANDS_I32 static_cast<std::int32_t>(raw)
 #define X87_BENCH_OPERANDS_I64 static_cast<std::int64_t>(raw)

@@ -70,7 +70,8 @@ void WriteBaseline(std::ostream& out, const TableRun& run) {
       continue;
     }
     for (const std::string& cells : CellPatterns(g.cells, ran[g.first.op]))
-      out << g.op << " " << cells << " " << g.kind << " " << g.detail << "\n";
+      out << g.op << " " << cells << " " << g.kind << (g.detail.empty() ? "" : " " + g.detail)
+          << "\n";
   }
 }
 

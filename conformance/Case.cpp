@@ -61,6 +61,20 @@ std::string RemainderText(Extended80 value, unsigned quotient, bool incomplete) 
   return value.ToString() + " q=" + std::to_string(quotient) + " c2=" + (incomplete ? "1" : "0");
 }
 
+// "c2=B" after a trigonometric result, or its two.
+std::string ReducedText(Extended80 value, bool outOfRange) {
+  return value.ToString() + (outOfRange ? " c2=1" : " c2=0");
+}
+std::string ReducedPairText(Extended80 sine, Extended80 cosine, bool outOfRange) {
+  return sine.ToString() + ' ' + ReducedText(cosine, outOfRange);
+}
+
+bool ParseC2(std::string_view word) {
+  if (word != "c2=0" && word != "c2=1")
+    throw CaseSyntaxError("out-of-range bit " + Quoted(word) + " is not c2=0 or c2=1");
+  return word == "c2=1";
+}
+
 std::string ClassText(ValueClass kind, bool negative) {
   return (negative ? "-" : "+") + std::string(NameOf(kClasses, kind));
 }
@@ -70,10 +84,24 @@ int ResultWords(ResultForm form) {
     case ResultForm::Remainder:
       return 3;
     case ResultForm::Extract:
+    case ResultForm::Reduced:
       return 2;
+    case ResultForm::ReducedPair:
+      return 3;
     default:
       return 1;
   }
+}
+
+// fsincos's two values and C2 in three words: the significands, then both
+// sign-exponent fields and C2.
+OutcomeBits PairBits(Extended80 sine, Extended80 cosine, bool outOfRange) {
+  OutcomeBits bits;
+  bits.words[0] = sine.significand;
+  bits.words[1] = cosine.significand;
+  bits.words[2] = static_cast<std::uint64_t>(sine.signExponent) << 16 | cosine.signExponent |
+                  (outOfRange ? 1ULL << 32 : 0U);
+  return bits;
 }
 
 // The result words of a case as the bits RunForBits gives, and, when
@@ -124,6 +152,22 @@ OutcomeBits ParseResult(const Case& c, const std::string_view* words, std::strin
       bits.words[2] =
           static_cast<std::uint64_t>(exponent.signExponent) << 16 | significand.signExponent;
       return bits;
+    }
+    case ResultForm::Reduced: {
+      const Extended80 value = ParseExtended(words[0], "result");
+      const bool outOfRange = ParseC2(words[1]);
+      if (text != nullptr) *text = ReducedText(value, outOfRange);
+      bits.words[0] = value.significand;
+      bits.words[1] = value.signExponent;
+      bits.words[2] = outOfRange ? 1U : 0U;
+      return bits;
+    }
+    case ResultForm::ReducedPair: {
+      const Extended80 sine = ParseExtended(words[0], "sine");
+      const Extended80 cosine = ParseExtended(words[1], "cosine");
+      const bool outOfRange = ParseC2(words[2]);
+      if (text != nullptr) *text = ReducedPairText(sine, cosine, outOfRange);
+      return PairBits(sine, cosine, outOfRange);
     }
     case ResultForm::Class:
       break;
@@ -232,6 +276,12 @@ Outcome Run(const Case& c, const X87Engine& engine) {
     Outcome operator()(const ExamineResult& r) const {
       return {ClassText(r.kind, r.negative), r.flags};
     }
+    Outcome operator()(const ReducedResult& r) const {
+      return {ReducedText(r.value(), r.outOfRange), {r.flags, r.roundedUp}};
+    }
+    Outcome operator()(const ReducedPairResult& r) const {
+      return {ReducedPairText(r.sine, r.cosine, r.outOfRange), {r.flags, r.roundedUp}};
+    }
   };
   return Perform(c, engine, InTableNotation{FormOf(c.op).memoryDigits});
 }
@@ -263,6 +313,15 @@ OutcomeBits RunForBits(const Case& c, const X87Engine& engine) {
     }
     OutcomeBits operator()(const ExamineResult& r) const {
       return {{static_cast<std::uint64_t>(r.kind), r.negative ? 1U : 0U, 0}, r.flags};
+    }
+    OutcomeBits operator()(const ReducedResult& r) const {
+      return {{r.value().significand, r.value().signExponent, r.outOfRange ? 1U : 0U},
+              {r.flags, r.roundedUp}};
+    }
+    OutcomeBits operator()(const ReducedPairResult& r) const {
+      OutcomeBits bits = PairBits(r.sine, r.cosine, r.outOfRange);
+      bits.flags = {r.flags, r.roundedUp};
+      return bits;
     }
   };
   return Perform(c, engine, AsBits{});

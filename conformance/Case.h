@@ -21,7 +21,9 @@ using namespace x87;
 //   OP PC RC A B -> RESULT FLAGS   [# reason]
 // e.g. "mul 64 ne 4001:9FFFFFFFFFFFFFFF 3FFF:8000000000000000 -> 4001:9FFFFFFFFFFFFFFF -".
 // A remainder's result is three words ("SSSS:MMMMMMMMMMMMMMMM q=N c2=B"), an
-// extract's two (the exponent, then the significand). FLAGS may end in "^":
+// extract's two (the exponent, then the significand), a trigonometric
+// instruction's two ("SSSS:MMMMMMMMMMMMMMMM c2=B") and fsincos's three (the
+// sine, the cosine, c2=B). FLAGS may end in "^":
 // C1 set, the inexact result rounded up in magnitude ("p^"). Where a line
 // has no "^", C1 is checked clear only in a table that promises the mark
 // (kC1Promise); tables from before it do not show C1 at all.
@@ -108,6 +110,7 @@ std::optional<Case> ParseCase(std::string_view line, CaseText text = CaseText::K
 // or its memory operand as the load reads it.
 #define X87_CASE_OPERANDS_Two c.a, c.b
 #define X87_CASE_OPERANDS_One c.a
+#define X87_CASE_OPERANDS_YX c.b, c.a
 #define X87_CASE_OPERANDS_I16 static_cast<std::int16_t>(static_cast<std::uint16_t>(c.raw))
 #define X87_CASE_OPERANDS_I32 static_cast<std::int32_t>(static_cast<std::uint32_t>(c.raw))
 #define X87_CASE_OPERANDS_I64 static_cast<std::int64_t>(c.raw)

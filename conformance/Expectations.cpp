@@ -30,6 +30,12 @@ bool Fits(const std::string& pattern, const std::array<std::pair<std::string_vie
   return pattern == "*" || pattern == NameOf(table, value);
 }
 
+Op NamedOperation(const std::string& name) {
+  for (const auto& [text, op] : conformance::kOperations)
+    if (text == name) return op;
+  return conformance::kOperations[0].second;
+}
+
 bool ValidLetters(std::string_view letters) {
   if (letters.empty()) return false;
   std::size_t from = 0;
@@ -149,26 +155,100 @@ bool UnitDetailFits(const Expectation& e, const FieldDifference& d) {
 
 }  // namespace
 
-std::string ResultDifference(const std::string& expected, const std::string& got) {
-  // An extended result, "SSSS:MMMMMMMMMMMMMMMM" (a remainder's first word too).
-  const auto hex = [](const std::string& text, std::size_t at, std::size_t digits,
-                      std::uint64_t& value) {
-    const char* begin = text.data() + at;
-    const auto [end, error] = std::from_chars(begin, begin + digits, value, 16);
-    return error == std::errc() && end == begin + digits;
+namespace {
+
+// An extended value's "SSSS:MMMMMMMMMMMMMMMM", or nothing.
+std::optional<Extended80> ExtendedWord(std::string_view text) {
+  std::uint64_t field = 0, significand = 0;
+  if (text.size() != 21 || text[4] != ':') return std::nullopt;
+  const auto hex = [](std::string_view digits, std::uint64_t& value) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    return error == std::errc() && end == digits.data() + digits.size();
   };
-  std::uint64_t field[2] = {}, significand[2] = {};
-  if (expected.size() < 21 || got.size() < 21 || expected[4] != ':' || got[4] != ':' ||
-      !hex(expected, 0, 4, field[0]) || !hex(got, 0, 4, field[1]) ||
-      !hex(expected, 5, 16, significand[0]) || !hex(got, 5, 16, significand[1]) ||
-      expected.substr(21) != got.substr(21))
-    return "more";
-  if (significand[0] == significand[1] && (field[0] ^ field[1]) == 0x8000) return "sign";
-  if (significand[0] == significand[1] && field[0] != field[1]) return "exponent";
-  if (field[0] == field[1] &&
-      (significand[0] - significand[1] == 1 || significand[1] - significand[0] == 1))
-    return "last-place";
+  if (!hex(text.substr(0, 4), field) || !hex(text.substr(5), significand)) return std::nullopt;
+  return Extended80::FromBits(static_cast<std::uint16_t>(field), significand);
+}
+
+// Neighbours of one sign: one unit in the last place apart, across a
+// binade's edge too (the largest significand of one exponent and the
+// smallest of the next), the denormals below the smallest normal.
+bool Neighbours(Extended80 a, Extended80 b) {
+  if ((a.signExponent ^ b.signExponent) & 0x8000) return false;
+  const auto order = [](Extended80 x) -> std::optional<std::uint64_t> {
+    const unsigned field = x.BiasedExponent();
+    const bool integer = (x.significand & Extended80::kIntegerBit) != 0;
+    if (field == Extended80::kMaxExponentField || (field != 0) != integer) return std::nullopt;
+    if (field == 0) return x.significand;
+    // Below 2^15 exponents of 2^63 steps each: past 2^64 once for each.
+    return (static_cast<std::uint64_t>(field) << 63) + (x.significand & ~Extended80::kIntegerBit);
+  };
+  const auto ka = order(a), kb = order(b);
+  if (!ka || !kb || a.BiasedExponent() + 1 < b.BiasedExponent() ||
+      b.BiasedExponent() + 1 < a.BiasedExponent())
+    return false;
+  // The orders wrap past 2^64 only for fields above 1, and neighbours'
+  // fields differ by one at most: their difference is exact modulo 2^64.
+  return *ka - *kb == 1 || *kb - *ka == 1;
+}
+
+// How one word of a result differs, or "" where it does not.
+std::string WordDifference(std::string_view expected, std::string_view got) {
+  if (expected == got) return "";
+  const auto e = ExtendedWord(expected), g = ExtendedWord(got);
+  if (!e || !g) return "more";
+  if (e->significand == g->significand && (e->signExponent ^ g->signExponent) == 0x8000)
+    return "sign";
+  if (Neighbours(*e, *g)) return "last-place";
+  if (e->significand == g->significand) return "exponent";
   return "more";
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
+// Word by word: a result of several (an extract's, fsincos's) differs as
+// its one differing word does, by one ulp where each differing word does,
+// else by more; its codes (q=, c2=) must agree.
+std::string ResultDifference(const std::string& expected, const std::string& got) {
+  const std::vector<std::string_view> e = Words(expected), g = Words(got);
+  if (e.size() != g.size() || e.empty()) return "more";
+  std::string only;
+  int differing = 0;
+  bool allLastPlace = true;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    const std::string d = WordDifference(e[i], g[i]);
+    if (d.empty()) continue;
+    ++differing;
+    only = d;
+    allLastPlace = allLastPlace && d == "last-place";
+  }
+  if (differing == 1) return only;
+  return differing > 1 && allLastPlace ? "last-place" : "more";
+}
+
+// A normal number, which a trigonometric instruction takes only below 2^63.
+bool Ordinary(Extended80 x, bool trigonometric) {
+  const int field = x.BiasedExponent();
+  return field != 0 && field != Extended80::kMaxExponentField &&
+         (x.significand & Extended80::kIntegerBit) != 0 &&
+         (!trigonometric || field < Extended80::kBias + 63);
+}
+
+bool LastPlaceOnly(const Case& c, const std::string& difference, CaseFlags missing,
+                   CaseFlags extra) {
+  const bool trigonometric = FormOf(c.op).operands == 1 && FormOf(c.op).result != ResultForm::Extended;
+  return Transcendental(c.op) && difference == "last-place" && missing.flags.None() &&
+         extra.flags.None() && Ordinary(c.a, trigonometric) &&
+         (!Binary(c.op) || Ordinary(c.b, false));
 }
 
 Expectations Expectations::Read(std::istream& in, const std::string& source) {
@@ -197,10 +277,13 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
       e.text = "unit " + e.instruction + " " + e.field + " " + e.detail;
     } else {
       e.op = first;
-      if (!(words >> e.pc >> e.rc >> e.kind >> e.detail) || (words >> more))
+      // A last place's pattern has no detail; "*" is taken too.
+      const bool read = static_cast<bool>(words >> e.pc >> e.rc >> e.kind);
+      if (read && !(words >> e.detail)) e.detail = e.kind == "last-place" ? "*" : "";
+      if (!read || e.detail.empty() || (words >> more))
         fail(
-            "expected 5 fields, OP PC RC KIND DETAIL, or 4 for a unit case, unit INSTRUCTION FIELD "
-            "DETAIL ('*' for any)");
+            "expected 5 fields, OP PC RC KIND DETAIL, or 4 for a unit case, unit INSTRUCTION "
+            "FIELD DETAIL, or for a transcendental's last place OP PC RC last-place ('*' for any)");
       if (!Names(conformance::kOperations, e.op)) fail("unknown operation " + Quoted(e.op));
       if (!Names(conformance::kPrecisions, e.pc)) fail("unknown precision " + Quoted(e.pc));
       if (!Names(conformance::kRoundings, e.rc)) fail("unknown rounding " + Quoted(e.rc));
@@ -217,12 +300,18 @@ Expectations Expectations::Read(std::istream& in, const std::string& source) {
               "a flags detail is *, missing:LETTERS, extra:LETTERS or both, comma-joined "
               "(of idzoup^ in order, ending in + for those among others), not " +
               Quoted(e.detail));
+      } else if (e.kind == "last-place") {
+        if (e.detail != "*") fail("a last place takes no detail but '*', not " + Quoted(e.detail));
+        if (e.op != "*" && !Transcendental(NamedOperation(e.op)))
+          fail("only the transcendentals (fsin ... fyl2xp1) have a last-place kind, not " +
+               Quoted(e.op) + ": its results are bit for bit, a wrong one is 'result last-place'");
       } else if (e.kind != "*") {
-        fail("the kind is result, flags or *, not " + Quoted(e.kind));
+        fail("the kind is result, flags, last-place or *, not " + Quoted(e.kind));
       } else if (e.detail != "*") {
         fail("any kind takes any detail: '*', not " + Quoted(e.detail));
       }
-      e.text = e.op + " " + e.pc + " " + e.rc + " " + e.kind + " " + e.detail;
+      e.text = e.op + " " + e.pc + " " + e.rc + " " + e.kind +
+               (e.kind == "last-place" ? "" : " " + e.detail);
     }
     e.line = number;
     expectations.patterns_.push_back(e);
@@ -241,6 +330,7 @@ const Expectation* Expectations::Match(const Case& c, const std::string& differe
     const bool kindFits =
         e.kind == "*" ||
         (e.kind == "result" && wrongResult && (e.detail == "*" || e.detail == difference)) ||
+        (e.kind == "last-place" && wrongResult && LastPlaceOnly(c, difference, missing, extra)) ||
         (e.kind == "flags" && !wrongResult && FlagsFit(e.detail, missing, extra));
     if (!kindFits) continue;
     ++e.matched;

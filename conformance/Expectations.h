@@ -15,12 +15,23 @@ namespace conformance {
 // and known failures matched by it.
 std::string ResultDifference(const std::string& expected, const std::string& got);
 
+// A transcendental's result one unit in the last place from the expected
+// one (each of its values that differs), its flags and C2 right (C1 aside,
+// which follows the rounding), on normal operands in range: the runner
+// counts it as its own kind, `last-place`. Every other difference is a real
+// mismatch, and so is any on a special operand (a zero, denormal, infinity,
+// NaN or unsupported encoding) or one out of range (|x| >= 2^63 for the
+// trigonometric ones), whose results the processor's rules give exactly.
+bool LastPlaceOnly(const Case& c, const std::string& difference, CaseFlags missing,
+                   CaseFlags extra);
+
 // One known failure, `*` for any field.
 // A value case's: "OP PC RC KIND DETAIL": KIND is `result` (DETAIL `*` or a
 // difference: sign, exponent, last-place, more) or `flags` (the result
 // right; DETAIL `*`, `missing:LETTERS`, `extra:LETTERS` or both joined by
 // a comma: the flags wrong in exactly that way, none wrong a way not named;
-// LETTERS ending in `+` are those among others).
+// LETTERS ending in `+` are those among others), or, for a transcendental,
+// `last-place` with no DETAIL (LastPlaceOnly).
 // A unit case's: "unit INSTRUCTION FIELD DETAIL": INSTRUCTION a mnemonic
 // (UnitMnemonic) and FIELD a field of the state after (kStateFields), both
 // with `*` for any run of characters; DETAIL `*` or how the field differs

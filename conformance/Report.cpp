@@ -222,7 +222,8 @@ void JsonReport(std::ostream& out, const TableRun& run, const ReportOptions& opt
             << ", \"pc\": " << JsonText(std::string(NameOf(conformance::kPrecisions, pc)))
             << ", \"rc\": " << JsonText(std::string(NameOf(conformance::kRoundings, rc)))
             << ", \"cases\": " << cell.cases << ", \"wrong_results\": " << cell.wrongResults
-            << ", \"wrong_flags\": " << cell.wrongFlagsOnly << "}";
+            << ", \"wrong_flags\": " << cell.wrongFlagsOnly
+            << ", \"last_place\": " << cell.lastPlace << "}";
         first = false;
       }
       out << "], \"flags\": {";

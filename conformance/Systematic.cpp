@@ -104,6 +104,7 @@ void ForEachSystematicCase(const std::function<void(const Case&)>& visit) {
   const std::vector<Extended80> singles = Operands(kFields, kPatterns);
   const std::vector<Extended80> pairs = Operands(kPairFields, kPairPatterns);
   for (const auto& [opName, op] : kOperations) {
+    if (Transcendental(op)) continue;  // their table is the transcendental mix's
     const int operands = FormOf(op).operands;
     const std::vector<std::uint64_t> memory =
         operands == 0 ? MemoryOperands(op) : std::vector<std::uint64_t>{};

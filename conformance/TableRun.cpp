@@ -455,8 +455,12 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       mismatch.precision = c->precision;
       mismatch.rounding = c->rounding;
       mismatch.difference = difference;
-      AddToBaseline(mismatch, std::string(OperationName(c->op)), wrongResult ? "result" : "flags",
-                    wrongResult ? difference : FlagsDetail(missing, extra));
+      const bool lastPlace = wrongResult && LastPlaceOnly(*c, difference, missing, extra);
+      if (lastPlace)
+        AddToBaseline(mismatch, std::string(OperationName(c->op)), "last-place", "");
+      else
+        AddToBaseline(mismatch, std::string(OperationName(c->op)), wrongResult ? "result" : "flags",
+                      wrongResult ? difference : FlagsDetail(missing, extra));
       if (const Expectation* pattern =
               judging_.expectations != nullptr
                   ? judging_.expectations->Match(*c, difference, missing, extra, wrongResult)
@@ -465,6 +469,7 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
         continue;
       }
       ++(wrongResult ? cell.wrongResults : cell.wrongFlagsOnly);
+      if (lastPlace) ++cell.lastPlace;
       ++summary.mismatches;
       ++run_.mismatches;
       for (unsigned bit = 0; bit < 6; ++bit) {
@@ -474,7 +479,8 @@ bool TableRunner::Read(std::istream& in, const std::string& source) {
       Record(
           std::move(mismatch),
           summary.engine + " " + std::string(OperationName(c->op)) +
-              (wrongResult ? " result " + difference
+              (lastPlace     ? std::string(" last-place")
+               : wrongResult ? " result " + difference
                            : " flags missing:" + missing.Letters() + " extra:" + extra.Letters()),
           cell);
     }

@@ -109,6 +109,7 @@ struct Cell {
   long cases = 0;
   long wrongResults = 0;
   long wrongFlagsOnly = 0;
+  long lastPlace = 0;  // of the wrong results, a transcendental's last place only (LastPlaceOnly)
   long expected = 0;                  // mismatches a known failure fits
   std::vector<long long> expectedBy;  // the lines of the patterns that fit them
   std::vector<Mismatch> first;

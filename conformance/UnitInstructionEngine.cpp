@@ -20,12 +20,20 @@ enum Opcode : std::uint16_t {
   kFchs = 0x1E0,
   kFabs = 0x1E1,
   kFxam = 0x1E5,
+  kF2xm1 = 0x1F0,
+  kFyl2x = 0x1F1,
+  kFptan = 0x1F2,
+  kFpatan = 0x1F3,
   kFxtract = 0x1F4,
   kFprem1 = 0x1F5,
   kFprem = 0x1F8,
+  kFyl2xp1 = 0x1F9,
+  kFsincos = 0x1FB,
   kFsqrt = 0x1FA,
   kFrndint = 0x1FC,
   kFscale = 0x1FD,
+  kFsin = 0x1FE,
+  kFcos = 0x1FF,
   kFildM32 = 0x306,
   kFisttpM32 = 0x30E,
   kFistpM32 = 0x31E,
@@ -230,6 +238,49 @@ x87::StoreResult UnitInstructionEngine::StoreTruncatedInt64(Extended80 x, Contro
 x87::ExtractResult UnitInstructionEngine::Extract(Extended80 x, ControlWord word) const {
   const After after = Run(kFxtract, word, 1, x);
   return {after.Top(1), after.Top(), after.flags};
+}
+
+// Out of range (C2) the operand stays in ST(0) and nothing is pushed.
+x87::ReducedResult UnitInstructionEngine::Reduced(std::uint16_t opcode, ControlWord word,
+                                                  Extended80 x, bool pushes) const {
+  const After after = Run(opcode, word, 1, x);
+  const bool outOfRange = after.C(kC2);
+  const x87::ExtendedResult value(after.Top(pushes && !outOfRange ? 1 : 0), after.flags,
+                                  !series_.accumulates && after.C(kC1));
+  return {value, outOfRange};
+}
+
+x87::ReducedResult UnitInstructionEngine::Sine(Extended80 x, ControlWord word) const {
+  return Reduced(kFsin, word, x, false);
+}
+x87::ReducedResult UnitInstructionEngine::Cosine(Extended80 x, ControlWord word) const {
+  return Reduced(kFcos, word, x, false);
+}
+x87::ReducedResult UnitInstructionEngine::Tangent(Extended80 x, ControlWord word) const {
+  return Reduced(kFptan, word, x, true);
+}
+// The sine in ST(1), the cosine pushed over it.
+x87::ReducedPairResult UnitInstructionEngine::SineCosine(Extended80 x, ControlWord word) const {
+  const After after = Run(kFsincos, word, 1, x);
+  const bool outOfRange = after.C(kC2);
+  return {after.Top(outOfRange ? 0 : 1), after.Top(), after.flags,
+          !series_.accumulates && after.C(kC1), outOfRange};
+}
+// y in ST(1), x in ST(0); the result is left where y was.
+x87::ExtendedResult UnitInstructionEngine::Arctangent(Extended80 y, Extended80 x,
+                                                      ControlWord word) const {
+  return Arithmetic(kFpatan, word, 2, x, y);
+}
+x87::ExtendedResult UnitInstructionEngine::TwoToXMinusOne(Extended80 x, ControlWord word) const {
+  return Arithmetic(kF2xm1, word, 1, x);
+}
+x87::ExtendedResult UnitInstructionEngine::YLog2X(Extended80 y, Extended80 x,
+                                                  ControlWord word) const {
+  return Arithmetic(kFyl2x, word, 2, x, y);
+}
+x87::ExtendedResult UnitInstructionEngine::YLog2XPlus1(Extended80 y, Extended80 x,
+                                                       ControlWord word) const {
+  return Arithmetic(kFyl2xp1, word, 2, x, y);
 }
 
 // The class in C3 C2 C0 (101, empty, cannot follow a load), the sign in C1.

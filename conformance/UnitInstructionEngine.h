@@ -40,6 +40,8 @@ class UnitInstructionEngine final : public x87::X87Engine {
   using RemainderResult = x87::RemainderResult;
   using ExtractResult = x87::ExtractResult;
   using ExamineResult = x87::ExamineResult;
+  using ReducedResult = x87::ReducedResult;
+  using ReducedPairResult = x87::ReducedPairResult;
   X87_VALUE_OPERATIONS(X87_ENGINE_OVERRIDE)
 
  private:
@@ -64,6 +66,10 @@ class UnitInstructionEngine final : public x87::X87Engine {
                                   x87::Extended80 b) const;
   x87::RemainderResult Remainder(std::uint16_t opcode, x87::ControlWord word, x87::Extended80 a,
                                  x87::Extended80 b) const;
+  // A trigonometric instruction's result at ST(0), or below the value it
+  // pushes over it (`pushes`), with C2.
+  x87::ReducedResult Reduced(std::uint16_t opcode, x87::ControlWord word, x87::Extended80 x,
+                             bool pushes) const;
 
   std::string name_;
   UnitExecute unit_;

@@ -17,6 +17,17 @@ void Note(EngineStep& step, const ExtractResult& r) {
   step.value = r.significand;
   step.exponent = r.exponent;
 }
+// A trigonometric result's C2 as a remainder's incomplete bit; fsincos's
+// sine where an extract's exponent goes, its cosine as the value.
+void Note(EngineStep& step, const ReducedResult& r) {
+  step.value = r.value();
+  step.incomplete = r.outOfRange;
+}
+void Note(EngineStep& step, const ReducedPairResult& r) {
+  step.value = r.cosine;
+  step.exponent = r.sine;
+  step.incomplete = r.outOfRange;
+}
 void Note(EngineStep& step, const ExamineResult& r) {
   step.kind = r.kind;
   step.negative = r.negative;
@@ -43,6 +54,7 @@ Result RecordingEngine::Record(Op op, ControlWord word, Extended80 a, Extended80
 // operand as the bits it reads.
 #define X87_ASKED_Two a, b, 0
 #define X87_ASKED_One x, {}, 0
+#define X87_ASKED_YX x, y, 0
 #define X87_ASKED_I16 {}, {}, static_cast<std::uint16_t>(n)
 #define X87_ASKED_I32 {}, {}, static_cast<std::uint32_t>(n)
 #define X87_ASKED_I64 {}, {}, static_cast<std::uint64_t>(n)

@@ -19,3 +19,11 @@ fresh=build/aarch64/fresh.cases
 /usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path /usr/i686-linux-gnu/lib \
   build/i686/tools/numeric-cases-generate --engine hardware "$RANDOM" 1000 >"$fresh"
 qemu-aarch64 -L /usr/aarch64-linux-gnu build/aarch64/tools/numeric-cases --max-report 5 "$fresh"
+# The transcendentals likewise, on a table of their own, with the model's
+# known failures: its last places and C1 where the processor's own value lay
+# across the rounding.
+fresh=build/aarch64/fresh-transcendental.cases
+/usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path /usr/i686-linux-gnu/lib \
+  build/i686/tools/numeric-cases-generate --engine hardware transcendental "$RANDOM" 200 >"$fresh"
+qemu-aarch64 -L /usr/aarch64-linux-gnu build/aarch64/tools/numeric-cases --max-report 5 \
+  --expect tests/cases/transcendental.expect "$fresh"

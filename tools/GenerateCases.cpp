@@ -2,6 +2,7 @@
 // engine gives, by default the machine's own x87 where the build has one,
 // else the model. Both give the same cases for the same arguments, or one
 // of them is wrong. See --help.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "conformance/StateCase.h"
 #include "conformance/StateMix.h"
 #include "conformance/Systematic.h"
+#include "conformance/TranscendentalMix.h"
 #include "conformance/TableRun.h"
 #include "x87/Engines.h"
 #include "x87/X87Series.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: numeric-cases-generate [OPTIONS] SEED COUNT
        numeric-cases-generate [OPTIONS] systematic
+       numeric-cases-generate [OPTIONS] transcendental SEED COUNT
        numeric-cases-generate [OPTIONS] unit SEED COUNT
        numeric-cases-generate [OPTIONS] unit systematic
        numeric-cases-generate [OPTIONS] --complete FILE
@@ -41,6 +44,13 @@ combination of chosen exponents and significand patterns), each with the
 result and flags the engine gives. SEED is a whole number below 2^64, COUNT
 one from 1 to 10000000. The header names the engine (and on the hardware the
 processor) the expected results came from; the trailer counts the cases.
+The random mix and the systematic level leave the transcendentals out.
+
+With "transcendental", the eight (fsin ... fyl2xp1) alone: COUNT seeded
+random cases from each of their domains under each rounding, the edges of
+the trigonometric reduction near k pi/2 (the processor's 66-bit pi), the
+range limits and the special operands; each section starts with a comment
+naming the operation and the domain.
 
 With "unit", whole-unit cases: COUNT random instructions from random whole
 states, or every instruction from edge states, each with the state, memory
@@ -59,6 +69,10 @@ options:
                            unit table, --op names instructions by mnemonic
                            ('*' for any run of characters: fld*, f*p; "unit"
                            all) and a case goes by its control word before
+  --domain LIST            with "transcendental": only these domains, a comma
+                           list of below-1, to-2^10, to-2^63, beyond-2^63
+                           (the trigonometric ones), own (the others'),
+                           edges, limits, specials
   --operands-only          the cases without results ("OP PC RC A B"), for a
                            harness to complete with " -> RESULT FLAGS" and
                            numeric-cases --reference to check; with "unit",
@@ -102,6 +116,10 @@ const char* Notation(conformance::ResultForm form) {
       return "SSSS:MMMMMMMMMMMMMMMM q=N c2=B";
     case conformance::ResultForm::Extract:
       return "the exponent, then the significand";
+    case conformance::ResultForm::Reduced:
+      return "SSSS:MMMMMMMMMMMMMMMM c2=B";
+    case conformance::ResultForm::ReducedPair:
+      return "the sine, the cosine, c2=B";
     case conformance::ResultForm::Class:
       break;
   }
@@ -220,6 +238,7 @@ int main(int argc, char** argv) {
                                                 {"--version"},
                                                 {"--list"},
                                                 {"--operands-only"},
+                                                {"--domain", true},
                                                 {"--complete", true},
                                                 {"--engine", true},
                                                 {"--op", true},
@@ -249,13 +268,30 @@ int main(int argc, char** argv) {
     return UnitTable(std::vector<std::string>(words.begin() + 1, words.end()), args, *engine,
                      filters, operandsOnly);
   const bool systematic = words.size() == 1 && words[0] == "systematic";
-  if (!systematic && words.size() != 2)
-    Usage(words.size() == 1 ? "'" + words[0] + "': SEED COUNT or systematic"
-                            : "SEED COUNT or systematic");
+  const bool transcendental = !words.empty() && words[0] == "transcendental";
+  if (transcendental ? words.size() != 3 : !systematic && words.size() != 2)
+    Usage(transcendental       ? "transcendental: SEED COUNT"
+          : words.size() == 1 ? "'" + words[0] + "': SEED COUNT or systematic"
+                              : "SEED COUNT or systematic");
+  if (line.Has("--domain") && !transcendental) Usage("--domain: only with transcendental");
+  const std::vector<std::string_view> allDomains = conformance::TranscendentalDomains();
+  std::vector<std::string> domains;
+  if (line.Has("--domain")) {
+    const std::string list = line.Value("--domain");
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      const std::string name = list.substr(at, comma - at);
+      if (std::find(allDomains.begin(), allDomains.end(), name) == allDomains.end())
+        Usage("--domain '" + name + "': not a domain (below-1, to-2^10, to-2^63, beyond-2^63, own, "
+              "edges, limits, specials)");
+      domains.push_back(name);
+      at = comma + 1;
+    }
+  }
   std::uint64_t seed = 0, count = 0;
   if (!systematic) {
-    seed = WholeNumber(words[0], "SEED", 0, UINT64_MAX);
-    count = WholeNumber(words[1], "COUNT", 1, 10000000);
+    seed = WholeNumber(words[transcendental ? 1 : 0], "SEED", 0, UINT64_MAX);
+    count = WholeNumber(words[transcendental ? 2 : 1], "COUNT", 1, 10000000);
   }
 
   std::string arguments;
@@ -284,9 +320,25 @@ int main(int argc, char** argv) {
   };
   if (systematic) {
     conformance::ForEachSystematicCase(write);
+  } else if (transcendental) {
+    // A comment where a section of an operation and a domain starts.
+    std::string section;
+    conformance::ForEachTranscendentalCase(
+        seed, count, [&](const conformance::Case& c, std::string_view domain) {
+          if (!domains.empty() &&
+              std::find(domains.begin(), domains.end(), domain) == domains.end())
+            return;
+          if (!filters.Accepts(c)) return;
+          const std::string name = std::string(conformance::OperationName(c.op)) + " " +
+                                   std::string(domain);
+          if (name != section) std::cout << "# " << name << "\n";
+          section = name;
+          write(c);
+        });
   } else {
     conformance::OperandMix mix(seed);
     for (const auto& [opName, op] : conformance::kOperations)
+      if (!conformance::Transcendental(op))
       for (const auto& [precisionName, precision] : conformance::kPrecisions)
         for (const auto& [roundingName, rounding] : conformance::kRoundings)
           for (std::uint64_t i = 0; i < count; ++i) {

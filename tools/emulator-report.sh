@@ -23,10 +23,13 @@
 #                              dies; without --expect the report always exits 0
 #   --executor-count N         the executors' value cases per operation x PC x RC
 #                              and random unit cases (default: as --count)
+#   --transcendental-count N   the transcendental table's random cases per
+#                              instruction x domain x rounding (default 200)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage() { sed -n '2,26s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+usage() { sed -n '2,28s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 seed=1 count=2000 engine='' out=build/emulator-report systematic='' format='' executor_count=''
+transcendental_count=200
 names=() commands=()
 declare -A expect=()
 while [ $# -gt 0 ]; do
@@ -36,6 +39,7 @@ while [ $# -gt 0 ]; do
     --unit-systematic) systematic=1; shift ;;
     --engine) [ $# -ge 2 ] || usage; engine=$2; shift 2 ;;
     --executor-count) [ $# -ge 2 ] || usage; executor_count=$2; shift 2 ;;
+    --transcendental-count) [ $# -ge 2 ] || usage; transcendental_count=$2; shift 2 ;;
     --emulator) [ $# -ge 3 ] || usage; names+=("$2"); commands+=("$3"); shift 3 ;;
     --format)
       [ $# -ge 2 ] || usage
@@ -94,6 +98,16 @@ if [ -n "$systematic" ]; then
   units+=("$out/unit-systematic.cases")
 fi
 
+# The transcendentals, one ulp from the processor at best: a table of their
+# own, measured (identical, one ulp, further, per instruction and domain)
+# rather than gated. The model's row is measured here, natively.
+transcendental=$out/transcendental.cases
+"$generate" --engine "$engine" transcendental "$seed" "$transcendental_count" >"$transcendental"
+transcendental_reports=()
+build/runner-x86_64/tools/numeric-cases --engine model --format json --max-report 0 \
+  "$transcendental" >"$out/model-transcendental.json" 2>/dev/null || true
+transcendental_reports+=("model=$out/model-transcendental.json")
+
 # Each run's exit status, NAME:VALUES:UNIT; a status above 128 is a runner
 # that a signal killed (outside any case, or a runner without the guard).
 statuses=()
@@ -125,6 +139,9 @@ for i in "${!names[@]}"; do
       fi
     fi
   fi
+  "${run[@]}" --format json --max-report 0 "$transcendental" >"$out/$name-transcendental.json" \
+    2>/dev/null || true
+  transcendental_reports+=("$name=$out/$name-transcendental.json")
   statuses+=("$name:$values:$unit")
 done
 
@@ -171,11 +188,18 @@ if command -v nasm >/dev/null; then
       >"$out/$name.txt" 2>/dev/null || true
     "${run[@]}" --format json --max-report 0 "${executor_units[@]}" >"$out/$name-unit.json" \
       2>"$out/$name-unit.err" || unit=$?
+    "${run[@]}" --format json --max-report 0 "$transcendental" \
+      >"$out/$name-transcendental.json" 2>/dev/null || true
+    transcendental_reports+=("$name=$out/$name-transcendental.json")
     statuses+=("$name:$values:$unit")
   done
 else
   echo "executors: skipped, nasm is not installed"
 fi
+echo
+echo "transcendentals ($transcendental; the model under every rounding):"
+/usr/bin/python3 tools/transcendental-rows.py "$transcendental" --all-roundings model \
+  "${transcendental_reports[@]}" | tee "$out/transcendental.md"
 echo
 
 gated=()

@@ -9,6 +9,8 @@
 
 #include "conformance/ControlLists.h"
 #include "conformance/OperandMix.h"
+#include "conformance/TranscendentalMix.h"
+#include "x87/HardwareX87Engine.h"
 #include "x87/x87.h"
 #include "x87/x87_hardware.h"
 
@@ -112,6 +114,8 @@ Sides Call(const conformance::Case& c) {
               Shown(x87_result{hardwareSignificand.significand, hardwareSignificand.sign_exponent,
                                0})};
     }
+    default:  // the transcendentals, one ulp from the hardware: CApiTableTest's
+      break;
   }
 #undef X87_BOTH
   return {};
@@ -142,12 +146,86 @@ std::string OpName(const testing::TestParamInfo<Op>& info) {
   return std::string(conformance::OperationName(info.param));
 }
 
+// The bit-exact ones: the transcendentals' one ulp has tests of its own
+// (TranscendentalTest*).
 std::vector<Op> AllOperations() {
   std::vector<Op> ops;
-  for (const auto& [name, op] : conformance::kOperations) ops.push_back(op);
+  for (const auto& [name, op] : conformance::kOperations)
+    if (!conformance::Transcendental(op)) ops.push_back(op);
   return ops;
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CApi, testing::ValuesIn(AllOperations()), OpName);
+
+// The transcendentals' x87_hw_ calls run the instructions the hardware
+// engine runs, each bracketed its own way: the two agree bit for bit, C2
+// and fsincos's cosine included (out of range both give the operand). The
+// model's calls are one ulp from these; CApiTable judges them.
+std::string Status(const x87::X87Flags& flags, bool c1, bool c2) {
+  return Shown(x87_result{0, 0,
+                          static_cast<std::uint16_t>(flags.Bits() | (c1 ? X87_C1 : 0U) |
+                                                     (c2 ? X87_C2 : 0U))});
+}
+std::string Value(x87::Extended80 v) { return v.ToString(); }
+std::string Value(x87_result r) {
+  return x87::Extended80::FromBits(r.sign_exponent, r.significand).ToString();
+}
+std::string Value(x87_f80 r) {
+  return x87::Extended80::FromBits(r.sign_exponent, r.significand).ToString();
+}
+
+Sides Transcendental(const conformance::Case& c, const x87::HardwareX87Engine& engine) {
+  const x87_f80 a = F80(c.a), b = F80(c.b);
+  const auto cw = static_cast<uint16_t>(c.Word().Bits());
+  const x87::ControlWord word = c.Word();
+  const auto call = [](x87_result r) { return Value(r) + " " + Shown(x87_result{0, 0, r.status}); };
+  const auto reduced = [](const x87::ReducedResult& r) {
+    return Value(r.value()) + " " + Status(r.flags, r.roundedUp, r.outOfRange);
+  };
+  const auto rounded = [](const x87::ExtendedResult& r) {
+    return Value(r.value()) + " " + Status(r.flags, r.roundedUp, false);
+  };
+  switch (c.op) {
+    case Op::Fsin:
+      return {reduced(engine.Sine(c.a, word)), call(x87_hw_fsin(a, cw))};
+    case Op::Fcos:
+      return {reduced(engine.Cosine(c.a, word)), call(x87_hw_fcos(a, cw))};
+    case Op::Fptan:
+      return {reduced(engine.Tangent(c.a, word)), call(x87_hw_fptan(a, cw))};
+    case Op::Fsincos: {
+      const x87::ReducedPairResult r = engine.SineCosine(c.a, word);
+      x87_f80 cosine{};
+      const x87_result sine = x87_hw_fsincos(a, cw, &cosine);
+      return {Value(r.sine) + " " + Value(r.cosine) + " " +
+                  Status(r.flags, r.roundedUp, r.outOfRange),
+              Value(sine) + " " + Value(cosine) + " " + Shown(x87_result{0, 0, sine.status})};
+    }
+    case Op::Fpatan:
+      return {rounded(engine.Arctangent(c.b, c.a, word)), call(x87_hw_fpatan(b, a, cw))};
+    case Op::F2xm1:
+      return {rounded(engine.TwoToXMinusOne(c.a, word)), call(x87_hw_f2xm1(a, cw))};
+    case Op::Fyl2x:
+      return {rounded(engine.YLog2X(c.b, c.a, word)), call(x87_hw_fyl2x(b, a, cw))};
+    case Op::Fyl2xp1:
+      return {rounded(engine.YLog2XPlus1(c.b, c.a, word)), call(x87_hw_fyl2xp1(b, a, cw))};
+    default:
+      return {};
+  }
+}
+
+TEST(TranscendentalHardwareCalls, AgreeWithTheHardwareEngine) {
+  const x87::HardwareX87Engine engine;
+  long cases = 0, mismatches = 0;
+  conformance::ForEachTranscendentalCase(7, 20, [&](const conformance::Case& c, std::string_view) {
+    ++cases;
+    const Sides sides = Transcendental(c, engine);
+    if (sides.model == sides.hardware) return;
+    if (++mismatches <= 10)
+      ADD_FAILURE() << OperationName(c.op) << " " << c.a.ToString() << " " << c.b.ToString()
+                    << "\n  engine " << sides.model << "\n  call   " << sides.hardware;
+  });
+  EXPECT_GT(cases, 1000);
+  EXPECT_EQ(mismatches, 0) << "of " << cases << " cases";
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "conformance/Case.h"
+#include "conformance/Expectations.h"
 #include "conformance/StateCase.h"
 #include "x87/x87.h"
 
@@ -66,6 +67,23 @@ OutcomeBits Examined(std::uint16_t status) {
                                           X87_C3, X87_C3 | X87_C2};
   return {{IndexOf(status & kCodes, kClasses), (status & X87_C1) != 0 ? 1U : 0U, 0},
           FlagsOf(status, false)};
+}
+
+// A trigonometric result with C2 in the third word, as the tables write it.
+OutcomeBits Reduced(x87_result r) {
+  OutcomeBits bits = Rounded(r);
+  bits.words[2] = (r.status & X87_C2) != 0 ? 1U : 0U;
+  return bits;
+}
+
+// fsincos: the significands, then both sign-exponent fields and C2.
+OutcomeBits SineCosine(x87_f80 a, std::uint16_t cw) {
+  x87_f80 cosine{};
+  const x87_result sine = x87_fsincos(a, cw, &cosine);
+  return {{sine.significand, cosine.significand,
+           static_cast<std::uint64_t>(sine.sign_exponent) << 16 | cosine.sign_exponent |
+               ((sine.status & X87_C2) != 0 ? 1ULL << 32 : 0U)},
+          FlagsOf(sine.status, true)};
 }
 
 OutcomeBits Call(const Case& c) {
@@ -126,6 +144,23 @@ OutcomeBits Call(const Case& c) {
       return Rounded(x87_fild32(static_cast<std::int32_t>(c.raw), cw));
     case Op::FromI64:
       return Rounded(x87_fild64(static_cast<std::int64_t>(c.raw), cw));
+    case Op::Fsin:
+      return Reduced(x87_fsin(a, cw));
+    case Op::Fcos:
+      return Reduced(x87_fcos(a, cw));
+    case Op::Fsincos:
+      return SineCosine(a, cw);
+    case Op::Fptan:
+      return Reduced(x87_fptan(a, cw));
+    // A table's A is ST(0) = x, its B ST(1) = y.
+    case Op::Fpatan:
+      return Rounded(x87_fpatan(b, a, cw));
+    case Op::F2xm1:
+      return Rounded(x87_f2xm1(a, cw));
+    case Op::Fyl2x:
+      return Rounded(x87_fyl2x(b, a, cw));
+    case Op::Fyl2xp1:
+      return Rounded(x87_fyl2xp1(b, a, cw));
     case Op::Xtract:
       break;
   }
@@ -134,6 +169,34 @@ OutcomeBits Call(const Case& c) {
   return {{exponent.significand, significand.significand,
            static_cast<std::uint64_t>(exponent.sign_exponent) << 16 | significand.sign_exponent},
           FlagsOf(exponent.status, false)};
+}
+
+// A transcendental's outcome in the table's notation, from its bits.
+std::string Notation(const Case& c, const OutcomeBits& o) {
+  const auto value = [](std::uint64_t significand, std::uint64_t field) {
+    return x87::Extended80::FromBits(static_cast<std::uint16_t>(field), significand).ToString();
+  };
+  switch (conformance::FormOf(c.op).result) {
+    case conformance::ResultForm::ReducedPair:
+      return value(o.words[0], o.words[2] >> 16 & 0xFFFF) + " " +
+             value(o.words[1], o.words[2] & 0xFFFF) + ((o.words[2] >> 32) != 0 ? " c2=1" : " c2=0");
+    case conformance::ResultForm::Reduced:
+      return value(o.words[0], o.words[1]) + (o.words[2] != 0 ? " c2=1" : " c2=0");
+    default:
+      return value(o.words[0], o.words[1]);
+  }
+}
+
+// Whether a transcendental's miss is one of the table's known failures, as
+// the runner judges them (its last places, C1 where the processor's value
+// lay across the rounding).
+bool KnownFailure(const Case& c, const OutcomeBits& got, conformance::Expectations& known) {
+  const std::string expected = Notation(c, c.expectedBits), given = Notation(c, got);
+  const bool wrongResult = expected != given;
+  const CaseFlags missing = c.expectedBits.flags & ~got.flags;
+  const CaseFlags extra = got.flags & ~c.expectedBits.flags;
+  return known.Match(c, wrongResult ? conformance::ResultDifference(expected, given) : "", missing,
+                     extra, wrongResult) != nullptr;
 }
 
 std::string Shown(const OutcomeBits& o) {
@@ -151,8 +214,13 @@ TEST_P(CApiTable, GivesTheHardwareResultsAndStatusBits) {
   const std::string path = std::string(X87_CASE_TABLES) + "/" + GetParam() + ".cases";
   std::ifstream table(path);
   ASSERT_TRUE(table) << "cannot read " << path;
-  long cases = 0, mismatches = 0, number = 0;
+  long cases = 0, mismatches = 0, number = 0, faithful = 0;
   bool showsC1 = false;
+  // A table's known failures, where it has them (the transcendentals').
+  const std::string knownPath = std::string(X87_CASE_TABLES) + "/" + GetParam() + ".expect";
+  std::ifstream knownFile(knownPath);
+  conformance::Expectations known;
+  if (knownFile) known = conformance::Expectations::Read(knownFile, knownPath);
   for (std::string line; std::getline(table, line);) {
     ++number;
     if (cases == 0 && line.find(conformance::kC1Promise) != std::string::npos) showsC1 = true;
@@ -163,17 +231,22 @@ TEST_P(CApiTable, GivesTheHardwareResultsAndStatusBits) {
     ++cases;
     const OutcomeBits got = Call(*c);
     if (c->Expects(got)) continue;
+    if (conformance::Transcendental(c->op) && KnownFailure(*c, got, known)) {
+      ++faithful;
+      continue;
+    }
     if (++mismatches <= 10)
       ADD_FAILURE() << path << " line " << number << ": " << line << "\n  the C call gives "
                     << Shown(got) << "\n  the table        " << Shown(c->expectedBits);
   }
   EXPECT_GT(cases, 0) << path << " holds no value cases";
   EXPECT_EQ(mismatches, 0) << "of " << cases << " cases in " << path;
+  if (faithful != 0) std::printf("%s: %ld known failures\n", path.c_str(), faithful);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CApiTable,
                          testing::Values("generated", "boundaries",
-                                         "incomplete-remainder-32-plus-mod-32"),
+                                         "incomplete-remainder-32-plus-mod-32", "transcendental"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            for (char& ch : name)

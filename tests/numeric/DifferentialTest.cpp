@@ -62,9 +62,12 @@ TEST_P(Differential, ModelMatchesTheHardwareUnderEveryControl) {
               mismatches);
 }
 
+// The bit-exact ones: the transcendentals' one ulp has tests of its own
+// (TranscendentalTest*).
 std::vector<Op> AllOperations() {
   std::vector<Op> ops;
-  for (const auto& [name, op] : conformance::kOperations) ops.push_back(op);
+  for (const auto& [name, op] : conformance::kOperations)
+    if (!conformance::Transcendental(op)) ops.push_back(op);
   return ops;
 }
 

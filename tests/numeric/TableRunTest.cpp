@@ -263,6 +263,8 @@ TEST(KnownFailures, AMalformedPatternSaysWhatIsWrong) {
       {std::string("mu\0l * * * *", 12), "unknown operation 'mu\\0l'"},
       {"# a comment\n" + std::string(100, 'm') + " * * * *", "line 2: unknown operation 'mmmm"},
       {"add * *", "expected 5 fields, OP PC RC KIND DETAIL, or 4 for a unit case"},
+      {"add * * last-place", "only the transcendentals (fsin ... fyl2xp1) have a last-place"},
+      {"fsin * * last-place more", "a last place takes no detail but '*'"},
       {"* * * flags missing:", "a flags detail is"},
       {"* * * flags missing:d++", "a flags detail is"},
       {"* * * flags extra:p,missing:d", "a flags detail is"},
@@ -350,6 +352,77 @@ TEST(KnownFailures, UnitPatternsCoverEachFieldACaseDiffersIn) {
     EXPECT_EQ(run.mismatches, c.failed) << c.patterns << "\non " << c.subject;
     EXPECT_EQ(run.expected, 1 - c.failed) << c.patterns;
   }
+}
+
+// A transcendental's result one unit in the last place off, its flags and
+// C2 right, is a kind of its own that `OP PC RC last-place` accepts; further
+// off, with a flag wrong or with C2 wrong, it is a real mismatch.
+TEST(KnownFailures, ATranscendentalsLastPlaceIsAKindOfItsOwn) {
+  const x87::ModelX87Engine model;
+  const x87::Extended80 x = x87::Extended80::FromBits(0x3FFF, 0xC000000000000000ULL);  // 1.5
+  const x87::ReducedResult sine = model.Sine(x, x87::ControlWord(x87::ControlWord::kPowerOn));
+  ASSERT_TRUE(sine.flags.Has(x87::X87Flag::Precision));
+  const auto line = [&](std::int64_t ulps, const char* tail) {
+    const x87::Extended80 v = x87::Extended80::FromBits(
+        sine.signExponent, sine.significand + static_cast<std::uint64_t>(ulps));
+    return "fsin 64 ne " + x.ToString() + " - -> " + v.ToString() + tail + "\n";
+  };
+  // The binade's edge: 1 - 2^-64 and 1, one ulp apart across it.
+  const std::string belowOne = "3FFE:FFFFFFFFFFFFFFFF", one = "3FFF:8000000000000000";
+  const auto atan = [&](const std::string& result) {
+    const x87::ExtendedResult r = model.Arctangent(
+        x87::Extended80::FromBits(0x3FFF, 0x8000000000000000ULL),
+        x87::Extended80::FromBits(0x3FFF, 0x8000000000000000ULL), x87::ControlWord(0x037F));
+    return "fpatan 64 ne 3FFF:8000000000000000 3FFF:8000000000000000 -> " + result + " " +
+           (r.flags.None() ? "-" : r.flags.Letters()) + "\n";
+  };
+  const struct {
+    std::string subject;
+    bool lastPlace;
+  } cases[] = {
+      {line(1, " c2=0 p"), true},
+      {line(-1, " c2=0 p"), true},
+      {line(2, " c2=0 p"), false},
+      {line(1, " c2=0 -"), false},  // PE missing
+      {line(1, " c2=1 p"), false},  // C2 wrong
+      {line(0, " c2=1 p"), false},
+      // Out of range the operand is the result, exactly.
+      {"fsin 64 ne 403E:8000000000000000 - -> 403E:8000000000000001 c2=1 -\n", false},
+      // A denormal is its own sine, exactly.
+      {"fsin 64 ne 0000:0000000000000003 - -> 0000:0000000000000002 c2=0 dup\n", false},
+  };
+  for (const auto& c : cases) {
+    conformance::Expectations known = Patterns("fsin * * last-place");
+    const conformance::TableRun run = RunSubject(c.subject, &known);
+    EXPECT_EQ(run.expected, c.lastPlace ? 1 : 0) << c.subject;
+    EXPECT_EQ(run.mismatches, c.lastPlace ? 0 : 1) << c.subject;
+    const conformance::TableRun unexpected = RunSubject(c.subject, nullptr);
+    ASSERT_EQ(unexpected.groups.size(), 1U) << c.subject;
+    EXPECT_EQ(unexpected.groups[0].signature.find("fsin last-place") != std::string::npos,
+              c.lastPlace)
+        << unexpected.groups[0].signature;
+  }
+  // pi/4 rounded, and one ulp from it; a bit-exact operation's one ulp stays
+  // a wrong result.
+  const std::string quarterPi =
+      model.Arctangent(x87::Extended80::FromBits(0x3FFF, 0x8000000000000000ULL),
+                       x87::Extended80::FromBits(0x3FFF, 0x8000000000000000ULL),
+                       x87::ControlWord(0x037F))
+          .value()
+          .ToString();
+  conformance::Expectations known = Patterns("* * * last-place");
+  std::string nearQuarterPi = quarterPi;
+  nearQuarterPi.back() = nearQuarterPi.back() == '0' ? '1' : static_cast<char>(nearQuarterPi.back() - 1);
+  EXPECT_EQ(RunSubject(atan(nearQuarterPi), &known).expected, 1);
+  EXPECT_EQ(conformance::ResultDifference(belowOne, one), "last-place");
+  EXPECT_EQ(conformance::ResultDifference(one + " " + belowOne + " c2=0", belowOne + " " + one + " c2=0"),
+            "last-place");
+  EXPECT_EQ(conformance::ResultDifference(one + " c2=0", one + " c2=1"), "more");
+  EXPECT_EQ(RunSubject("add 64 ne 3FFF:8000000000000000 3FFF:8000000000000000 -> "
+                       "4000:8000000000000001 -\n",
+                       &known)
+                .mismatches,
+            1);
 }
 
 // What --write-expect writes: every mismatch, known failure or not, as

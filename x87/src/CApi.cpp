@@ -51,6 +51,18 @@ x87_result Extracted(const ExtractResult& r, x87_f80* significand) {
   return Out(r.exponent, r.flags.Bits());
 }
 
+// C2 beside the flags and C1: out of range, the operand unchanged.
+x87_result Reduced(const ReducedResult& r) {
+  return Out(r.value(), StatusOf(r.flags, r.roundedUp) | (r.outOfRange ? X87_C2 : 0U));
+}
+
+// The sine as the result, the cosine through the pointer; out of range both
+// are the operand.
+x87_result ReducedPair(const ReducedPairResult& r, x87_f80* cosine) {
+  if (cosine != nullptr) *cosine = Out(r.cosine);
+  return Out(r.sine, StatusOf(r.flags, r.roundedUp) | (r.outOfRange ? X87_C2 : 0U));
+}
+
 std::uint16_t Examined(const ExamineResult& r) {
   // C3 C2 C0 by class, in the order of ValueClass.
   static constexpr unsigned kCodes[] = {0,      X87_C0,         X87_C2, X87_C2 | X87_C0,
@@ -67,6 +79,7 @@ using namespace x87;
 // result as the call gives it.
 #define X87_C_ARGUMENTS_Two In(a), In(b)
 #define X87_C_ARGUMENTS_One In(a)
+#define X87_C_ARGUMENTS_YX In(y), In(x)
 #define X87_C_ARGUMENTS_I16 n
 #define X87_C_ARGUMENTS_I32 n
 #define X87_C_ARGUMENTS_I64 n
@@ -81,6 +94,9 @@ using namespace x87;
 #define X87_C_WORD_Remainder Word(cw)
 #define X87_C_WORD_Extract Word(cw)
 #define X87_C_WORD_Class ControlWord(ControlWord::kPowerOn)
+#define X87_C_WORD_Reduced Word(cw)
+#define X87_C_WORD_ReducedPushed Word(cw)
+#define X87_C_WORD_ReducedPair Word(cw)
 #define X87_C_GIVEN_Extended(r) Rounded(r)
 #define X87_C_GIVEN_Int64(r) Stored(r)
 #define X87_C_GIVEN_Store16(r) Stored(r)
@@ -90,6 +106,9 @@ using namespace x87;
 #define X87_C_GIVEN_Remainder(r) Remaindered(r)
 #define X87_C_GIVEN_Extract(r) Extracted(r, significand)
 #define X87_C_GIVEN_Class(r) Examined(r)
+#define X87_C_GIVEN_Reduced(r) Reduced(r)
+#define X87_C_GIVEN_ReducedPushed(r) Reduced(r)
+#define X87_C_GIVEN_ReducedPair(r) ReducedPair(r, cosine)
 #define X87_C_MODEL_CALL(Method, Case, name, c, Operands, Result, hardware)  \
   X87_C_CALL(x87_, c, Operands, Result) {                                    \
     return X87_C_GIVEN_##Result(                                             \

@@ -59,6 +59,7 @@ void ModelX87Engine::Reset() {
 // nor does a float or double load of a normal number.
 #define X87_MODEL_BODY_Two(Method) return Reported(model::op::Method, a, b, word);
 #define X87_MODEL_BODY_One(Method) return Reported(model::op::Method, x, word);
+#define X87_MODEL_BODY_YX(Method) return Reported(model::op::Method, y, x, word);
 #define X87_MODEL_BODY_I16(Method) return model::op::Method(n, word);
 #define X87_MODEL_BODY_I32(Method) return model::op::Method(n, word);
 #define X87_MODEL_BODY_I64(Method) return model::op::Method(n, word);

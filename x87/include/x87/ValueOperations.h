@@ -10,18 +10,29 @@
 //   name      the name the case tables give it
 //   c         the C interface's call: x87_c in x87.h, x87_hw_c in
 //             x87_hardware.h
-//   Operands  Two extended values (a = ST(0), b the source), One (x), or
+//   Operands  Two extended values (a = ST(0), b the source), One (x), YX
+//             (y = ST(1), x = ST(0), as the functions of two name them), or
 //             the memory operand of a load: I16, I32, I64, F32, F64
 //   Result    its form: Extended, a value; Int64 or Store16/32/64, the bits
 //             a store writes; Comparison; Remainder, a value with quotient
-//             bits and C2; Extract, two values pushed; Class, examine's
+//             bits and C2; Extract, two values pushed; Class, examine's;
+//             Reduced, a value with C2 (out of range: the operand left as it
+//             is); ReducedPushed, the same with a value pushed over it that
+//             the result leaves out (fptan's 1.0); ReducedPair, two values
+//             with C2 (fsincos: the sine, then the cosine pushed)
 //   hardware  the instruction on the host's unit, in the form the result's
 //             form runs it (with ST(0) = a, ST(1) = b where there are two)
 //
 // From it follow the engine interface and its engines, the C interface, the
 // case tables' names, widths and dispatch. Adding an operation is an entry
 // here, its model function, and a form for its result where none fits yet.
-#define X87_VALUE_OPERATIONS(X)                                                    \
+// The list is two: the operations whose results the model gives bit for
+// bit, and the transcendentals, whose results are faithful to the
+// processor's (within one unit in the last place; their flags and C2
+// exact), which bit-exact checks leave out.
+#define X87_VALUE_OPERATIONS(X) X87_BIT_EXACT_OPERATIONS(X) X87_TRANSCENDENTAL_OPERATIONS(X)
+
+#define X87_BIT_EXACT_OPERATIONS(X)                                                \
   X(Add, Add, "add", fadd, Two, Extended, "fadd %%st(1), %%st")                    \
   X(Subtract, Sub, "sub", fsub, Two, Extended, "fsub %%st(1), %%st")               \
   X(Multiply, Mul, "mul", fmul, Two, Extended, "fmul %%st(1), %%st")               \
@@ -60,9 +71,24 @@
   X(ChangeSign, Chs, "chs", fchs, One, Extended, "fchs")                           \
   X(Examine, Xam, "xam", fxam, One, Class, "fxam")
 
+// The trigonometric ones after the processor's reduction by its 66-bit pi;
+// C2 set for |x| >= 2^63, the operand left as it is and nothing pushed.
+// fpatan: atan2(y, x); fyl2x: y log2 x; fyl2xp1: y log2(1 + x); all three
+// pop, leaving the result where y was.
+#define X87_TRANSCENDENTAL_OPERATIONS(X)                                  \
+  X(Sine, Fsin, "fsin", fsin, One, Reduced, "fsin")                       \
+  X(Cosine, Fcos, "fcos", fcos, One, Reduced, "fcos")                     \
+  X(SineCosine, Fsincos, "fsincos", fsincos, One, ReducedPair, "fsincos") \
+  X(Tangent, Fptan, "fptan", fptan, One, ReducedPushed, "fptan")          \
+  X(Arctangent, Fpatan, "fpatan", fpatan, YX, Extended, "fpatan")         \
+  X(TwoToXMinusOne, F2xm1, "f2xm1", f2xm1, One, Extended, "f2xm1")        \
+  X(YLog2X, Fyl2x, "fyl2x", fyl2x, YX, Extended, "fyl2x")                 \
+  X(YLog2XPlus1, Fyl2xp1, "fyl2xp1", fyl2xp1, YX, Extended, "fyl2xp1")
+
 // An entry's operands as parameters and as arguments.
 #define X87_OPERANDS_Two Extended80 a, Extended80 b
 #define X87_OPERANDS_One Extended80 x
+#define X87_OPERANDS_YX Extended80 y, Extended80 x
 #define X87_OPERANDS_I16 std::int16_t n
 #define X87_OPERANDS_I32 std::int32_t n
 #define X87_OPERANDS_I64 std::int64_t n
@@ -70,6 +96,7 @@
 #define X87_OPERANDS_F64 std::uint64_t bits
 #define X87_ARGUMENTS_Two a, b
 #define X87_ARGUMENTS_One x
+#define X87_ARGUMENTS_YX y, x
 #define X87_ARGUMENTS_I16 n
 #define X87_ARGUMENTS_I32 n
 #define X87_ARGUMENTS_I64 n
@@ -86,6 +113,9 @@
 #define X87_RESULT_Remainder RemainderResult
 #define X87_RESULT_Extract ExtractResult
 #define X87_RESULT_Class ExamineResult
+#define X87_RESULT_Reduced ReducedResult
+#define X87_RESULT_ReducedPushed ReducedResult
+#define X87_RESULT_ReducedPair ReducedPairResult
 
 // An engine's function for an entry: X87_VALUE_OPERATIONS(X87_ENGINE_OVERRIDE)
 // declares them all in a class derived from X87Engine.

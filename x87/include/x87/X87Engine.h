@@ -78,6 +78,38 @@ struct ExtractResult {
   X87Flags flags;
 };
 
+// A trigonometric instruction's result with C2 (`outOfRange`): set for an
+// operand of magnitude 2^63 or more, which the processor leaves as it is,
+// raising nothing; then the result is that operand. Flat in 16 bytes, as
+// ExtendedResult.
+struct ReducedResult {
+  std::uint64_t significand = 0;
+  std::uint16_t signExponent = 0;
+  X87Flags flags;
+  bool roundedUp = false;
+  bool outOfRange = false;
+
+  ReducedResult() = default;
+  constexpr ReducedResult(const ExtendedResult& r, bool c2)
+      : significand(r.significand),
+        signExponent(r.signExponent),
+        flags(r.flags),
+        roundedUp(r.roundedUp),
+        outOfRange(c2) {}
+  constexpr Extended80 value() const { return Extended80::FromBits(signExponent, significand); }
+};
+
+// fsincos's two results, the sine and the cosine pushed over it, with the
+// flags of both and C1 as the sine's rounding. Out of range (C2), nothing
+// is pushed: both are the operand, as it was left.
+struct ReducedPairResult {
+  Extended80 sine;
+  Extended80 cosine;
+  X87Flags flags;
+  bool roundedUp = false;
+  bool outOfRange = false;
+};
+
 // The classes that the examine instruction tells apart.
 enum class ValueClass { Unsupported, NaN, Normal, Infinity, Zero, Denormal };
 

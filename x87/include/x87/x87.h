@@ -47,7 +47,8 @@ typedef struct x87_bits_result {
  * and the condition codes where the instruction defines them (C1 on an
  * inexact result: whether it was rounded up in magnitude; compares and
  * fxam: C0 C2 C3; fprem and fprem1: the quotient's low bits in C0 C3 C1 and
- * an incomplete reduction in C2; fxam's C1: the sign). Bits an instruction
+ * an incomplete reduction in C2; fxam's C1: the sign; the trigonometric
+ * ones: C2 for an operand out of range). Bits an instruction
  * leaves undefined are 0. */
 #define X87_IE 0x0001u
 #define X87_DE 0x0002u
@@ -102,6 +103,29 @@ x87_result x87_fld64(uint64_t bits, uint16_t cw);
 x87_result x87_fild16(int16_t n, uint16_t cw);
 x87_result x87_fild32(int32_t n, uint16_t cw);
 x87_result x87_fild64(int64_t n, uint16_t cw);
+
+/* The transcendentals, every exception masked: results faithful to the
+ * processor's, within one unit in the last place of them (correctly
+ * rounded by the control word's rounding field; the precision control does
+ * not apply), the flags and C1 exactly as it raises them. The
+ * trigonometric ones reduce their operand by the processor's own 66-bit
+ * pi. Out of range, |a| >= 2^63, they set C2 and raise nothing, and the
+ * result is the operand, as the processor leaves it (fsincos's cosine too:
+ * nothing is pushed). fptan's result is the tangent; the 1.0 the
+ * instruction pushes after it is the unit's. The functions of two take
+ * ST(1) first, y, and ST(0), x: fpatan is atan2(y, x), fyl2x y log2 x,
+ * fyl2xp1 y log2(1 + x), each the value the instruction leaves after its
+ * pop. */
+x87_result x87_fsin(x87_f80 a, uint16_t cw);
+x87_result x87_fcos(x87_f80 a, uint16_t cw);
+/* The sine as the result, the cosine (which the instruction pushes)
+ * through the pointer; the status is both results', C1 the sine's. */
+x87_result x87_fsincos(x87_f80 a, uint16_t cw, x87_f80 *cosine);
+x87_result x87_fptan(x87_f80 a, uint16_t cw);
+x87_result x87_fpatan(x87_f80 y, x87_f80 x, uint16_t cw);
+x87_result x87_f2xm1(x87_f80 a, uint16_t cw); /* 2^a - 1, for |a| <= 1 */
+x87_result x87_fyl2x(x87_f80 y, x87_f80 x, uint16_t cw);
+x87_result x87_fyl2xp1(x87_f80 y, x87_f80 x, uint16_t cw);
 
 /* The whole unit: its registers, words and last opcode, as fnsave and
  * frstor see them. */

@@ -45,6 +45,14 @@ x87_result x87_hw_fld64(uint64_t bits, uint16_t cw);
 x87_result x87_hw_fild16(int16_t n, uint16_t cw);
 x87_result x87_hw_fild32(int32_t n, uint16_t cw);
 x87_result x87_hw_fild64(int64_t n, uint16_t cw);
+x87_result x87_hw_fsin(x87_f80 a, uint16_t cw);
+x87_result x87_hw_fcos(x87_f80 a, uint16_t cw);
+x87_result x87_hw_fsincos(x87_f80 a, uint16_t cw, x87_f80 *cosine);
+x87_result x87_hw_fptan(x87_f80 a, uint16_t cw);
+x87_result x87_hw_fpatan(x87_f80 y, x87_f80 x, uint16_t cw);
+x87_result x87_hw_f2xm1(x87_f80 a, uint16_t cw);
+x87_result x87_hw_fyl2x(x87_f80 y, x87_f80 x, uint16_t cw);
+x87_result x87_hw_fyl2xp1(x87_f80 y, x87_f80 x, uint16_t cw);
 
 #ifdef __cplusplus
 }

@@ -247,6 +247,73 @@ X87Flags HardwareX87Engine::AccumulatedFlags() const {
                : "st", "st(1)");                                                  \
   return { FromImage(exponent), FromImage(significand), FlagsOf(Leave()) }
 
+// st(0) = x, st(1) = y; OP leaves its result in st(1) and pops.
+#define X87_POPPING(OP)                                                                 \
+  Image ix = ToImage(x), iy = ToImage(y), out{};                                        \
+  Enter(word);                                                                          \
+  if (series_.accumulates) [[likely]] {                                                 \
+    asm volatile("fldt %[y]\n\tfldt %[x]\n\t" OP "\n\tfstpt %[out]"                      \
+                 : [out] "=m"(out)                                                      \
+                 : [x] "m"(ix), [y] "m"(iy)                                             \
+                 : "st", "st(1)");                                                      \
+    return {FromImage(out), {}};                                                        \
+  }                                                                                     \
+  std::uint16_t status = 0;                                                             \
+  asm volatile("fldt %[y]\n\tfldt %[x]\n\t" OP "\n\tfnstsw %[status]\n\tfstpt %[out]"   \
+               : [status] "=m"(status), [out] "=m"(out)                                 \
+               : [x] "m"(ix), [y] "m"(iy)                                               \
+               : "st", "st(1)");                                                        \
+  return { FromImage(out), Leave(status), C1(status) }
+
+// The trigonometric ones read the status word always, for C2, which is no
+// flag: out of range the operand stays in st(0) and nothing is pushed.
+// Where flags accumulate, none is reported, nor C1. OP leaves its result
+// in st(0).
+#define X87_REDUCED_RESULT(value)                                               \
+  const bool accumulates = series_.accumulates;                                 \
+  const X87Flags flags = Leave(status);                                         \
+  return ReducedResult(ExtendedResult(value, flags, !accumulates && C1(status)), \
+                       C2(status))
+#define X87_REDUCED(OP)                                                  \
+  Image ix = ToImage(x), out{};                                          \
+  std::uint16_t status = 0;                                              \
+  Enter(word);                                                           \
+  asm volatile("fldt %[x]\n\t" OP "\n\tfnstsw %[status]\n\tfstpt %[out]" \
+               : [status] "=m"(status), [out] "=m"(out)                  \
+               : [x] "m"(ix)                                             \
+               : "st");                                                  \
+  X87_REDUCED_RESULT(FromImage(out))
+
+// OP leaves its result in st(1) and pushes a value over it (fptan's 1.0),
+// popped unread; out of range it leaves st(0) alone.
+#define X87_REDUCED_PUSHED(OP)                                                                 \
+  Image ix = ToImage(x), out{};                                                                \
+  std::uint16_t status = 0;                                                                    \
+  Enter(word);                                                                                 \
+  asm volatile("fldt %[x]\n\t" OP                                                              \
+               "\n\tfnstsw %%ax\n\ttestb $4, %%ah\n\tjnz 1f\n\tfstp %%st(0)\n1:\n\tfstpt %[out]" \
+               : "=&a"(status), [out] "=m"(out)                                                \
+               : [x] "m"(ix)                                                                   \
+               : "st", "st(1)", "cc");                                                         \
+  X87_REDUCED_RESULT(FromImage(out))
+
+// OP leaves two values: fsincos the sine in st(1), the cosine in st(0);
+// out of range only the operand, which stands for both.
+#define X87_REDUCED_PAIR(OP)                                                                  \
+  Image ix = ToImage(x), first{}, second{};                                                   \
+  std::uint16_t status = 0;                                                                   \
+  Enter(word);                                                                                \
+  asm volatile("fldt %[x]\n\t" OP                                                             \
+               "\n\tfnstsw %%ax\n\tfstpt %[second]\n\ttestb $4, %%ah\n\tjnz 1f\n\tfstpt %[first]\n1:" \
+               : "=&a"(status), [first] "=m"(first), [second] "=m"(second)                    \
+               : [x] "m"(ix)                                                                  \
+               : "st", "st(1)", "cc");                                                        \
+  const bool accumulates = series_.accumulates;                                               \
+  const X87Flags flags = Leave(status);                                                       \
+  const Extended80 cosine = FromImage(second);                                                \
+  return { C2(status) ? cosine : FromImage(first), cosine, flags,                            \
+           !accumulates && C1(status), C2(status) }
+
 // C3, C2, C0 give the class, C1 the sign; 101 (empty) and 111 cannot follow
 // a load.
 constexpr ValueClass kClasses[] = {ValueClass::Unsupported, ValueClass::NaN,
@@ -270,6 +337,7 @@ constexpr ValueClass kClasses[] = {ValueClass::Unsupported, ValueClass::NaN,
 #define X87_HOST_Extended(Operands, OP) X87_HOST_EXTENDED_##Operands(OP)
 #define X87_HOST_EXTENDED_Two(OP) X87_BINARY(OP)
 #define X87_HOST_EXTENDED_One(OP) X87_UNARY(OP)
+#define X87_HOST_EXTENDED_YX(OP) X87_POPPING(OP)
 #define X87_HOST_EXTENDED_I16(OP) X87_LOAD(OP, n)
 #define X87_HOST_EXTENDED_I32(OP) X87_LOAD(OP, n)
 #define X87_HOST_EXTENDED_I64(OP) X87_LOAD(OP, n)
@@ -283,6 +351,9 @@ constexpr ValueClass kClasses[] = {ValueClass::Unsupported, ValueClass::NaN,
 #define X87_HOST_Remainder(Operands, OP) X87_REMAINDER(OP)
 #define X87_HOST_Extract(Operands, OP) X87_PAIR(OP)
 #define X87_HOST_Class(Operands, OP) X87_CLASS(OP)
+#define X87_HOST_Reduced(Operands, OP) X87_REDUCED(OP)
+#define X87_HOST_ReducedPushed(Operands, OP) X87_REDUCED_PUSHED(OP)
+#define X87_HOST_ReducedPair(Operands, OP) X87_REDUCED_PAIR(OP)
 #define X87_HOST_OPERATION(Method, Case, name, c, Operands, Result, hardware)                      \
   X87_RESULT_##Result HardwareX87Engine::Method(X87_OPERANDS_##Operands, ControlWord word) const { \
     X87_HOST_##Result(Operands, hardware);                                                         \

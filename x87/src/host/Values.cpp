@@ -131,6 +131,54 @@ x87_result ResultOf(const Image& out, std::uint16_t status, std::uint16_t define
   if (significand != nullptr) *significand = {fraction.significand, fraction.signExponent};        \
   return ResultOf(exponent, status, kFlagsAndC1)
 
+// st(0) = x, st(1) = y; OP leaves its result in st(1) and pops.
+#define X87_ALONE_POPPING(OP)                                                \
+  Image ix = ImageOf(x), iy = ImageOf(y), out{};                             \
+  std::uint16_t status = 0;                                                  \
+  const Alone alone(cw);                                                     \
+  asm volatile("fldt %[y]\n\tfldt %[x]\n\t" OP "\n\tfnstsw %[status]\n\tfstpt %[out]" \
+               : [status] "=m"(status), [out] "=m"(out)                      \
+               : [x] "m"(ix), [y] "m"(iy)                                    \
+               : "st", "st(1)");                                             \
+  return ResultOf(out, status, kFlagsAndC1)
+
+// The trigonometric ones with C2: out of range they leave st(0) as it was
+// and push nothing. fptan pushes its 1.0 over the tangent, popped unread.
+constexpr std::uint16_t kFlagsC1C2 = kFlagsAndC1 | 0x0400;
+#define X87_ALONE_REDUCED(OP)                                            \
+  Image ia = ImageOf(a), out{};                                          \
+  std::uint16_t status = 0;                                              \
+  const Alone alone(cw);                                                 \
+  asm volatile("fldt %[a]\n\t" OP "\n\tfnstsw %[status]\n\tfstpt %[out]" \
+               : [status] "=m"(status), [out] "=m"(out)                  \
+               : [a] "m"(ia)                                             \
+               : "st");                                                  \
+  return ResultOf(out, status, kFlagsC1C2)
+#define X87_ALONE_REDUCED_PUSHED(OP)                                                           \
+  Image ia = ImageOf(a), out{};                                                                \
+  std::uint16_t status = 0;                                                                    \
+  const Alone alone(cw);                                                                       \
+  asm volatile("fldt %[a]\n\t" OP                                                              \
+               "\n\tfnstsw %%ax\n\ttestb $4, %%ah\n\tjnz 1f\n\tfstp %%st(0)\n1:\n\tfstpt %[out]" \
+               : "=&a"(status), [out] "=m"(out)                                                \
+               : [a] "m"(ia)                                                                   \
+               : "st", "st(1)", "cc");                                                         \
+  return ResultOf(out, status, kFlagsC1C2)
+// fsincos: the sine in st(1), the cosine in st(0); out of range the
+// operand alone, which stands for both.
+#define X87_ALONE_REDUCED_PAIR(OP)                                                             \
+  Image ia = ImageOf(a), sine{}, cos{};                                                        \
+  std::uint16_t status = 0;                                                                    \
+  const Alone alone(cw);                                                                       \
+  asm volatile("fldt %[a]\n\t" OP                                                              \
+               "\n\tfnstsw %%ax\n\tfstpt %[cos]\n\ttestb $4, %%ah\n\tjnz 1f\n\tfstpt %[sine]\n1:" \
+               : "=&a"(status), [sine] "=m"(sine), [cos] "=m"(cos)                             \
+               : [a] "m"(ia)                                                                   \
+               : "st", "st(1)", "cc");                                                         \
+  if ((status & 0x0400) != 0) sine = cos;                                                      \
+  if (cosine != nullptr) *cosine = {cos.significand, cos.signExponent};                        \
+  return ResultOf(sine, status, kFlagsC1C2)
+
 // fxam takes no word: the power-on one.
 #define X87_ALONE_CLASS(OP)                                              \
   Image ia = ImageOf(a);                                                 \
@@ -146,6 +194,7 @@ x87_result ResultOf(const Image& out, std::uint16_t status, std::uint16_t define
 #define X87_ALONE_Extended(Operands, OP) X87_ALONE_EXTENDED_##Operands(OP)
 #define X87_ALONE_EXTENDED_Two(OP) X87_ALONE_BINARY(OP, kFlagsAndC1)
 #define X87_ALONE_EXTENDED_One(OP) X87_ALONE_UNARY(OP)
+#define X87_ALONE_EXTENDED_YX(OP) X87_ALONE_POPPING(OP)
 #define X87_ALONE_EXTENDED_I16(OP) X87_ALONE_LOAD(OP, n)
 #define X87_ALONE_EXTENDED_I32(OP) X87_ALONE_LOAD(OP, n)
 #define X87_ALONE_EXTENDED_I64(OP) X87_ALONE_LOAD(OP, n)
@@ -162,6 +211,9 @@ x87_result ResultOf(const Image& out, std::uint16_t status, std::uint16_t define
   X87_ALONE_BINARY("fldz\n\tfld1\n\tfcompp\n\t" OP, kAllCodes)
 #define X87_ALONE_Extract(Operands, OP) X87_ALONE_PAIR(OP)
 #define X87_ALONE_Class(Operands, OP) X87_ALONE_CLASS(OP)
+#define X87_ALONE_Reduced(Operands, OP) X87_ALONE_REDUCED(OP)
+#define X87_ALONE_ReducedPushed(Operands, OP) X87_ALONE_REDUCED_PUSHED(OP)
+#define X87_ALONE_ReducedPair(Operands, OP) X87_ALONE_REDUCED_PAIR(OP)
 #define X87_HOST_CALL(Method, Case, name, c, Operands, Result, hardware) \
   X87_C_CALL(x87_hw_, c, Operands, Result) { X87_ALONE_##Result(Operands, hardware); }
 

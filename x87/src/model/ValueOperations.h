@@ -9,6 +9,7 @@
 #include "model/Arithmetic.h"
 #include "model/Load.h"
 #include "model/StoreInteger.h"
+#include "model/Transcendental.h"
 
 namespace x87::model::op {
 
@@ -77,5 +78,34 @@ inline ExtractResult Extract(Extended80 x, ControlWord) { return model::Extract(
 inline ExtendedResult Absolute(Extended80 x, ControlWord) { return model::Absolute(x); }
 inline ExtendedResult ChangeSign(Extended80 x, ControlWord) { return model::ChangeSign(x); }
 inline ExamineResult Examine(Extended80 x, ControlWord) { return model::Examine(x); }
+
+// The transcendentals, every exception masked: fsincos's flags are both
+// results', its C1 the sine's; fptan's 1.0 is the unit's, not the value's.
+inline ReducedResult Sine(Extended80 x, ControlWord word) {
+  const TrigonometricResult r = model::Sine(x, word);
+  return {r.result, r.outOfRange};
+}
+inline ReducedResult Cosine(Extended80 x, ControlWord word) {
+  const TrigonometricResult r = model::Cosine(x, word);
+  return {r.result, r.outOfRange};
+}
+inline ReducedPairResult SineCosine(Extended80 x, ControlWord word) {
+  const model::SineCosineResult r = model::SineCosine(x, word);
+  if (r.outOfRange) return {x, x, {}, false, true};
+  return {r.sine.value(), r.cosine.value(), r.sine.flags | r.cosine.flags, r.sine.roundedUp, false};
+}
+inline ReducedResult Tangent(Extended80 x, ControlWord word) {
+  const TrigonometricResult r = model::Tangent(x, word);
+  return {r.result, r.outOfRange};
+}
+inline ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word) {
+  return model::Arctangent(y, x, word);
+}
+inline ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word) {
+  return model::TwoToXMinusOne(x, word);
+}
+inline constexpr ExtendedResult (*YLog2X)(Extended80, Extended80, ControlWord) = model::YLog2X;
+inline constexpr ExtendedResult (*YLog2XPlus1)(Extended80, Extended80,
+                                               ControlWord) = model::YLog2XPlus1;
 
 }  // namespace x87::model::op
