@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BareInstructions.h"
+#include "TranscendentalRows.h"
 #if defined(X87_BENCH_SOFTFLOAT)
 #include "SoftFloatCalls.h"
 #endif
@@ -262,6 +263,21 @@ void Benchmark(benchmark::State& state, Op op, bool normalOnly, Way way) {
   for (auto _ : state) batch.Run(kBatch);
 }
 
+// A transcendental instruction, bare or the model's, on its own operands.
+void BenchmarkTranscendental(benchmark::State& state, bench::TranscendentalRow row, Way way) {
+  static const std::vector<x87::Extended80> operands = bench::TranscendentalOperands(kBatch);
+  const x87::ControlWord word(x87::ControlWord::kPowerOn);
+  static const std::vector<std::uint64_t> raw(kBatch);
+  const bench::BareOperands bare{operands.data(), operands.data(), raw.data()};
+  for (auto _ : state) {
+    if (const auto form = BareFormOf(way)) {
+      bench::RunBare(row.bare, bare, kBatch, word, *form);
+    } else {
+      bench::RunModel(row.op, operands.data(), kBatch, word);
+    }
+  }
+}
+
 std::string NameOf(std::string_view op, const char* operands, const char* way) {
   return std::string(op) + "/" + operands + "/" + way;
 }
@@ -290,37 +306,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(" %8s", "model/sf");
 #endif
     std::printf("\n");
+    std::vector<std::pair<std::string_view, const char*>> rows;
     for (const char* operands : {"normal", "mixed"})
-      for (const auto& [name, op] : kOperations) {
-        const auto time = [&](const char* way) {
-          const auto found = perOp_.find(NameOf(name, operands, way));
-          return found == perOp_.end() ? -1.0 : found->second;
-        };
-        if (time("model") < 0) continue;
-        const double bare = time("bare");
-        std::printf("%-9s %-7s", std::string(name).c_str(), operands);
-        for (const auto& [way, value] : kWays) {
-          const double t = time(way);
-          if (t < 0) {
-            std::printf(" %17s", "-");
-          } else if (bare > 0) {
-            std::printf(" %9.2f (%5.2f)", t, t / bare);
-          } else {
-            std::printf(" %17.2f", t);
-          }
-        }
-        const double hardware = time("hardware");
-        if (hardware > 0) {
-          std::printf(" %8.2f", time("model") / hardware);
+      for (const auto& [name, op] : kOperations) rows.emplace_back(name, operands);
+    for (const bench::TranscendentalRow& row : bench::kTranscendentals)
+      rows.emplace_back(row.name, "normal");
+    for (const auto& [name, operands] : rows) {
+      const auto time = [&](const char* way) {
+        const auto found = perOp_.find(NameOf(name, operands, way));
+        return found == perOp_.end() ? -1.0 : found->second;
+      };
+      if (time("model") < 0) continue;
+      const double bare = time("bare");
+      std::printf("%-9s %-7s", std::string(name).c_str(), operands);
+      for (const auto& [way, value] : kWays) {
+        const double t = time(way);
+        if (t < 0) {
+          std::printf(" %17s", "-");
+        } else if (bare > 0) {
+          std::printf(" %9.2f (%5.2f)", t, t / bare);
         } else {
-          std::printf(" %8s", "-");
+          std::printf(" %17.2f", t);
         }
-#if defined(X87_BENCH_SOFTFLOAT)
-        const double soft = time("softfloat");
-        if (soft > 0) std::printf(" %8.2f", time("model") / soft);
-#endif
-        std::printf("\n");
       }
+      const double hardware = time("hardware");
+      if (hardware > 0) {
+        std::printf(" %8.2f", time("model") / hardware);
+      } else {
+        std::printf(" %8s", "-");
+      }
+#if defined(X87_BENCH_SOFTFLOAT)
+      const double soft = time("softfloat");
+      if (soft > 0) std::printf(" %8.2f", time("model") / soft);
+#endif
+      std::printf("\n");
+    }
   }
 
  private:
@@ -351,6 +371,12 @@ int main(int argc, char** argv) {
           benchmark::RegisterBenchmark(
               NameOf(name, normalOnly ? "normal" : "mixed", wayName).c_str(), Benchmark, op,
               normalOnly, way);
+  for (const bench::TranscendentalRow& row : bench::kTranscendentals)
+    for (const Way way : {Way::Bare, Way::BareCalled, Way::Model})
+      for (const auto& [wayName, named] : kWays)
+        if (named == way)
+          benchmark::RegisterBenchmark(NameOf(row.name, "normal", wayName).c_str(),
+                                       BenchmarkTranscendental, row, way);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
