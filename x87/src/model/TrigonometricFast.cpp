@@ -1,0 +1,125 @@
+#include "model/TrigonometricFast.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "model/Fraction128.h"
+#include "model/TrigonometricSeries.h"
+
+namespace x87::model {
+
+namespace {
+
+// Every bound below is in units of 2^-128 (of a fraction's last bit).
+// With d = |r| - j/128 in [0, 2^-7) and w = d^2 < 2^-14, six terms of each
+// series leave out less than 2^-134.
+constexpr int kTerms = 6;
+constexpr std::size_t kPoints = 101;  // j/128 up to P66/4 < 101/128
+
+// A Fixed<4> in [0, 1) cut to its upper 128 fraction bits: within 1.01
+// units, its own error far below the last of them.
+Uint128 Cut(const Fixed<4>& f) { return {f.word[2], f.word[1]}; }
+
+struct Tables {
+  std::array<Uint128, kTerms> sine;               // 1/3!, 1/5!, ...: (1 - sin d / d) / w
+  std::array<Uint128, kTerms> cosine;             // 1/2!, 1/4!, ...: (1 - cos d) / w
+  std::array<Uint128, kPoints> sineAt, cosineAt;  // at j/128; j = 0 unused
+};
+
+const Tables& TablesOnce() {
+  static const Tables tables = [] {
+    Tables t;
+    for (int n = 0; n < kTerms; ++n) {
+      t.sine[static_cast<std::size_t>(n)] = Cut(Factorial<4>(1, n + 1, 2));
+      t.cosine[static_cast<std::size_t>(n)] = Cut(Factorial<4>(0, n + 1, 2));
+    }
+    for (std::size_t j = 1; j < kPoints; ++j) {
+      const Fixed<4> a = Fixed<4>::FromScaled({0, j}, -7);
+      const Fixed<4> z = a * a;
+      t.sineAt[j] = Cut(a * SineOverR(z));
+      t.cosineAt[j] = Cut(CosineOf(z));
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// c_0 - w (c_1 - w (c_2 - ...)), times w. Each inner value lies below its
+// coefficient and errs by less than 1.01 (the coefficient) + 3 (the
+// product) + 3.01 (w) * 1/6 + w * its own error: below 6 units. The
+// product with w adds 3, and w's error times c_0 (1/6 or 1/2): below 4
+// units for the sine's, 5.1 for the cosine's (with the terms left out).
+Uint128 Series(const std::array<Uint128, kTerms>& c, Uint128 w) {
+  Uint128 v = c[kTerms - 1];
+  for (std::size_t n = kTerms - 1; n-- > 0;) v = c[n] - MultiplyHigh(w, v);
+  return MultiplyHigh(w, v);
+}
+
+Approximation<2> Of(Uint128 f, int exponent, int errorBits) {
+  return {{f.lo, f.hi}, exponent, errorBits};
+}
+
+}  // namespace
+
+FastSineCosine ApproximateSineCosine(const Reduced& r) {
+  const Tables& t = TablesOnce();
+  // |r| as a fraction: exact from 2^-65 up (every r of |x| >= 1/2), cut
+  // by less than a unit below.
+  const int shift = r.exponent + 128;
+  const Uint128 x = shift >= 0 ? r.magnitude.ShiftLeft(shift) : r.magnitude.ShiftRight(-shift);
+  const auto j = static_cast<std::size_t>(x.hi >> 57);
+  const Uint128 d{x.hi & ((1ULL << 57) - 1), x.lo};
+  const Uint128 w = MultiplyHigh(d, d);  // within 3.01 units
+  const Uint128 sineLoss = Series(t.sine, w), cosineLoss = Series(t.cosine, w);
+  if (j == 0) {
+    // sin r = r - r (1 - sin r / r), with r exact and normalised: within
+    // 3 + 4 units of the normalised r's last bit. cos r = 1 - cosineLoss.
+    const int bits = r.magnitude.CountLeadingZeros();
+    const Uint128 m = r.magnitude.ShiftLeft(bits);
+    FastSineCosine f{Of(m - MultiplyHigh(m, sineLoss), r.exponent - bits, 3), std::nullopt};
+    if (!cosineLoss.IsZero()) f.cosine = Of(Uint128{} - cosineLoss, -128, 3);
+    return f;
+  }
+  // sin d within 3 + 3 + 0.04 units; then by the angle sum formulas, each
+  // within 1.01 + 6.6 + 6.05 units (sine) or 1.01 + 8.1 + 5.2 (cosine).
+  const Uint128 sineD = d - MultiplyHigh(d, sineLoss);
+  const Uint128 sa = t.sineAt[j], ca = t.cosineAt[j];
+  const Uint128 sine = sa - MultiplyHigh(sa, cosineLoss) + MultiplyHigh(ca, sineD);
+  const Uint128 cosine = ca - MultiplyHigh(ca, cosineLoss) - MultiplyHigh(sa, sineD);
+  return {Of(sine, -128, 5), Of(cosine, -128, 5)};
+}
+
+Approximation<2> Quotient(const Approximation<2>& numerator, const Approximation<2>& denominator) {
+  // Each normalised to [2^127, 2^128), its error bound scaled with it.
+  struct Normal {
+    Uint128 f;
+    int exponent, errorBits;
+  };
+  const auto normal = [](const Approximation<2>& a) {
+    const Uint128 f{a.word[1], a.word[0]};
+    const int bits = f.CountLeadingZeros();
+    return Normal{f.ShiftLeft(bits), a.exponent - bits, a.errorBits + bits};
+  };
+  const Normal n = normal(numerator), d = normal(denominator);
+  // 1/d to 2^-123: a 64-bit quotient y0 = r 2^-63 within 2^-62 of it, and
+  // Newton's step y0 (1 + e), e = 1 - d y0, squaring that error. e is cut
+  // by less than 2^-127 and y0 e by a unit of 2^-126: y = Y 2^-126 within
+  // 2 of those units and 2^-124 relatively of 1/d.
+  std::uint64_t unused = 0;
+  const std::uint64_t r = DivideWide({(1ULL << 63) - 1, ~0ULL}, d.f.hi, unused);
+  const Uint128 product = MultiplyHigh64(d.f, r);  // d y0 2^127, cut
+  const Uint128 one{1ULL << 63, 0};
+  const bool below = product < one;
+  const Uint128 e = below ? one - product : product - one;
+  const Uint128 correction = MultiplyHigh64(e, r);  // |y0 e| 2^126
+  const Uint128 y0{r >> 1, r << 63};
+  const Uint128 y = below ? y0 + correction : y0 - correction;
+  // q = n y = Q 2^-126 in (1/2, 2): within 3 + 2 + 8 units from the
+  // division, and 2^(bits + 1) * 1.01 at most from the operands' errors.
+  const Uint128 q = MultiplyHigh(n.f, y);
+  const int errorBits = std::max(std::max(n.errorBits, d.errorBits) + 2, 8);
+  return Of(q, -126 + n.exponent - d.exponent, errorBits);
+}
+
+}  // namespace x87::model
