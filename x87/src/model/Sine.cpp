@@ -38,7 +38,7 @@ std::optional<ExtendedResult> RoundedIfDecided(bool negative,
                                                const std::optional<Approximation<2>>& a,
                                                RoundingControl rounding) {
   if (!a) return std::nullopt;
-  return RoundIfDecided(negative, *a, rounding, false);
+  return RoundTwoWordsIfDecided(negative, *a, rounding);
 }
 
 // Below 2^kBesideExactBelow the functions' own values, no reduction.

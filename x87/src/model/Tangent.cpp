@@ -34,9 +34,10 @@ std::optional<ExtendedResult> FastTangent(bool negative, const Reduced& r,
                                           const FastSineCosine& fast, RoundingControl rounding) {
   if (!fast.cosine) return std::nullopt;
   if ((r.quadrant & 1U) == 0)
-    return RoundIfDecided(negative != r.negative, Quotient(fast.sine, *fast.cosine), rounding,
-                          false);
-  return RoundIfDecided(negative == r.negative, Quotient(*fast.cosine, fast.sine), rounding, false);
+    return RoundTwoWordsIfDecided(negative != r.negative, Quotient(fast.sine, *fast.cosine),
+                                  rounding);
+  return RoundTwoWordsIfDecided(negative == r.negative, Quotient(*fast.cosine, fast.sine),
+                                rounding);
 }
 
 ExtendedResult SeriesTangent(bool negative, const Reduced& r, RoundingControl rounding) {

@@ -45,15 +45,23 @@ const Tables& TablesOnce() {
   return tables;
 }
 
-// c_0 - w (c_1 - w (c_2 - ...)), times w. Each inner value lies below its
-// coefficient and errs by less than 1.01 (the coefficient) + 3 (the
-// product) + 3.01 (w) * 1/6 + w * its own error: below 6 units. The
-// product with w adds 3, and w's error times c_0 (1/6 or 1/2): below 4
-// units for the sine's, 5.1 for the cosine's (with the terms left out).
-Uint128 Series(const std::array<Uint128, kTerms>& c, Uint128 w) {
-  Uint128 v = c[kTerms - 1];
-  for (std::size_t n = kTerms - 1; n-- > 0;) v = c[n] - MultiplyHigh(w, v);
-  return MultiplyHigh(w, v);
+// c_0 - w (c_1 - w (c_2 - ...)), times w, for the sine's coefficients and
+// the cosine's side by side, so that the two chains of products overlap.
+// Each inner value lies below its coefficient and errs by less than 1.01
+// (the coefficient) + 3 (the product) + 3.01 (w) * 1/6 + w * its own
+// error: below 6 units. The product with w adds 3, and w's error times
+// c_0 (1/6 or 1/2): below 4 units for the sine's, 5.1 for the cosine's
+// (with the terms left out).
+struct Losses {
+  Uint128 sine, cosine;
+};
+Losses Series(const Tables& t, Uint128 w) {
+  Uint128 s = t.sine[kTerms - 1], c = t.cosine[kTerms - 1];
+  for (std::size_t n = kTerms - 1; n-- > 0;) {
+    s = t.sine[n] - MultiplyHigh(w, s);
+    c = t.cosine[n] - MultiplyHigh(w, c);
+  }
+  return {MultiplyHigh(w, s), MultiplyHigh(w, c)};
 }
 
 Approximation<2> Of(Uint128 f, int exponent, int errorBits) {
@@ -71,7 +79,7 @@ FastSineCosine ApproximateSineCosine(const Reduced& r) {
   const auto j = static_cast<std::size_t>(x.hi >> 57);
   const Uint128 d{x.hi & ((1ULL << 57) - 1), x.lo};
   const Uint128 w = MultiplyHigh(d, d);  // within 3.01 units
-  const Uint128 sineLoss = Series(t.sine, w), cosineLoss = Series(t.cosine, w);
+  const auto [sineLoss, cosineLoss] = Series(t, w);
   if (j == 0) {
     // sin r = r - r (1 - sin r / r), with r exact and normalised: within
     // 3 + 4 units of the normalised r's last bit. cos r = 1 - cosineLoss.

@@ -19,6 +19,22 @@ struct FastSineCosine {
 };
 FastSineCosine ApproximateSineCosine(const Reduced& r);
 
+// RoundIfDecided for two words, with masks instead of its loop over them.
+inline std::optional<ExtendedResult> RoundTwoWordsIfDecided(bool negative,
+                                                            const Approximation<2>& a,
+                                                            RoundingControl rounding) {
+  const Uint128 f{a.word[1], a.word[0]};
+  if (f.IsZero()) return std::nullopt;
+  const int top = 127 - f.CountLeadingZeros();
+  // The bits from errorBits + 1 to the rounding bit's neighbour below it.
+  const Uint128 ones = Uint128::LowMask(top - 65 - a.errorBits);
+  const Uint128 guard = f.ShiftRight(a.errorBits + 1) & ones;
+  if (guard.IsZero() || guard == ones) return std::nullopt;
+  const Uint128 s = f.ShiftLeft(127 - top);
+  return RoundAndPack(negative, top + a.exponent, Uint128{s.hi, (s.lo & (1ULL << 63)) | 1U}, false,
+                      64, rounding, X87Flag::Precision);
+}
+
 // numerator / denominator, its error bound from theirs and the division's.
 Approximation<2> Quotient(const Approximation<2>& numerator, const Approximation<2>& denominator);
 
