@@ -34,13 +34,6 @@ std::optional<ExtendedResult> CosineOfReduced(const Reduced& r, RoundingControl 
                         force);
 }
 
-std::optional<ExtendedResult> RoundedIfDecided(bool negative,
-                                               const std::optional<Approximation<2>>& a,
-                                               RoundingControl rounding) {
-  if (!a) return std::nullopt;
-  return RoundTwoWordsIfDecided(negative, *a, rounding);
-}
-
 // Below 2^kBesideExactBelow the functions' own values, no reduction.
 ExtendedResult SineOfTiny(const Operand& ux, RoundingControl rounding, int bias) {
   return WithDenormal(BesideExact(ux.sign, ux.exponent + bias, ux.significand, true, rounding), ux);
@@ -66,15 +59,15 @@ ExtendedResult CosineOfNumber(const Reduced& r, const FastSineCosine& fast,
 std::optional<ExtendedResult> FastSine(bool negative, const Reduced& r, const FastSineCosine& fast,
                                        RoundingControl rounding) {
   const bool flip = negative != (r.quadrant >= 2);
-  if ((r.quadrant & 1U) != 0) return RoundedIfDecided(flip, fast.cosine, rounding);
-  return RoundedIfDecided(flip != r.negative, fast.sine, rounding);
+  if ((r.quadrant & 1U) != 0) return RoundTwoWordsIfDecided(flip, fast.cosine, rounding);
+  return RoundTwoWordsIfDecided(flip != r.negative, fast.sine, rounding);
 }
 // cos r, -sin r, -cos r or sin r, as CosineOfReduced.
 std::optional<ExtendedResult> FastCosine(const Reduced& r, const FastSineCosine& fast,
                                          RoundingControl rounding) {
   const bool flip = r.quadrant == 1 || r.quadrant == 2;
-  if ((r.quadrant & 1U) == 0) return RoundedIfDecided(flip, fast.cosine, rounding);
-  return RoundedIfDecided(flip != r.negative, fast.sine, rounding);
+  if ((r.quadrant & 1U) == 0) return RoundTwoWordsIfDecided(flip, fast.cosine, rounding);
+  return RoundTwoWordsIfDecided(flip != r.negative, fast.sine, rounding);
 }
 
 ExtendedResult SeriesSine(bool negative, const Reduced& r, RoundingControl rounding) {

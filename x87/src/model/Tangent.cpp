@@ -29,15 +29,13 @@ std::optional<ExtendedResult> TangentOf(bool negative, const Reduced& r, Roundin
 
 }  // namespace
 
-// The sign as TangentOf's; the cosine is missing only within 2^-128 of 1.
+// The sign as TangentOf's.
 std::optional<ExtendedResult> FastTangent(bool negative, const Reduced& r,
                                           const FastSineCosine& fast, RoundingControl rounding) {
-  if (!fast.cosine) return std::nullopt;
   if ((r.quadrant & 1U) == 0)
-    return RoundTwoWordsIfDecided(negative != r.negative, Quotient(fast.sine, *fast.cosine),
+    return RoundTwoWordsIfDecided(negative != r.negative, Quotient(fast.sine, fast.cosine),
                                   rounding);
-  return RoundTwoWordsIfDecided(negative == r.negative, Quotient(*fast.cosine, fast.sine),
-                                rounding);
+  return RoundTwoWordsIfDecided(negative == r.negative, Quotient(fast.cosine, fast.sine), rounding);
 }
 
 ExtendedResult SeriesTangent(bool negative, const Reduced& r, RoundingControl rounding) {

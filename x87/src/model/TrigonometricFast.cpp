@@ -12,10 +12,10 @@ namespace x87::model {
 namespace {
 
 // Every bound below is in units of 2^-128 (of a fraction's last bit).
-// With d = |r| - j/128 in [0, 2^-7) and w = d^2 < 2^-14, six terms of each
-// series leave out less than 2^-134.
-constexpr int kTerms = 6;
-constexpr std::size_t kPoints = 101;  // j/128 up to P66/4 < 101/128
+// With d = |r| - j/512 in [0, 2^-9) and w = d^2 < 2^-18, five terms of each
+// series leave out less than 2^-136.
+constexpr int kTerms = 5;
+constexpr std::size_t kPoints = 403;  // j/512 up to P66/4 < 403/512
 
 // A Fixed<4> in [0, 1) cut to its upper 128 fraction bits: within 1.01
 // units, its own error far below the last of them.
@@ -24,7 +24,7 @@ Uint128 Cut(const Fixed<4>& f) { return {f.word[2], f.word[1]}; }
 struct Tables {
   std::array<Uint128, kTerms> sine;               // 1/3!, 1/5!, ...: (1 - sin d / d) / w
   std::array<Uint128, kTerms> cosine;             // 1/2!, 1/4!, ...: (1 - cos d) / w
-  std::array<Uint128, kPoints> sineAt, cosineAt;  // at j/128; j = 0 unused
+  std::array<Uint128, kPoints> sineAt, cosineAt;  // at j/512; j = 0 unused
 };
 
 const Tables& TablesOnce() {
@@ -35,7 +35,7 @@ const Tables& TablesOnce() {
       t.cosine[static_cast<std::size_t>(n)] = Cut(Factorial<4>(0, n + 1, 2));
     }
     for (std::size_t j = 1; j < kPoints; ++j) {
-      const Fixed<4> a = Fixed<4>::FromScaled({0, j}, -7);
+      const Fixed<4> a = Fixed<4>::FromScaled({0, j}, -9);
       const Fixed<4> z = a * a;
       t.sineAt[j] = Cut(a * SineOverR(z));
       t.cosineAt[j] = Cut(CosineOf(z));
@@ -76,18 +76,18 @@ FastSineCosine ApproximateSineCosine(const Reduced& r) {
   // by less than a unit below.
   const int shift = r.exponent + 128;
   const Uint128 x = shift >= 0 ? r.magnitude.ShiftLeft(shift) : r.magnitude.ShiftRight(-shift);
-  const auto j = static_cast<std::size_t>(x.hi >> 57);
-  const Uint128 d{x.hi & ((1ULL << 57) - 1), x.lo};
+  const auto j = static_cast<std::size_t>(x.hi >> 55);
+  const Uint128 d{x.hi & ((1ULL << 55) - 1), x.lo};
   const Uint128 w = MultiplyHigh(d, d);  // within 3.01 units
   const auto [sineLoss, cosineLoss] = Series(t, w);
   if (j == 0) {
     // sin r = r - r (1 - sin r / r), with r exact and normalised: within
-    // 3 + 4 units of the normalised r's last bit. cos r = 1 - cosineLoss.
+    // 3 + 4 units of the normalised r's last bit. cos r = 1 - cosineLoss,
+    // or 1 - 2^-128 where the loss is cut to 0: within 5.1 + 1 units.
     const int bits = r.magnitude.CountLeadingZeros();
     const Uint128 m = r.magnitude.ShiftLeft(bits);
-    FastSineCosine f{Of(m - MultiplyHigh(m, sineLoss), r.exponent - bits, 3), std::nullopt};
-    if (!cosineLoss.IsZero()) f.cosine = Of(Uint128{} - cosineLoss, -128, 3);
-    return f;
+    const Uint128 cosine = Uint128{} - (cosineLoss.IsZero() ? Uint128{0, 1} : cosineLoss);
+    return {Of(m - MultiplyHigh(m, sineLoss), r.exponent - bits, 3), Of(cosine, -128, 3)};
   }
   // sin d within 3 + 3 + 0.04 units; then by the angle sum formulas, each
   // within 1.01 + 6.6 + 6.05 units (sine) or 1.01 + 8.1 + 5.2 (cosine).

@@ -1,7 +1,7 @@
 #pragma once
 
 // Sine, cosine and tangent of the reduced argument to about 2^-120, for
-// the common case: a table of sin and cos at the multiples of 1/128 and
+// the common case: a table of sin and cos at the multiples of 1/512 and
 // short series for the rest, on 128-bit fractions, each value with a bound
 // on its error. Where the bound leaves the rounding open the series of
 // TrigonometricSeries.h decide.
@@ -12,10 +12,9 @@
 
 namespace x87::model {
 
-// sin |r| and cos |r|; no cosine within 2^-128 of 1, where it is 1 here.
+// sin |r| and cos |r|.
 struct FastSineCosine {
-  Approximation<2> sine;
-  std::optional<Approximation<2>> cosine;
+  Approximation<2> sine, cosine;
 };
 FastSineCosine ApproximateSineCosine(const Reduced& r);
 
