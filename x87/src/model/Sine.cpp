@@ -59,15 +59,17 @@ ExtendedResult CosineOfNumber(const Reduced& r, const FastSineCosine& fast,
 std::optional<ExtendedResult> FastSine(bool negative, const Reduced& r, const FastSineCosine& fast,
                                        RoundingControl rounding) {
   const bool flip = negative != (r.quadrant >= 2);
-  if ((r.quadrant & 1U) != 0) return RoundTwoWordsIfDecided(flip, fast.cosine, rounding);
-  return RoundTwoWordsIfDecided(flip != r.negative, fast.sine, rounding);
+  if ((r.quadrant & 1U) != 0)
+    return RoundFast(flip, fast.cosine, r, TinyFunction::Cosine, rounding);
+  return RoundFast(flip != r.negative, fast.sine, r, TinyFunction::Sine, rounding);
 }
 // cos r, -sin r, -cos r or sin r, as CosineOfReduced.
 std::optional<ExtendedResult> FastCosine(const Reduced& r, const FastSineCosine& fast,
                                          RoundingControl rounding) {
   const bool flip = r.quadrant == 1 || r.quadrant == 2;
-  if ((r.quadrant & 1U) == 0) return RoundTwoWordsIfDecided(flip, fast.cosine, rounding);
-  return RoundTwoWordsIfDecided(flip != r.negative, fast.sine, rounding);
+  if ((r.quadrant & 1U) == 0)
+    return RoundFast(flip, fast.cosine, r, TinyFunction::Cosine, rounding);
+  return RoundFast(flip != r.negative, fast.sine, r, TinyFunction::Sine, rounding);
 }
 
 ExtendedResult SeriesSine(bool negative, const Reduced& r, RoundingControl rounding) {

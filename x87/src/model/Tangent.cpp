@@ -33,8 +33,8 @@ std::optional<ExtendedResult> TangentOf(bool negative, const Reduced& r, Roundin
 std::optional<ExtendedResult> FastTangent(bool negative, const Reduced& r,
                                           const FastSineCosine& fast, RoundingControl rounding) {
   if ((r.quadrant & 1U) == 0)
-    return RoundTwoWordsIfDecided(negative != r.negative, Quotient(fast.sine, fast.cosine),
-                                  rounding);
+    return RoundFast(negative != r.negative, Quotient(fast.sine, fast.cosine), r,
+                     TinyFunction::Tangent, rounding);
   return RoundTwoWordsIfDecided(negative == r.negative, Quotient(fast.cosine, fast.sine), rounding);
 }
 

@@ -98,6 +98,65 @@ FastSineCosine ApproximateSineCosine(const Reduced& r) {
   return {Of(sine, -128, 5), Of(cosine, -128, 5)};
 }
 
+bool IsTiny(const Reduced& r) { return 128 - r.magnitude.CountLeadingZeros() + r.exponent <= -32; }
+
+Approximation<4> ApproximateTiny(const Reduced& r, TinyFunction function) {
+  // r = m 2^e, m normalised and exact; r^2 = q 2^(-s) 2^-128 with q the
+  // top of m^2, cut by less than 3 units (relatively 2^-125), s >= 64.
+  const int bits = r.magnitude.CountLeadingZeros();
+  const Uint128 m = r.magnitude.ShiftLeft(bits);
+  const int e = r.exponent - bits;
+  const int s = -(2 * e + 256);
+  const Uint128 q = MultiplyHigh(m, m);
+  const auto over = [](Uint128 n, std::uint64_t k) {  // within a unit
+    std::uint64_t remainder = 0;
+    const std::uint64_t hi = DivideWide({0, n.hi}, k, remainder);
+    return Uint128{hi, DivideWide({remainder, n.lo}, k, remainder)};
+  };
+  // `term` 2^-s as four words below bit 256 - 128 = 128: cut by a unit.
+  const auto placed = [&](Uint128 term) {
+    std::array<std::uint64_t, 4> w{};
+    const int at = 128 - s;  // where the term's bit 0 goes
+    for (int i = 0; i < 4; ++i)
+      w[static_cast<std::size_t>(i)] =
+          BitsFrom(std::array<std::uint64_t, 2>{term.lo, term.hi}, 64 * i - at);
+    return w;
+  };
+  const auto sum = [](std::array<std::uint64_t, 4> a, const std::array<std::uint64_t, 4>& b,
+                      bool add) {  // a + b or a - b
+    unsigned carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint64_t x = a[i], y = b[i];
+      const std::uint64_t t = add ? x + y : x - y;
+      const unsigned c = add ? (t < x ? 1U : 0U) : (x < y ? 1U : 0U);
+      a[i] = add ? t + carry : t - carry;
+      carry = c | (add ? (a[i] < t ? 1U : 0U) : (t < carry ? 1U : 0U));
+    }
+    return a;
+  };
+  if (function == TinyFunction::Cosine) {
+    // 2^256 (1 - r^2/2): the term within 2 units before its placing;
+    // r^4/24 left out, below 2^(252 - 2s).
+    const auto term = placed(over(q, 2));
+    const int errorBits = std::max(std::max(252 - 2 * s, 129 - s), 0) + 2;
+    return {sum({}, term, false), -256, errorBits};
+  }
+  // m 2^128 (1 -+ r^2/k), r^2/k m within 2^-118 relatively (q, the
+  // division, the product), below 2^126: 2^8 units before the placing.
+  // The terms left out, r^4/120 or 2 r^4/15, lie below 2^(254 - 2s).
+  const bool tangent = function == TinyFunction::Tangent;
+  const auto term = placed(MultiplyHigh(m, over(q, tangent ? 3 : 6)));
+  const int errorBits = std::max(std::max(254 - 2 * s, 136 - s), 0) + 2;
+  return {sum({0, 0, m.lo, m.hi}, term, tangent), e - 128, errorBits};
+}
+
+std::optional<ExtendedResult> RoundFast(bool negative, const Approximation<2>& a, const Reduced& r,
+                                        TinyFunction function, RoundingControl rounding) {
+  if (const auto decided = RoundTwoWordsIfDecided(negative, a, rounding)) return decided;
+  if (!IsTiny(r)) return std::nullopt;
+  return RoundIfDecided(negative, ApproximateTiny(r, function), rounding, false);
+}
+
 Approximation<2> Quotient(const Approximation<2>& numerator, const Approximation<2>& denominator) {
   // Each normalised to [2^127, 2^128), its error bound scaled with it.
   struct Normal {

@@ -18,6 +18,13 @@ struct FastSineCosine {
 };
 FastSineCosine ApproximateSineCosine(const Reduced& r);
 
+// Below 2^-32, where the 128-bit values lie too near the rounding points
+// r, its midpoints and 1: sin |r|, cos |r| and tan |r| to their second
+// terms on 256 bits, r (1 - r^2/6), 1 - r^2/2 and r (1 + r^2/3).
+enum class TinyFunction { Sine, Cosine, Tangent };
+bool IsTiny(const Reduced& r);
+Approximation<4> ApproximateTiny(const Reduced& r, TinyFunction function);
+
 // RoundIfDecided for two words, with masks instead of its loop over them.
 inline std::optional<ExtendedResult> RoundTwoWordsIfDecided(bool negative,
                                                             const Approximation<2>& a,
@@ -33,6 +40,11 @@ inline std::optional<ExtendedResult> RoundTwoWordsIfDecided(bool negative,
   return RoundAndPack(negative, top + a.exponent, Uint128{s.hi, (s.lo & (1ULL << 63)) | 1U}, false,
                       64, rounding, X87Flag::Precision);
 }
+
+// The two words rounded, or for a tiny r where they leave the rounding
+// open, ApproximateTiny's four.
+std::optional<ExtendedResult> RoundFast(bool negative, const Approximation<2>& a, const Reduced& r,
+                                        TinyFunction function, RoundingControl rounding);
 
 // numerator / denominator, its error bound from theirs and the division's.
 Approximation<2> Quotient(const Approximation<2>& numerator, const Approximation<2>& denominator);
