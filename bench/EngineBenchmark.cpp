@@ -15,6 +15,7 @@
 //                                          a directly called operation without the call
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -263,19 +264,27 @@ void Benchmark(benchmark::State& state, Op op, bool normalOnly, Way way) {
   for (auto _ : state) batch.Run(kBatch);
 }
 
-// A transcendental instruction, bare or the model's, on its own operands.
-void BenchmarkTranscendental(benchmark::State& state, bench::TranscendentalRow row, Way way) {
+// A transcendental instruction, bare or the model's, on its own operands:
+// `count` of them, a batch at a time.
+void RunTranscendental(const bench::TranscendentalRow& row, Way way, std::size_t count) {
   static const std::vector<x87::Extended80> operands = bench::TranscendentalOperands(kBatch);
-  const x87::ControlWord word(x87::ControlWord::kPowerOn);
   static const std::vector<std::uint64_t> raw(kBatch);
+  const x87::ControlWord word(x87::ControlWord::kPowerOn);
   const bench::BareOperands bare{operands.data(), operands.data(), raw.data()};
-  for (auto _ : state) {
+  for (std::size_t done = 0; done < count; done += kBatch) {
+    const std::size_t n = std::min(kBatch, count - done);
     if (const auto form = BareFormOf(way)) {
-      bench::RunBare(row.bare, bare, kBatch, word, *form);
+      bench::RunBare(row.bare, bare, n, word, *form);
     } else {
-      bench::RunModel(row.op, operands.data(), kBatch, word);
+      bench::RunModel(row.op, operands.data(), n, word);
     }
   }
+}
+// The ways a transcendental row is run.
+constexpr Way kTranscendentalWays[] = {Way::Bare, Way::BareCalled, Way::Model};
+
+void BenchmarkTranscendental(benchmark::State& state, bench::TranscendentalRow row, Way way) {
+  for (auto _ : state) RunTranscendental(row, way, kBatch);
 }
 
 std::string NameOf(std::string_view op, const char* operands, const char* way) {
@@ -361,6 +370,17 @@ int main(int argc, char** argv) {
       std::cerr << "no way '" << argv[3] << "' for " << name << "\n";
       return 2;
     }
+    for (const bench::TranscendentalRow& row : bench::kTranscendentals) {
+      if (argv[2] != std::string_view(row.name)) continue;
+      const auto way = CountedWay(argv[3]);
+      if (way && std::find(std::begin(kTranscendentalWays), std::end(kTranscendentalWays), *way) !=
+                     std::end(kTranscendentalWays)) {
+        RunTranscendental(row, *way, static_cast<std::size_t>(std::strtol(argv[4], nullptr, 10)));
+        return 0;
+      }
+      std::cerr << "no way '" << argv[3] << "' for " << row.name << "\n";
+      return 2;
+    }
     std::cerr << "no operation '" << argv[2] << "'\n";
     return 2;
   }
@@ -372,7 +392,7 @@ int main(int argc, char** argv) {
               NameOf(name, normalOnly ? "normal" : "mixed", wayName).c_str(), Benchmark, op,
               normalOnly, way);
   for (const bench::TranscendentalRow& row : bench::kTranscendentals)
-    for (const Way way : {Way::Bare, Way::BareCalled, Way::Model})
+    for (const Way way : kTranscendentalWays)
       for (const auto& [wayName, named] : kWays)
         if (named == way)
           benchmark::RegisterBenchmark(NameOf(row.name, "normal", wayName).c_str(),
