@@ -135,7 +135,7 @@ Approximation<4> ApproximateTiny(const Reduced& r, TinyFunction function) {
     return a;
   };
   if (function == TinyFunction::Cosine) {
-    // 2^256 (1 - r^2/2): the term within 2 units before its placing;
+    // 2^256 (1 - r^2/2): the term within 2.5 units before its placing;
     // r^4/24 left out, below 2^(252 - 2s).
     const auto term = placed(over(q, 2));
     const int errorBits = std::max(std::max(252 - 2 * s, 129 - s), 0) + 2;
