@@ -1,7 +1,8 @@
 // Compiled with -fno-math-errno and -ffinite-math-only, so that rintl,
 // llrintl, irintl, sqrtl and remainderl are the instructions frndint, fistp,
 // fsqrt and fprem1, inline, and with SSE3, so that a truncating conversion is
-// fisttp. The results are only kept, never looked at, so no infinity or NaN
+// fisttp. The transcendental instructions, which the compiler writes only as
+// library calls, are written out. The results are only kept, never looked at, so no infinity or NaN
 // among the operands is mistaken.
 #include "BareInstructions.h"
 
@@ -11,6 +12,7 @@
 #include <cfenv>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace bench {
 namespace {
@@ -60,6 +62,18 @@ template <Bare op>
     return static_cast<long double>(static_cast<std::int64_t>(raw));
   if constexpr (op == Bare::Compare) return static_cast<int>(a < b) | static_cast<int>(a == b) << 1;
   if constexpr (op == Bare::IeeePartialRemainder) return __builtin_remainderl(a, b);
+  if constexpr (op == Bare::Sine || op == Bare::Cosine) {
+    if constexpr (op == Bare::Sine) asm("fsin" : "+t"(a));
+    if constexpr (op == Bare::Cosine) asm("fcos" : "+t"(a));
+    return a;
+  }
+  // Two registers: the cosine pushed above the sine, 1.0 above the tangent.
+  if constexpr (op == Bare::SineCosine || op == Bare::Tangent) {
+    long double top, below;
+    if constexpr (op == Bare::SineCosine) asm("fsincos" : "=t"(top), "=u"(below) : "0"(a));
+    if constexpr (op == Bare::Tangent) asm("fptan" : "=t"(top), "=u"(below) : "0"(a));
+    return std::pair{top, below};
+  }
 }
 
 // The same inside a function of an operation's shape, operands taken and
@@ -99,7 +113,8 @@ void RunBare(Bare op, BareOperands operands, std::size_t count, x87::ControlWord
   using enum Bare;
   Dispatch<Add, Subtract, Multiply, Divide, RoundToIntegral, StoreInt64, StoreInt32,
            StoreTruncatedInt64, SquareRoot, StoreFloat, StoreDouble, LoadFloat, LoadDouble,
-           LoadInt32, LoadInt64, Compare, IeeePartialRemainder>(op, operands, count, form);
+           LoadInt32, LoadInt64, Compare, IeeePartialRemainder, Sine, Cosine, SineCosine, Tangent>(
+      op, operands, count, form);
   // No flag left raised for the caller's word to find unmasked.
   std::feclearexcept(FE_ALL_EXCEPT);
   _FPU_SETCW(saved);

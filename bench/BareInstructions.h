@@ -30,6 +30,10 @@ enum class Bare {
   LoadInt64,
   Compare,
   IeeePartialRemainder,
+  Sine,
+  Cosine,
+  SineCosine,
+  Tangent,
 };
 enum class BareForm {
   Alone,   // the instruction alone, inline in the loop

@@ -15,6 +15,7 @@
 //                                          a directly called operation without the call
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "BareInstructions.h"
+#include "TranscendentalRows.h"
 #if defined(X87_BENCH_SOFTFLOAT)
 #include "SoftFloatCalls.h"
 #endif
@@ -263,6 +265,29 @@ void Benchmark(benchmark::State& state, Op op, bool normalOnly, Way way) {
   for (auto _ : state) batch.Run(kBatch);
 }
 
+// A transcendental instruction, bare or the model's, on its own operands:
+// `count` of them, a batch at a time.
+void RunTranscendental(const bench::TranscendentalRow& row, Way way, std::size_t count) {
+  static const std::vector<x87::Extended80> operands = bench::TranscendentalOperands(kBatch);
+  static const std::vector<std::uint64_t> raw(kBatch);
+  const x87::ControlWord word(x87::ControlWord::kPowerOn);
+  const bench::BareOperands bare{operands.data(), operands.data(), raw.data()};
+  for (std::size_t done = 0; done < count; done += kBatch) {
+    const std::size_t n = std::min(kBatch, count - done);
+    if (const auto form = BareFormOf(way)) {
+      bench::RunBare(row.bare, bare, n, word, *form);
+    } else {
+      bench::RunModel(row.op, operands.data(), n, word);
+    }
+  }
+}
+// The ways a transcendental row is run.
+constexpr Way kTranscendentalWays[] = {Way::Bare, Way::BareCalled, Way::Model};
+
+void BenchmarkTranscendental(benchmark::State& state, bench::TranscendentalRow row, Way way) {
+  for (auto _ : state) RunTranscendental(row, way, kBatch);
+}
+
 std::string NameOf(std::string_view op, const char* operands, const char* way) {
   return std::string(op) + "/" + operands + "/" + way;
 }
@@ -291,37 +316,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(" %8s", "model/sf");
 #endif
     std::printf("\n");
+    std::vector<std::pair<std::string_view, const char*>> rows;
     for (const char* operands : {"normal", "mixed"})
-      for (const auto& [name, op] : kOperations) {
-        const auto time = [&](const char* way) {
-          const auto found = perOp_.find(NameOf(name, operands, way));
-          return found == perOp_.end() ? -1.0 : found->second;
-        };
-        if (time("model") < 0) continue;
-        const double bare = time("bare");
-        std::printf("%-9s %-7s", std::string(name).c_str(), operands);
-        for (const auto& [way, value] : kWays) {
-          const double t = time(way);
-          if (t < 0) {
-            std::printf(" %17s", "-");
-          } else if (bare > 0) {
-            std::printf(" %9.2f (%5.2f)", t, t / bare);
-          } else {
-            std::printf(" %17.2f", t);
-          }
-        }
-        const double hardware = time("hardware");
-        if (hardware > 0) {
-          std::printf(" %8.2f", time("model") / hardware);
+      for (const auto& [name, op] : kOperations) rows.emplace_back(name, operands);
+    for (const bench::TranscendentalRow& row : bench::kTranscendentals)
+      rows.emplace_back(row.name, "normal");
+    for (const auto& [name, operands] : rows) {
+      const auto time = [&](const char* way) {
+        const auto found = perOp_.find(NameOf(name, operands, way));
+        return found == perOp_.end() ? -1.0 : found->second;
+      };
+      if (time("model") < 0) continue;
+      const double bare = time("bare");
+      std::printf("%-9s %-7s", std::string(name).c_str(), operands);
+      for (const auto& [way, value] : kWays) {
+        const double t = time(way);
+        if (t < 0) {
+          std::printf(" %17s", "-");
+        } else if (bare > 0) {
+          std::printf(" %9.2f (%5.2f)", t, t / bare);
         } else {
-          std::printf(" %8s", "-");
+          std::printf(" %17.2f", t);
         }
-#if defined(X87_BENCH_SOFTFLOAT)
-        const double soft = time("softfloat");
-        if (soft > 0) std::printf(" %8.2f", time("model") / soft);
-#endif
-        std::printf("\n");
       }
+      const double hardware = time("hardware");
+      if (hardware > 0) {
+        std::printf(" %8.2f", time("model") / hardware);
+      } else {
+        std::printf(" %8s", "-");
+      }
+#if defined(X87_BENCH_SOFTFLOAT)
+      const double soft = time("softfloat");
+      if (soft > 0) std::printf(" %8.2f", time("model") / soft);
+#endif
+      std::printf("\n");
+    }
   }
 
  private:
@@ -342,6 +371,17 @@ int main(int argc, char** argv) {
       std::cerr << "no way '" << argv[3] << "' for " << name << "\n";
       return 2;
     }
+    for (const bench::TranscendentalRow& row : bench::kTranscendentals) {
+      if (argv[2] != std::string_view(row.name)) continue;
+      const auto way = CountedWay(argv[3]);
+      if (way && std::find(std::begin(kTranscendentalWays), std::end(kTranscendentalWays), *way) !=
+                     std::end(kTranscendentalWays)) {
+        RunTranscendental(row, *way, static_cast<std::size_t>(std::strtol(argv[4], nullptr, 10)));
+        return 0;
+      }
+      std::cerr << "no way '" << argv[3] << "' for " << row.name << "\n";
+      return 2;
+    }
     std::cerr << "no operation '" << argv[2] << "'\n";
     return 2;
   }
@@ -352,6 +392,12 @@ int main(int argc, char** argv) {
           benchmark::RegisterBenchmark(
               NameOf(name, normalOnly ? "normal" : "mixed", wayName).c_str(), Benchmark, op,
               normalOnly, way);
+  for (const bench::TranscendentalRow& row : bench::kTranscendentals)
+    for (const Way way : kTranscendentalWays)
+      for (const auto& [wayName, named] : kWays)
+        if (named == way)
+          benchmark::RegisterBenchmark(NameOf(row.name, "normal", wayName).c_str(),
+                                       BenchmarkTranscendental, row, way);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,9 +1,26 @@
 #include "model/PiReduction.h"
 
+#include "model/Fraction128.h"
+
 namespace x87::model {
 
 namespace {
 bool Below(Uint128 signedValue) { return (signedValue.hi >> 63) != 0; }
+
+// floor(2^192 / kP66Half), below 2^127, by long division a bit at a time.
+constexpr Uint128 InverseOfHalfP66() {
+  Uint128 quotient, remainder;
+  for (int bit = 192; bit >= 0; --bit) {
+    remainder = remainder.ShiftLeft(1) + Uint128{0, bit == 192 ? 1U : 0U};
+    quotient = quotient.ShiftLeft(1);
+    if (!(remainder < kP66Half)) {
+      remainder = remainder - kP66Half;
+      quotient = quotient + Uint128{0, 1};
+    }
+  }
+  return quotient;
+}
+constexpr Uint128 kInverseOfHalfP66 = InverseOfHalfP66();
 }  // namespace
 
 Reduced ReduceByP66(std::uint64_t significand, int exponent) {
@@ -11,12 +28,13 @@ Reduced ReduceByP66(std::uint64_t significand, int exponent) {
   if (exponent < -1) return {false, {0, significand}, exponent - 63, 0};
   // x in units of 2^-65: below 2^128, for exponents to 62.
   const Uint128 n = Uint128{0, significand}.ShiftLeft(exponent + 2);
-  // The quotient by the upper 64 bits of P66/2 (2^-2 kP66Half, less its
-  // last two bits) is within a few units of the true one; the exact
-  // remainder, kept in wrapping two's complement, settles it.
-  constexpr std::uint64_t kTop = 0xC90FDAA22168C234;
-  std::uint64_t unused = 0;
-  std::uint64_t k = DivideWide(n.ShiftRight(2), kTop, unused);
+  // n / (P66/2) as 64 integer and 64 fraction bits, by the inverse: short
+  // of the true one by less than 2^-61, so that k is the nearest integer
+  // but where n lies within that of a midpoint; the exact remainder, kept
+  // in wrapping two's complement, settles it.
+  constexpr std::uint64_t kTop = 0xC90FDAA22168C234;  // kP66Half / 4, cut
+  const Uint128 quotient = MultiplyHigh(n, kInverseOfHalfP66);
+  std::uint64_t k = quotient.hi + (quotient.lo >> 63);
   const auto times = [](std::uint64_t q) {
     return MultiplyWide(q, kTop).ShiftLeft(2) + MultiplyWide(q, 3);
   };

@@ -1,6 +1,8 @@
 // Tangent (fptan): sin r / cos r of x reduced by the processor's 66-bit pi,
-// or -cos r / sin r in the odd quadrants.
+// or -cos r / sin r in the odd quadrants; the fast evaluation's quotient
+// first, the series' where it leaves the rounding open.
 #include "model/Operand.h"
+#include "model/TrigonometricReduced.h"
 #include "model/TrigonometricSeries.h"
 
 namespace x87::model {
@@ -27,6 +29,21 @@ std::optional<ExtendedResult> TangentOf(bool negative, const Reduced& r, Roundin
 
 }  // namespace
 
+// The sign as TangentOf's.
+std::optional<ExtendedResult> FastTangent(bool negative, const Reduced& r,
+                                          const FastSineCosine& fast, RoundingControl rounding) {
+  if ((r.quadrant & 1U) == 0)
+    return RoundFast(negative != r.negative, Quotient(fast.sine, fast.cosine), r,
+                     TinyFunction::Tangent, rounding);
+  return RoundTwoWordsIfDecided(negative == r.negative, Quotient(fast.cosine, fast.sine), rounding);
+}
+
+ExtendedResult SeriesTangent(bool negative, const Reduced& r, RoundingControl rounding) {
+  return FirstDecided([&](auto width, bool force) {
+    return TangentOf<decltype(width)::value>(negative, r, rounding, force);
+  });
+}
+
 // Below 2^-34 the processor gives x itself as its tangent, with PE (and UE
 // for a denormal) and C1 clear, in every rounding: rounded away from zero
 // the true tangent, a little more than x, would be the next number.
@@ -48,11 +65,10 @@ TrigonometricResult Tangent(Extended80 x, ControlWord word) {
     return {{result, X87Flag::Precision | FlagIf(denormal, X87Flag::Denormal) |
                          FlagIf(tiny, X87Flag::Underflow)}};
   }
+  // From here on x is normal: no DE.
   const Reduced r = ReduceByP66(ux.significand, ux.exponent);
-  return {WithDenormal(FirstDecided([&](auto width, bool force) {
-                         return TangentOf<decltype(width)::value>(ux.sign, r, rounding, force);
-                       }),
-                       ux)};
+  if (const auto f = FastTangent(ux.sign, r, ApproximateSineCosine(r), rounding)) return {*f};
+  return {SeriesTangent(ux.sign, r, rounding)};
 }
 
 }  // namespace x87::model
