@@ -26,7 +26,7 @@ enum class SaveImage { Protected108, Real94 };
 
 // One instruction for an executor, as a unit is given it.
 struct ExecutorInput {
-  x87_state state{};
+  x87_state state{X87_STATE_VERSION};
   std::uint16_t opcode = 0;          // the 11 bits FOP holds
   std::vector<std::uint8_t> memory;  // the operand's bytes (OperandBytes)
   std::uint32_t eflags = 0;
@@ -35,7 +35,7 @@ struct ExecutorInput {
 // What the executor gave back for it.
 struct ExecutorOutput {
   int result = X87_OK;  // X87_FAULT for #MF, X87_UNSUPPORTED for #UD or another exception
-  x87_state state{};
+  x87_state state{X87_STATE_VERSION};
   std::vector<std::uint8_t> memory;
   std::uint32_t eflags = 0;
   int exception = 0;  // another exception than #MF and #UD: the executor's number for it

@@ -15,7 +15,7 @@ namespace conformance {
 // unit's as StateDifferences compares them. The text (StateCase, its
 // fields) is built only for a mismatch.
 struct UnitSideBits {
-  x87_state state{};
+  x87_state state{X87_STATE_VERSION};
   std::array<std::uint8_t, 128> memory{};  // the operand's first, the rest 0
   std::uint32_t eflags = 0;
 };

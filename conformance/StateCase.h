@@ -22,7 +22,7 @@ namespace conformance {
 // with an exception pending) or "unsupported". After "->" a field may be
 // "=", unchanged from before.
 struct UnitSide {
-  x87_state state{};
+  x87_state state{X87_STATE_VERSION};
   std::vector<std::uint8_t> memory;
   std::uint32_t eflags = 0;
 };

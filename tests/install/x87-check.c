@@ -168,7 +168,7 @@ int main(void) {
       ++passes;
     }
   }
-  if (strcmp(x87_version(), "3.0.0") != 0) {
+  if (strcmp(x87_version(), "4.0.0") != 0) {
     ++failures;
     printf("FAILED version: %s\n", x87_version());
   }

@@ -19,7 +19,7 @@
 extern "C" {
 #endif
 
-#define X87_VERSION_MAJOR 3
+#define X87_VERSION_MAJOR 4
 #define X87_VERSION_MINOR 0
 #define X87_VERSION_PATCH 0
 
@@ -103,13 +103,39 @@ x87_result x87_fild16(int16_t n, uint16_t cw);
 x87_result x87_fild32(int32_t n, uint16_t cw);
 x87_result x87_fild64(int64_t n, uint16_t cw);
 
-/* The whole unit: its registers, words and last opcode, as fnsave and
- * frstor see them. */
+/* The whole unit: its registers, words, last opcode and the instruction
+ * and data pointers with their selectors, as fnsave and frstor see them.
+ * A call that takes a state checks its version first: one of another
+ * version than X87_STATE_VERSION (a state never loaded or initialised, or
+ * built for another layout of this struct) is refused with
+ * X87_BAD_ARGUMENT, nothing touched. x87_init and every image load set it. */
+#define X87_STATE_VERSION 1 /* owner: unit-state */
+
 typedef struct x87_state {
+  uint32_t version;              /* owner unit-state: X87_STATE_VERSION; x87_init and the image loads set it */
   uint16_t control, status, tag; /* tag: the full 16-bit tag word, two bits a physical register */
   uint16_t last_opcode;          /* FOP: the low 11 bits of the last non-control instruction */
   x87_f80 registers[8];          /* physical registers R0..R7; ST(i) is R[(TOP + i) & 7] */
+  uint64_t instruction_pointer;  /* owner unit-state: FIP */
+  uint64_t data_pointer;         /* owner unit-state: FDP */
+  uint16_t instruction_selector; /* owner unit-state: FCS */
+  uint16_t data_selector;        /* owner unit-state: FDS */
 } x87_state;
+
+/* The processor's mode and operand size, which pick the layout and size of
+ * the environment and state images. */
+#define X87_MODE_PROTECTED_32 0 /* also 64-bit mode: 28 and 108 bytes */
+#define X87_MODE_PROTECTED_16 1 /* 14 and 94 bytes */
+#define X87_MODE_REAL_32 2      /* real or virtual-8086 mode, 32-bit operand size: 28 and 108 bytes */
+#define X87_MODE_REAL_16 3      /* 14 and 94 bytes */
+
+/* Where an instruction and its memory operand are, as FCS:FIP and FDS:FDP take them. */
+typedef struct x87_address {
+  uint64_t instruction;
+  uint64_t data;
+  uint16_t code_selector;
+  uint16_t data_selector;
+} x87_address;
 
 /* What x87_execute and x87_wait return. Nothing changes (state, memory,
  * EFLAGS) unless the result is X87_OK. */
@@ -118,14 +144,52 @@ typedef struct x87_state {
 #define X87_UNSUPPORTED 2 /* no x87 instruction */
 #define X87_BAD_ARGUMENT 3 /* an opcode above 11 bits, or a pointer the instruction needs NULL */
 
-/* The state after fninit. Registers keep their contents, all empty. */
+/* The state after fninit, this version's: control 037F, status 0, every
+ * register empty, FOP and the pointers 0. Registers keep their contents. */
 void x87_init(x87_state *s);
-/* From and to the 108-byte image of fnsave and frstor in 32-bit protected
- * mode. Loading takes only empty or not from the image's tags, and sets ES
- * and B from its flags and masks, as frstor does; saving writes the tags
- * fnsave writes, and instruction and data pointers 0. */
-void x87_state_from_fsave(x87_state *s, const uint8_t image[108]);
-void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
+
+/* The images, to and from a state. Loading one is what the instruction
+ * that loads it does to the unit, and sets the state's version: only
+ * empty or not is taken from the image's tags (the unit tells the rest
+ * from the registers), ES and B are set from the flags and masks, FOP
+ * keeps its low 11 bits. Saving one writes what the instruction that
+ * stores it writes, the tags by each register's class, and leaves the
+ * state as it is (fnstenv's masking and fnsave's reset are the
+ * instructions', not these calls'). Each returns X87_OK, or
+ * X87_BAD_ARGUMENT, nothing written, for a mode or layout it does not
+ * know or (saving) a state of another version.
+ *
+ * fnstenv/fldenv's environment, 14 or 28 bytes by the mode, and
+ * fnsave/frstor's state, the environment then ST(0) to ST(7) in ten bytes
+ * each, 94 or 108 bytes. In protected mode the images hold FCS and FDS and
+ * the pointers' low 16 or 32 bits, zero-extended when loaded; the 14-byte
+ * one has no FOP, and loading it clears FOP, as this processor does. In
+ * real mode they hold neither selector but the linear addresses
+ * selector * 16 + pointer, 20 bits or 32 (split across two fields as the
+ * processor stores them), and FOP in both sizes; loaded, a linear address
+ * becomes the pointer, with its selector 0. */
+int x87_state_from_fstenv(x87_state *s, int mode, const uint8_t *image);
+int x87_state_to_fstenv(const x87_state *s, int mode, uint8_t *image);
+int x87_state_from_fsave_mode(x87_state *s, int mode, const uint8_t *image);
+int x87_state_to_fsave_mode(const x87_state *s, int mode, uint8_t *image);
+/* The 108-byte image of 32-bit protected mode, X87_MODE_PROTECTED_32. */
+int x87_state_from_fsave(x87_state *s, const uint8_t image[108]);
+int x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
+
+/* fxsave/fxrstor's 512-byte area, its x87 part alone: FCW, FSW, the
+ * abridged tag word (a bit a physical register, set where not empty), FOP,
+ * the pointers, ST(0) to ST(7) in 16-byte slots; the bytes around them
+ * (MXCSR, the XMM registers, the area's reserved end) are neither read nor
+ * written. The 32-bit layout holds FIP and FDP in 32 bits with FCS and FDS;
+ * the 64-bit one (fxsave64, fxrstor64: REX.W) in 64 bits without
+ * selectors, which loading it sets to 0, the pointers sign-extended from
+ * bit 47 as this processor keeps them. As this processor does, fxsave
+ * writes FIP, FCS, FOP, FDP and FDS as 0 unless an exception is pending
+ * (ES set), and fxrstor loads them whatever ES. */
+#define X87_FXSAVE_32 0 /* fxsave, fxrstor */
+#define X87_FXSAVE_64 1 /* fxsave64, fxrstor64 */
+int x87_state_from_fxsave(x87_state *s, int layout, const uint8_t image[512]);
+int x87_state_to_fxsave(const x87_state *s, int layout, uint8_t image[512]);
 
 /* Executes one instruction, given by its 11-bit opcode as FOP holds it:
  * bits 10-8 the low three bits of its first byte (D8-DF), bits 7-0 its
@@ -145,12 +209,15 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  *   DF        /0-/3 m16 int 2; /5 fild, /7 fistp m64 int 8; /4 fbld, /6 fbstp m80 BCD 10
  *   DF E0     fnstsw ax: AX, 2
  *   D9 /1, DB /4, DB /6, DD /5: no instruction, no operand
- * The environment and state images are the 32-bit protected-mode ones.
+ * The environment and state images are the 32-bit protected-mode ones,
+ * and the pointers stay as they are but where fldenv and frstor load them
+ * (x87_execute_at below takes the mode and where the instruction is).
  * `eflags` is read by fcmov and written (ZF, PF, CF; OF, SF, AF cleared)
  * by fcomi, fucomi and their popping forms; it may be NULL for every other
  * instruction, as `memory` may for the register forms.
  *
- * In this order: X87_BAD_ARGUMENT for an opcode above 0x7FF, a memory form
+ * In this order: X87_BAD_ARGUMENT for a state of another version, an
+ * opcode above 0x7FF, a memory form
  * or fnstsw ax with `memory` NULL, fcmov, fcomi or fucomi (popping or not)
  * with `eflags` NULL; X87_UNSUPPORTED for no x87 instruction (the
  * processor's #UD, which comes before #MF); X87_FAULT for a waiting
@@ -163,6 +230,19 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  * within one unit in the last place of them; their flags, C2, the stack
  * and every other register exactly as it does. */
 int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
+/* x87_execute in `mode` (X87_MODE_*, the images' layout and size: 14 or
+ * 28 bytes for fldenv and fnstenv, 94 or 108 for frstor and fnsave), the
+ * instruction at `where`. As this processor does, every instruction but
+ * the control ones (those x87_instruction flags X87_KEEPS_OPCODE, which
+ * keep FOP) sets FCS:FIP to where->code_selector:where->instruction, the
+ * address of its first byte, prefixes included; a memory form sets
+ * FDS:FDP to where->data_selector:where->data, its operand's, and a
+ * register form keeps them. fninit and fnsave clear all four with FOP.
+ * In real mode the selectors are the segments, and the images store the
+ * linear addresses. `where` NULL leaves the pointers as they are, as
+ * x87_execute does. X87_BAD_ARGUMENT too for a mode not listed. */
+int x87_execute_at(x87_state *s, uint16_t opcode, int mode, void *memory, uint32_t *eflags,
+                   const x87_address *where);
 /* What an 11-bit opcode is, read from the same table x87_execute runs
  * by, for an emulator's decoder: its mnemonic, whether it waits, its
  * operands and memory operand, and the processor that introduced it.
@@ -198,8 +278,8 @@ int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
 #define X87_MEMORY_BCD 7
 #define X87_MEMORY_CONTROL_WORD 8
 #define X87_MEMORY_STATUS_WORD 9
-#define X87_MEMORY_ENVIRONMENT 10 /* 28 bytes */
-#define X87_MEMORY_STATE 11       /* 108 bytes */
+#define X87_MEMORY_ENVIRONMENT 10 /* 28 bytes (14 with a 16-bit operand size) */
+#define X87_MEMORY_STATE 11       /* 108 bytes (94 with a 16-bit operand size) */
 
 #define X87_READS 1  /* memory_access: the operand is read, never written */
 #define X87_WRITES 2 /* memory_access: written, never read */
@@ -226,7 +306,7 @@ typedef struct x87_instruction_info {
 const x87_instruction_info *x87_instruction(uint16_t opcode);
 
 /* fwait: X87_FAULT while an unmasked exception is pending (as above),
- * else X87_OK. */
+ * X87_BAD_ARGUMENT for a state of another version, else X87_OK. */
 int x87_wait(const x87_state *s);
 
 /* The library's version, "MAJOR.MINOR.PATCH". */
