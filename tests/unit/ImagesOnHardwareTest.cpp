@@ -34,18 +34,20 @@ struct alignas(16) Area {
 // processor then reads from the registers it holds.
 using HostRun = void (*)(const std::uint8_t* registers, const std::uint8_t* in, std::uint8_t* out);
 
-#define X87_AROUND(body)                                                             \
-  Area caller;                                                                       \
-  asm volatile("fxsave64 %0\n\tfninit" : "=m"(caller) : : "memory");                 \
-  body;                                                                              \
+#define X87_AROUND(body)                                             \
+  Area caller;                                                       \
+  asm volatile("fxsave64 %0\n\tfninit" : "=m"(caller) : : "memory"); \
+  body;                                                              \
   asm volatile("fninit\n\tfxrstor64 %0" : : "m"(caller) : "memory")
 
 void HostFsave32(const std::uint8_t*, const std::uint8_t* in, std::uint8_t* out) {
   X87_AROUND(asm volatile("frstor (%0)\n\tfnsave (%1)" : : "r"(in), "r"(out) : "memory"));
 }
 void HostFsave16(const std::uint8_t*, const std::uint8_t* in, std::uint8_t* out) {
-  X87_AROUND(
-      asm volatile("data16 frstor (%0)\n\tdata16 fnsave (%1)" : : "r"(in), "r"(out) : "memory"));
+  X87_AROUND(asm volatile("data16 frstor (%0)\n\tdata16 fnsave (%1)"
+                          :
+                          : "r"(in), "r"(out)
+                          : "memory"));
 }
 void HostFstenv32(const std::uint8_t* registers, const std::uint8_t* in, std::uint8_t* out) {
   X87_AROUND(asm volatile("frstor (%0)\n\tfldenv (%1)\n\tfnstenv (%2)"
@@ -130,7 +132,8 @@ const Format kFormats[] = {
 };
 
 void Put(Bytes& image, std::size_t at, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < bytes; ++i)
+    image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // What an fxrstor takes without #GP: MXCSR with its reserved bits clear.
@@ -215,7 +218,8 @@ struct Edge {
 };
 
 const Edge kEdges[] = {
-    {"every byte 0: every exception unmasked, none raised", [](Bytes& i, bool) { std::fill(i.begin(), i.end(), 0); }},
+    {"every byte 0: every exception unmasked, none raised",
+     [](Bytes& i, bool) { std::fill(i.begin(), i.end(), 0); }},
     {"every byte FF: TOP 7, every flag raised and masked, ES and B with nothing pending",
      [](Bytes& i, bool) { std::fill(i.begin(), i.end(), 0xFF); }},
     {"ES set with nothing unmasked: the load clears it, fxsave writes the pointers 0",

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "unit/InstructionTable.h"
 #include "unit/Entry.h"
+#include "unit/InstructionTable.h"
 #include "unit/Instructions.h"
 #include "x87/x87_host_unit.h"
 
@@ -134,9 +134,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   // last run's FOP standing whatever it is.
   for (int run = 1;; ++run) {
     kUnitSteps[opcode](image, memory, flags, ax);
-    if (writesOpcode || run == 3 ||
-        KeptOpcode(op, s->last_opcode & 0x7FFU, image, memory))
-      break;
+    if (writesOpcode || run == 3 || KeptOpcode(op, s->last_opcode & 0x7FFU, image, memory)) break;
     x87_state_to_fsave(s, image);
     flags = flagsBefore;
   }
@@ -153,7 +151,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   // environment too, but where fldenv and frstor load them and fninit and
   // fnsave clear them.
   const bool moves = !op.OnRegister() && (op.group == 1 || op.group == 5);
-  const bool loads = moves && op.Reg() == 4;  // fldenv, frstor
+  const bool loads = moves && op.Reg() == 4;   // fldenv, frstor
   const bool stores = moves && op.Reg() == 6;  // fnstenv, fnsave
   const bool resets = (stores && op.group == 5) || (op.group == 3 && op.modrm == 0xE3);
   if (stores) {
