@@ -10,9 +10,9 @@ bool Pending(const x87_state& s) {
 }
 
 // A state of another version is refused first: its fields may be
-// anywhere. A memory form (whether an instruction or not) needs `memory`, as does
-// fnstsw ax, which the unit writes there; fcmov, fcomi and fucomi need
-// `eflags`.
+// anywhere. A memory form (whether an instruction or not) needs `memory`,
+// as does fnstsw ax, which the unit writes there; fcmov, fcomi and fucomi
+// need `eflags`.
 int Refusal(const x87_state& s, std::uint16_t opcode, const void* memory,
             const std::uint32_t* eflags) {
   if (s.version != X87_STATE_VERSION || opcode > 0x7FF) return X87_BAD_ARGUMENT;
