@@ -142,7 +142,8 @@ typedef struct x87_address {
 #define X87_OK 0
 #define X87_FAULT 1       /* #MF before executing: a waiting instruction with an exception pending */
 #define X87_UNSUPPORTED 2 /* no x87 instruction */
-#define X87_BAD_ARGUMENT 3 /* an opcode above 11 bits, or a pointer the instruction needs NULL */
+#define X87_BAD_ARGUMENT 3 /* an opcode above 11 bits, a pointer the instruction needs NULL,
+                            * a state of another version, a mode or layout not listed */
 
 /* The state after fninit, this version's: control 037F, status 0, every
  * register empty, FOP and the pointers 0. Registers keep their contents. */
