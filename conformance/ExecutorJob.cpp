@@ -23,9 +23,13 @@ std::uint32_t Get32(const std::uint8_t* at) {
   return Get16(at) | std::uint32_t{Get16(at + 2)} << 16;
 }
 
-// Protected mode's 32-bit environment (CW, SW, TW, the pointers, FOP at 18)
-// to real mode's 16-bit one (CW, SW, TW, IP, FOP at 8, DP), the registers
-// after it where `registers`; the pointers are the executor's, 0 here.
+// An environment operand of the case's, protected mode's 28-byte image
+// (CW, SW, TW, the pointers, FOP at 18), field for field in real mode's
+// 14-byte one (CW, SW, TW, IP, FOP at 8, DP), the registers after it where
+// `registers`; and back. The operand keeps the case's own bytes (its
+// reserved bits, its tags as given), which a load into a state would not:
+// an executor's handling of them is part of what it is judged on. The
+// pointers are the executor's, 0 here.
 void To16(const std::uint8_t* from, std::uint8_t* to, bool registers) {
   std::memset(to, 0, kRegisters16);
   Put16(to, Get16(from));
@@ -45,6 +49,10 @@ void To32(const std::uint8_t* from, std::uint8_t* to, bool registers) {
   if (registers) std::memcpy(to + kRegisters32, from + kRegisters16, kRegisterBytes);
 }
 
+int ModeOf(SaveImage image) {
+  return image == SaveImage::Real94 ? X87_MODE_REAL_16 : X87_MODE_PROTECTED_32;
+}
+
 // What moves an environment or a whole state through memory: fldenv and
 // fnstenv (D9 /4, /6), frstor and fnsave (DD /4, /6).
 enum class Moves { Nothing, Environment, State };
@@ -58,12 +66,7 @@ Moves MovesOf(std::uint16_t opcode, unsigned reg) {
 
 std::string JobRecord(const ExecutorInput& input, SaveImage image) {
   std::uint8_t record[kJobRecordBytes] = {};
-  std::uint8_t state[108];
-  x87_state_to_fsave(&input.state, state);
-  if (image == SaveImage::Real94)
-    To16(state, record + kImage, true);
-  else
-    std::memcpy(record + kImage, state, sizeof state);
+  x87_state_to_fsave_mode(&input.state, ModeOf(image), record + kImage);
   const unsigned modrm = input.opcode & 0xFFU;
   record[kInstruction] = static_cast<std::uint8_t>(0xD8U | ((input.opcode >> 8) & 7U));
   record[kInstruction + 1] =
@@ -128,12 +131,7 @@ std::vector<ExecutorOutput> ReadResults(std::istream& in, const std::vector<Exec
         throw ExecutorError(where + ": outcome " + std::to_string(record[kOutcome]) +
                             " is none of 0 (done), 1 (#MF), 2 (#UD), 3 (another exception)");
     }
-    std::uint8_t state[108] = {};
-    if (image == SaveImage::Real94)
-      To32(record + kImage, state, true);
-    else
-      std::memcpy(state, record + kImage, sizeof state);
-    x87_state_from_fsave(&out.state, state);
+    x87_state_from_fsave_mode(&out.state, ModeOf(image), record + kImage);
     out.eflags = Get16(record + kEflags) & kArithmeticFlags;
     out.memory.assign(record + kMemory, record + kMemory + input.memory.size());
     // What a 16-bit load read is in its own format: the caller's operand,

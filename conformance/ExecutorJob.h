@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conformance/ZeroState.h"
 #include "x87/x87.h"
 
 namespace conformance {
@@ -26,7 +27,7 @@ enum class SaveImage { Protected108, Real94 };
 
 // One instruction for an executor, as a unit is given it.
 struct ExecutorInput {
-  x87_state state{};
+  x87_state state = ZeroState();
   std::uint16_t opcode = 0;          // the 11 bits FOP holds
   std::vector<std::uint8_t> memory;  // the operand's bytes (OperandBytes)
   std::uint32_t eflags = 0;
@@ -37,7 +38,7 @@ struct ExecutorOutput {
   // X87_FAULT for #MF, X87_UNDEFINED for #UD, X87_UNSUPPORTED for another
   // exception.
   int result = X87_OK;
-  x87_state state{};
+  x87_state state = ZeroState();
   std::vector<std::uint8_t> memory;
   std::uint32_t eflags = 0;
   int exception = 0;  // another exception than #MF and #UD: the executor's number for it

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "conformance/StateCase.h"
+#include "conformance/ZeroState.h"
 #include "x87/x87.h"
 
 namespace conformance {
@@ -15,7 +16,7 @@ namespace conformance {
 // unit's as StateDifferences compares them. The text (StateCase, its
 // fields) is built only for a mismatch.
 struct UnitSideBits {
-  x87_state state{};
+  x87_state state = ZeroState();
   std::array<std::uint8_t, 128> memory{};  // the operand's first, the rest 0
   std::uint32_t eflags = 0;
 };

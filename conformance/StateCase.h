@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "x87/X87Engine.h"
+#include "conformance/ZeroState.h"
 #include "x87/x87.h"
 
 namespace conformance {
@@ -22,7 +23,7 @@ namespace conformance {
 // with an exception pending) or "unsupported". After "->" a field may be
 // "=", unchanged from before.
 struct UnitSide {
-  x87_state state{};
+  x87_state state = ZeroState();
   std::vector<std::uint8_t> memory;
   std::uint32_t eflags = 0;
 };

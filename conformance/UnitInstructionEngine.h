@@ -4,6 +4,7 @@
 #include <string>
 
 #include "conformance/StateCase.h"
+#include "conformance/ZeroState.h"
 #include "x87/X87Engine.h"
 #include "x87/x87.h"
 
@@ -47,7 +48,7 @@ class UnitInstructionEngine final : public x87::X87Engine {
  private:
   // The state after the instruction, and what it wrote to memory.
   struct After {
-    x87_state state;
+    x87_state state = ZeroState();
     std::uint64_t memory = 0;
     x87::Extended80 Top(int below = 0) const;
     // The flags it raised, none in a series that accumulates them.

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> Image(const x87_state& s) {
 // Three registers in use under TOP 5, flags and condition codes raised,
 // FOP set: every field of the image has something in it.
 x87_state StateA() {
-  x87_state s{};
+  x87_state s = conformance::ZeroState();
   s.control = 0x0A7F;
   s.status = 0x2A21 | 0x0200;
   s.tag = 0x03FF;
@@ -37,7 +37,7 @@ x87_state StateA() {
   return s;
 }
 x87_state StateB() {
-  x87_state s{};
+  x87_state s = conformance::ZeroState();
   s.control = 0x037F;
   s.status = 0x3800;
   s.tag = 0x3FFF;

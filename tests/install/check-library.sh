@@ -17,13 +17,13 @@ source "$source/tests/e2e/checks.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --component x87 --prefix "$prefix" >"$work/install.log"
-for file in lib/libx87.a lib/libx87.so lib/libx87.so.3 include/x87/x87.h include/x87/x87_hardware.h \
+for file in lib/libx87.a lib/libx87.so lib/libx87.so.4 include/x87/x87.h include/x87/x87_hardware.h \
             lib/cmake/x87/x87Config.cmake lib/cmake/x87/x87ConfigVersion.cmake lib/pkgconfig/x87.pc; do
   check "installed $file" yes "$([ -e "$prefix/$file" ] && echo yes || echo no)"
 done
 check "the component x87 installs nothing of the program" "" \
   "$(find "$prefix" ! -type d | sed "s|^$prefix/||" | grep -v '^\(lib\|include\)/' || true)"
-check "SONAME" libx87.so.3 "$(objdump -p "$prefix/lib/libx87.so" | sed -n 's/ *SONAME *//p')"
+check "SONAME" libx87.so.4 "$(objdump -p "$prefix/lib/libx87.so" | sed -n 's/ *SONAME *//p')"
 # The model's library holds no host unit, and the case tables' vocabulary
 # is the conformance tools', not the library's.
 for file in lib/libx87-host-unit.a lib/libx87-host-unit.so include/x87/x87_host_unit.h \
@@ -83,7 +83,7 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/x87-check.c" $(pkg-config --cflags --libs $modules) \
   -Wl,-rpath,"$prefix/lib" -o "$work/shared"
 run "C with pkg-config, shared" "$work/shared"
-check "linked to the shared library" 1 "$(ldd "$work/shared" | grep -c 'libx87\.so\.3')"
+check "linked to the shared library" 1 "$(ldd "$work/shared" | grep -c 'libx87\.so\.4')"
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/x87-check.c" $(pkg-config --cflags $modules) \
   -Wl,-Bstatic $(pkg-config --libs $modules) -Wl,-Bdynamic \

@@ -13,14 +13,14 @@ trap 'rm -rf "$work"' EXIT
 if deb=$(ls "$work"/*.deb 2>/dev/null); then
   contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||')
   for file in usr/bin/rounding-probes usr/bin/numeric-cases usr/bin/numeric-cases-generate \
-              usr/bin/rounding-explain usr/lib/libx87.a usr/lib/libx87.so.3.0.0 \
+              usr/bin/rounding-explain usr/lib/libx87.a usr/lib/libx87.so.4.0.0 \
               usr/include/x87/x87.h usr/lib/pkgconfig/x87.pc usr/lib/cmake/x87/x87Config.cmake \
               usr/share/doc/rounding-probes/LICENSE; do
     check "the .deb holds $file" 1 "$(echo "$contents" | grep -cx "$file")"
   done
   # The host's whole unit, a library of its own, where the build has one.
   if echo "$contents" | grep -qx usr/include/x87/x87_hardware.h; then
-    for file in usr/lib/libx87-host-unit.a usr/lib/libx87-host-unit.so.3.0.0 \
+    for file in usr/lib/libx87-host-unit.a usr/lib/libx87-host-unit.so.4.0.0 \
                 usr/include/x87/x87_host_unit.h usr/lib/pkgconfig/x87-host-unit.pc; do
       check "the .deb holds $file" 1 "$(echo "$contents" | grep -cx "$file")"
     done

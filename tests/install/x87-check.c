@@ -129,6 +129,51 @@ int main(void) {
       ++passes;
     }
   }
+  {
+    /* The pointers, as an emulator hands them in: fld m64 at 0008:00401000
+     * reading 0010:00602000, then fnstenv (which records nothing of its
+     * own) gives them back with FOP; real mode's 14-byte one holds the
+     * linear addresses 00401080 and 00602100, 20 bits of them. */
+    x87_state s;
+    double two = 2.0;
+    uint8_t env[28], real[14];
+    x87_address where;
+    unsigned ip, cs, op, dp, ds;
+    where.instruction = 0x401000u;
+    where.data = 0x602000u;
+    where.code_selector = 0x8;
+    where.data_selector = 0x10;
+    x87_init(&s);
+    if (x87_execute_at(&s, 0x506, X87_MODE_PROTECTED_32, &two, NULL, &where) != X87_OK ||
+        x87_execute_at(&s, 0x136, X87_MODE_PROTECTED_32, env, NULL, &where) != X87_OK ||
+        x87_state_to_fstenv(&s, X87_MODE_REAL_16, real) != X87_OK) {
+      ++failures;
+      printf("FAILED the pointers: an instruction or an image was refused\n");
+    } else {
+      ip = env[12] | env[13] << 8 | (unsigned)env[14] << 16 | (unsigned)env[15] << 24;
+      cs = env[16] | env[17] << 8;
+      op = env[18] | env[19] << 8;
+      dp = env[20] | env[21] << 8 | (unsigned)env[22] << 16 | (unsigned)env[23] << 24;
+      ds = env[24] | env[25] << 8;
+      if (ip != 0x401000u || cs != 0x8 || op != 0x506 || dp != 0x602000u || ds != 0x10 ||
+          (real[6] | real[7] << 8) != 0x1080 || (real[8] | real[9] << 8) != 0x0506 ||
+          (real[10] | real[11] << 8) != 0x2100 || (real[12] | real[13] << 8) != 0x0000) {
+        ++failures;
+        printf("FAILED the pointers: fnstenv gave %04X:%08X FOP %03X, %04X:%08X\n", cs, ip, op, ds,
+               dp);
+      } else {
+        ++passes;
+      }
+    }
+    /* A state of another version is refused, untouched. */
+    s.version = X87_STATE_VERSION + 1;
+    if (x87_execute(&s, 0x1E8, NULL, NULL) != X87_BAD_ARGUMENT) {
+      ++failures;
+      printf("FAILED a state of another version was run\n");
+    } else {
+      ++passes;
+    }
+  }
 #if defined(X87_HARDWARE_ENGINE)
   expect("1/3 to nearest, host", x87_hw_fdiv(one, three, nearest), 0x3FFD, 0xAAAAAAAAAAAAAAABULL,
          X87_PE | X87_C1);
@@ -227,7 +272,7 @@ int main(void) {
       }
     }
   }
-  if (strcmp(x87_version(), "3.0.0") != 0) {
+  if (strcmp(x87_version(), "4.0.0") != 0) {
     ++failures;
     printf("FAILED version: %s\n", x87_version());
   }

@@ -33,9 +33,16 @@ void Keep(std::uint16_t status) { sink = status; }
 // Memory operands from an odd address, where an access under AC would
 // fault: the double 1.0 at unaligned + 1, until fnstenv writes there.
 alignas(8) std::uint8_t unaligned[128] = {0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+// Initialised before AC is set: x87_init's stores, which the compiler may
+// merge across the struct's fields, are not what this checks.
+const x87_state initialState = [] {
+  x87_state s;
+  x87_init(&s);
+  return s;
+}();
 x87_state unitState;
 void Execute(std::uint16_t opcode) {
-  x87_init(&unitState);
+  unitState = initialState;
   std::uint32_t eflags = 0;
   sink = static_cast<std::uint64_t>(x87_hw_execute(&unitState, 0x1E8, nullptr, nullptr)) +
          static_cast<std::uint64_t>(x87_hw_execute(&unitState, opcode, unaligned + 1, &eflags));

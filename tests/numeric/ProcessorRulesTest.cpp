@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 
 #include "ProcessorRules.h"
 #include "model/Arithmetic.h"
 #include "model/Nan.h"
 #include "model/Rounding.h"
+#include "unit/Images.h"
 #include "unit/Instructions.h"
 #include "x87/x87.h"
 
@@ -338,6 +340,82 @@ TEST(ProcessorRules, C1AfterFreeAndCompareToEflags) {
     run.s.status = static_cast<std::uint16_t>(run.s.status | X87_C1);
     run.Execute(c.opcode, *c.rules);
     EXPECT_EQ(c.c1, (run.s.status & X87_C1) != 0) << c.why;
+  }
+}
+
+// The pointers' rules, from a state whose pointers and FOP are all set.
+x87_state WithPointers() {
+  x87_state s{};
+  x87_init(&s);
+  s.instruction_pointer = 0x2222;
+  s.instruction_selector = 0x1111;
+  s.data_pointer = 0x4444;
+  s.data_selector = 0x3333;
+  s.last_opcode = 0x555;
+  return s;
+}
+
+// fadd ST(0), ST(1) at a given address: this processor keeps FDS:FDP, the
+// other rule clears them; FCS:FIP set under both.
+TEST(ProcessorRules, RegisterFormAndTheDataPointer) {
+  const ProcessorRules clears =
+      Except([](ProcessorRules& r) { r.registerFormKeepsDataPointer = false; });
+  const x87_address where{0x401000, 0x602000, 0x1B, 0x23};
+  for (const auto& [rules, fdp, fds] :
+       {std::tuple{&kAmdZen3, 0x4444U, 0x3333U}, std::tuple{&clears, 0U, 0U}}) {
+    UnitRun run({kFld1, kFldz});
+    const x87_state pointers = WithPointers();
+    run.s.instruction_pointer = pointers.instruction_pointer;
+    run.s.data_pointer = pointers.data_pointer;
+    run.s.data_selector = pointers.data_selector;
+    ASSERT_EQ(X87_OK, x87::unit::Execute(run.s, 0x0C1, nullptr, nullptr, *rules,
+                                         X87_MODE_PROTECTED_32, &where));
+    EXPECT_EQ(run.s.instruction_pointer, 0x401000U);
+    EXPECT_EQ(run.s.data_pointer, fdp);
+    EXPECT_EQ(run.s.data_selector, fds);
+  }
+}
+
+// The 14-byte protected-mode environment has no FOP: this processor clears
+// it on loading one, the other rule keeps the state's.
+TEST(ProcessorRules, ShortEnvironmentAndFop) {
+  const ProcessorRules keeps =
+      Except([](ProcessorRules& r) { r.shortEnvironmentClearsOpcode = false; });
+  const std::uint8_t image[14] = {0x7F, 0x03, 0, 0, 0xFF, 0xFF};
+  for (const auto& [rules, fop] : {std::tuple{&kAmdZen3, 0U}, std::tuple{&keeps, 0x555U}}) {
+    x87_state s = WithPointers();
+    x87::unit::LoadEnvironment(s, X87_MODE_PROTECTED_16, x87::unit::ReadOnlyMemory(image), *rules);
+    EXPECT_EQ(s.last_opcode, fop);
+  }
+}
+
+// fxsave with nothing pending: this processor writes FOP and the pointers
+// 0, the other rule writes them all the same.
+TEST(ProcessorRules, FxsaveWithNothingPending) {
+  const ProcessorRules always =
+      Except([](ProcessorRules& r) { r.fxsavePointersOnlyWhenPending = false; });
+  for (const auto& [rules, fop, fip] :
+       {std::tuple{&kAmdZen3, 0U, 0U}, std::tuple{&always, 0x555U, 0x2222U}}) {
+    std::uint8_t area[512] = {};
+    x87::unit::StoreFxsave(WithPointers(), X87_FXSAVE_32, x87::unit::Memory(area), *rules);
+    EXPECT_EQ(area[6] | area[7] << 8, static_cast<int>(fop));
+    EXPECT_EQ(area[8] | area[9] << 8, static_cast<int>(fip));
+  }
+}
+
+// fxrstor64 of a pointer with bit 47 set and bits 48-63 clear: this
+// processor keeps 48 bits, sign-extended; a processor keeping all 64 bits
+// keeps it as it is.
+TEST(ProcessorRules, Fxrstor64PointerBits) {
+  const ProcessorRules wide = Except([](ProcessorRules& r) { r.fxrstor64PointerBits = 64; });
+  std::uint8_t area[512] = {0x7F, 0x03};
+  const std::uint64_t pointer = 0x0000800000001234ULL;
+  for (int i = 0; i < 8; ++i) area[8 + i] = static_cast<std::uint8_t>(pointer >> (8 * i));
+  for (const auto& [rules, fip] :
+       {std::tuple{&kAmdZen3, std::uint64_t{0xFFFF800000001234ULL}}, std::tuple{&wide, pointer}}) {
+    x87_state s = WithPointers();
+    x87::unit::LoadFxsave(s, X87_FXSAVE_64, x87::unit::ReadOnlyMemory(area), *rules);
+    EXPECT_EQ(s.instruction_pointer, fip);
   }
 }
 

@@ -63,6 +63,7 @@ x87_state OneAndPi(int generation, std::uint16_t control = 0x037F, std::uint16_t
 // filled in field by field, generation 0.
 std::vector<Start> MakeStarts() {
   x87_state zeroed{};
+  zeroed.version = X87_STATE_VERSION;
   zeroed.tag = 0x0FFF;
   zeroed.status = 0x3000;
   zeroed.registers[6] = {0x8000000000000000ULL, 0x3FFF};
@@ -100,12 +101,6 @@ struct Operand {
   }
 };
 
-// The instructions whose images a mode changes; the others run alike in
-// every mode.
-bool HasImage(const x87_instruction_info& info) {
-  return info.memory_format == X87_MEMORY_ENVIRONMENT || info.memory_format == X87_MEMORY_STATE;
-}
-
 TEST(UnitDecode, RunningTheDecodedFormIsExecuteOnEveryOpcode) {
   long compared = 0;
   for (const Start& start : Starts())
@@ -113,7 +108,6 @@ TEST(UnitDecode, RunningTheDecodedFormIsExecuteOnEveryOpcode) {
       for (const int mode :
            {X87_MODE_PROTECTED_32, X87_MODE_PROTECTED_16, X87_MODE_REAL_32, X87_MODE_REAL_16}) {
         const auto op = static_cast<std::uint16_t>(opcode);
-        if (mode != X87_MODE_PROTECTED_32 && HasImage(*x87_instruction(op))) continue;
         x87_decoded d;
         ASSERT_EQ(x87_decode(op, mode, &d), X87_OK) << Hex(opcode);
         // EFLAGS clear and all set (fcmov's conditions false, then true),
@@ -126,10 +120,12 @@ TEST(UnitDecode, RunningTheDecodedFormIsExecuteOnEveryOpcode) {
           Operand executed, ran;
           std::uint32_t executedFlags = pass == 1 ? 0x8D5U : 0U, ranFlags = executedFlags;
           x87_state byExecute = start.state, byRun = start.state;
-          const int expected = x87_execute(&byExecute, op, given ? executed.bytes : nullptr,
-                                           given ? &executedFlags : nullptr);
+          const x87_address where{0x401000 + opcode, 0x8000, 0x23, 0x2B};
+          const int expected =
+              x87_execute_at(&byExecute, op, mode, given ? executed.bytes : nullptr,
+                             given ? &executedFlags : nullptr, &where);
           const int result = x87_run(&byRun, &d, given ? ran.bytes : nullptr,
-                                     given ? &ranFlags : nullptr, nullptr);
+                                     given ? &ranFlags : nullptr, &where);
           ASSERT_EQ(result, expected);
           ASSERT_TRUE(SameState(byRun, byExecute));
           ASSERT_EQ(std::memcmp(ran.bytes, executed.bytes, sizeof ran.bytes), 0);

@@ -118,6 +118,25 @@ TEST(UnitEntry, BadArgumentsAreRefusedWithNothingChanged) {
       }
 }
 
+// A state of another version (never initialised, or built against another
+// layout of the struct), whatever the instruction: refused before
+// anything else, with every pointer given, nothing changed.
+TEST(UnitEntry, AStateOfAnotherVersionIsRefusedFirst) {
+  for (const Unit& unit : Units())
+    for (const std::uint32_t version : {0U, static_cast<std::uint32_t>(X87_STATE_VERSION + 1)})
+      for (const std::uint16_t opcode : {0x1E8, 0x506, 0x10E, 0x536, 0xFFFF}) {
+        SCOPED_TRACE(std::string(unit.name) + " " + Hex(opcode) + ", version " +
+                     std::to_string(version));
+        x87_state before = Loaded(0x037B, 0x0004);  // an exception pending: #MF is not first
+        before.version = version;
+        x87_state s = before;
+        const Surroundings was;
+        Surroundings is;
+        EXPECT_EQ(unit.execute(&s, opcode, is.memory, &is.eflags), X87_BAD_ARGUMENT);
+        ExpectUnchanged(before, s, was, is);
+      }
+}
+
 // The same calls with the pointers given run, so that it is the NULL alone
 // that is refused; and the 11 bits of 0D06 alone are DD 06.
 TEST(UnitEntry, TheSameCallsWithTheirPointersRun) {

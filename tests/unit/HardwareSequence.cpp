@@ -58,11 +58,15 @@ void OnFault(int signal, siginfo_t*, void* context) {
 using Code = void (*)(const std::uint8_t* before, std::uint8_t* memory, std::uint64_t* eflags,
                       std::uint8_t* after);
 
-}  // namespace
+CodePage& Page() {
+  static CodePage page;
+  return page;
+}
 
-HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
-                          std::uint8_t* memory, std::uint8_t* after, std::uint32_t& eflags) {
-  static CodePage code;
+// The sequence's machine code on the page; where each instruction starts,
+// then where the fwait or fnsave after them does.
+std::vector<std::size_t> Lay(const Sequence& sequence) {
+  CodePage& code = Page();
   code.Clear();
   // The arguments in edi, esi, edx, ecx: in registers already on x86-64,
   // from the stack on i386 (esi and edi saved, as its calling convention
@@ -96,6 +100,24 @@ HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
   code.Put({0x5F, 0x5E});  // pop edi; pop esi
 #endif
   code.Put({0xC3});
+  return starts;
+}
+
+}  // namespace
+
+std::vector<std::uintptr_t> InstructionAddresses(const Sequence& sequence) {
+  std::vector<std::size_t> starts = Lay(sequence);
+  starts.pop_back();
+  std::vector<std::uintptr_t> addresses;
+  for (const std::size_t start : starts)
+    addresses.push_back(reinterpret_cast<std::uintptr_t>(Page().Start()) + start);
+  return addresses;
+}
+
+HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
+                          std::uint8_t* memory, std::uint8_t* after, std::uint32_t& eflags) {
+  CodePage& code = Page();
+  const std::vector<std::size_t> starts = Lay(sequence);
 
   struct sigaction action {
   }, previous{}, previousIllegal{}, previousSegv{};

@@ -35,6 +35,10 @@ struct HardwareRun {
 HardwareRun RunOnHardware(const Sequence& sequence, const std::uint8_t* before,
                           std::uint8_t* memory, std::uint8_t* after, std::uint32_t& eflags);
 
+// Where RunOnHardware puts each instruction of `sequence`: the address of
+// its first byte, the same in every run of it.
+std::vector<std::uintptr_t> InstructionAddresses(const Sequence& sequence);
+
 // The ModR/M byte a memory form of `reg` takes: [esi or rsi + disp32].
 constexpr std::uint8_t MemoryModRm(unsigned reg) {
   return static_cast<std::uint8_t>(0x80U | reg << 3 | 6U);

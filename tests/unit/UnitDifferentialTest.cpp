@@ -1,8 +1,10 @@
 // The whole unit against the machine's own: random states (registers of
 // every class, random TOP and tags, every PC x RC, all 64 combinations of
 // masks, flags already raised) loaded by frstor, random sequences of one to
-// four instructions from their machine code, and the fnsave image, every
-// memory operand and EFLAGS compared with what x87_execute gives. A
+// four instructions from their machine code, and the fnsave image (the
+// pointers included), every memory operand and EFLAGS compared with what
+// x87_execute_at gives, told where the processor's instructions and
+// operands were. A
 // sequence stops after an instruction that leaves an unmasked exception
 // pending; the model must then refuse the next waiting instruction, and
 // the hardware must fault on an fwait there. X87_UNIT_SEQUENCES sets how
@@ -44,9 +46,17 @@ std::vector<UnitForm> AllForms() {
   return forms;
 }
 
-// The bytes of an image the model leaves out: instruction and data
-// pointers and selectors.
-bool Compared(std::size_t byte) { return !(byte >= 12 && byte < 18) && !(byte >= 20 && byte < 26); }
+// The selectors the processor's instructions run with, FCS and FDS.
+std::uint16_t CodeSelector() {
+  std::uint16_t selector = 0;
+  asm("mov %%cs, %0" : "=r"(selector));
+  return selector;
+}
+std::uint16_t DataSelector() {
+  std::uint16_t selector = 0;
+  asm("mov %%ds, %0" : "=r"(selector));
+  return selector;
+}
 
 std::string Hex(const std::uint8_t* bytes, std::size_t from, std::size_t to) {
   std::string text;
@@ -68,7 +78,9 @@ std::string Little(const std::uint8_t* image, std::size_t from, std::size_t byte
 std::string DescribeLittle(const std::uint8_t* image) {
   std::ostringstream out;
   out << "cw " << Little(image, 0, 2) << " sw " << Little(image, 4, 2) << " tw "
-      << Little(image, 8, 2) << " fop " << Little(image, 18, 2) << " st:";
+      << Little(image, 8, 2) << " fop " << Little(image, 18, 2) << " fcs:fip "
+      << Little(image, 16, 2) << ':' << Little(image, 12, 4) << " fds:fdp " << Little(image, 24, 2)
+      << ':' << Little(image, 20, 4) << " st:";
   for (int i = 0; i < 8; ++i)
     out << ' ' << Little(image, 36 + 10 * static_cast<std::size_t>(i), 2) << ':'
         << Little(image, 28 + 10 * static_cast<std::size_t>(i), 8);
@@ -102,6 +114,7 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
                                static_cast<std::uint64_t>(Setting("X87_UNIT_SEED", 1)));
   long mismatches = 0, faults = 0, pendings = 0, retries = 0;
   std::map<std::uint16_t, long> byLastOpcode;
+  const std::uint16_t codeSelector = CodeSelector(), dataSelector = DataSelector();
   for (long n = 0; n < sequences; ++n) {
     std::uint8_t before[108], modelImage[108], hardwareImage[108];
     std::uint8_t modelMemory[kSlots * kSlotBytes], hardwareMemory[kSlots * kSlotBytes];
@@ -125,9 +138,13 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
     std::uint32_t modelEflags = eflagsBefore;
     bool modelFaulted = false, pending = false;
     std::size_t ran = 0;
+    const std::vector<std::uintptr_t> at = unit_testing::InstructionAddresses(sequence);
     for (; ran < sequence.opcodes.size(); ++ran) {
-      const int result =
-          x87_execute(&s, sequence.opcodes[ran], modelMemory + ran * kSlotBytes, &modelEflags);
+      const x87_address where{at[ran],
+                              reinterpret_cast<std::uintptr_t>(hardwareMemory + ran * kSlotBytes),
+                              codeSelector, dataSelector};
+      const int result = x87_execute_at(&s, sequence.opcodes[ran], X87_MODE_PROTECTED_32,
+                                        modelMemory + ran * kSlotBytes, &modelEflags, &where);
       ASSERT_NE(result, X87_UNDEFINED) << std::hex << sequence.opcodes[ran];
       if (result == X87_FAULT) {
         modelFaulted = true;
@@ -165,17 +182,11 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
       } else if (run.faulted) {
         why << "the hardware faults at instruction " << run.faultAt << ", the model not at all";
       } else {
-        for (std::size_t b = 0; b < 108; ++b)
-          if (Compared(b) && modelImage[b] != hardwareImage[b]) {
-            why << "the saved state differs";
-            break;
-          }
+        if (std::memcmp(modelImage, hardwareImage, 108) != 0) why << "the saved state differs";
         for (std::size_t k = 0; k < ran; ++k) {
           std::size_t from = k * kSlotBytes;
           for (std::size_t b = 0; b < kSlotBytes; ++b) {
-            // Pointers in a stored environment or state are the hardware's own.
-            const bool image = sequence.opcodes[k] == 0x1B6 || sequence.opcodes[k] == 0x5B6;
-            if ((!image || Compared(b)) && modelMemory[from + b] != hardwareMemory[from + b]) {
+            if (modelMemory[from + b] != hardwareMemory[from + b]) {
               why << " memory operand " << k << " differs: model "
                   << Hex(modelMemory, from, from + 16) << " hardware "
                   << Hex(hardwareMemory, from, from + 16);

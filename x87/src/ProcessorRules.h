@@ -55,6 +55,15 @@ struct ProcessorRules {
   // fucomi and their popping forms (a stack fault clears it either way).
   bool freeClearsC1;
   bool compareToEflagsKeepsC1;
+  // The pointers. A register form keeps FDS:FDP (else clears them);
+  // loading the 14-byte protected-mode environment, which has no FOP,
+  // clears FOP (else keeps it); fxsave writes FIP, FCS, FOP, FDP and FDS
+  // only while an exception is pending (else always); fxrstor64 keeps this
+  // many low bits of FIP and FDP, sign-extended as a canonical address.
+  bool registerFormKeepsDataPointer;
+  bool shortEnvironmentClearsOpcode;
+  bool fxsavePointersOnlyWhenPending;
+  int fxrstor64PointerBits;
   // The transcendentals' profile (which results they may miss by how much)
   // joins the set with them.
 
@@ -77,6 +86,10 @@ inline constexpr ProcessorRules kAmdZen3{
     .bcdNibble = BcdNibble::OwnValue,
     .freeClearsC1 = true,
     .compareToEflagsKeepsC1 = true,
+    .registerFormKeepsDataPointer = true,
+    .shortEnvironmentClearsOpcode = true,
+    .fxsavePointersOnlyWhenPending = true,
+    .fxrstor64PointerBits = 48,
 };
 
 }  // namespace x87

@@ -19,7 +19,7 @@
 extern "C" {
 #endif
 
-#define X87_VERSION_MAJOR 3
+#define X87_VERSION_MAJOR 4
 #define X87_VERSION_MINOR 0
 #define X87_VERSION_PATCH 0
 
@@ -127,13 +127,24 @@ x87_result x87_f2xm1(x87_f80 a, uint16_t cw); /* 2^a - 1, for |a| <= 1 */
 x87_result x87_fyl2x(x87_f80 y, x87_f80 x, uint16_t cw);
 x87_result x87_fyl2xp1(x87_f80 y, x87_f80 x, uint16_t cw);
 
-/* The whole unit: its registers, words and last opcode, as fnsave and
- * frstor see them. */
+/* The whole unit: its registers, words, last opcode and the instruction
+ * and data pointers with their selectors, as fnsave and frstor see them.
+ * A call that takes a state checks its version first: one of another
+ * version than X87_STATE_VERSION (a state never loaded or initialised, or
+ * built for another layout of this struct) is refused with
+ * X87_BAD_ARGUMENT, nothing touched. x87_init and every image load set it. */
+#define X87_STATE_VERSION 1
+
 typedef struct x87_state {
+  uint32_t version;              /* X87_STATE_VERSION; x87_init and the image loads set it */
   uint16_t control, status, tag; /* tag: the full 16-bit tag word, two bits a physical register */
   uint16_t last_opcode;          /* FOP: the low 11 bits of the last non-control instruction */
   x87_f80 registers[8];          /* physical registers R0..R7; ST(i) is R[(TOP + i) & 7] */
-  uint8_t generation;            /* owner unit-decode: X87_GENERATION_*, the instructions the unit has */
+  uint64_t instruction_pointer;  /* FIP */
+  uint64_t data_pointer;         /* FDP */
+  uint16_t instruction_selector; /* FCS */
+  uint16_t data_selector;        /* FDS */
+  uint8_t generation;            /* X87_GENERATION_*, the instructions the unit has */
 } x87_state;
 
 /* The processor's mode and operand size, which pick the layout and size of
@@ -157,7 +168,8 @@ typedef struct x87_address {
 #define X87_OK 0
 #define X87_FAULT 1       /* #MF before executing: a waiting instruction with an exception pending */
 #define X87_UNSUPPORTED 2 /* what the library does not model (the 8087's and 287's units) */
-#define X87_BAD_ARGUMENT 3 /* an opcode above 11 bits, or a pointer the instruction needs NULL */
+#define X87_BAD_ARGUMENT 3 /* an opcode above 11 bits, a pointer the instruction needs NULL,
+                            * a state of another version, a mode or layout not listed */
 #define X87_UNDEFINED 4 /* no instruction on this unit's generation: the processor's #UD */
 
 /* The processors whose instructions a unit has (`generation` above, and
@@ -171,25 +183,62 @@ typedef struct x87_address {
 #define X87_GENERATION_P6 6   /* fcmov, fcomi, fucomi */
 #define X87_GENERATION_SSE3 7 /* fisttp */
 
-/* The state after fninit on the newest generation, SSE3's, which a state
- * whose `generation` is 0 (zeroed, or filled in field by field) runs as
- * too. Registers keep their contents, all empty. */
+/* The state after fninit, this version's, on the newest generation,
+ * SSE3's, which a state whose `generation` is 0 (filled in field by field)
+ * runs as too: control 037F, status 0, every register empty, FOP and the
+ * pointers 0. Registers keep their contents. */
 void x87_init(x87_state *s);
 /* The same on the unit of `generation`, X87_GENERATION_387 to
  * X87_GENERATION_SSE3: an instruction newer than it returns X87_UNDEFINED.
  * The generation is the unit's, as the processor's own: fninit, frstor,
- * fldenv and x87_state_from_fsave keep it. X87_UNSUPPORTED for the 8087
+ * fldenv and the image loads below keep it. X87_UNSUPPORTED for the 8087
  * and the 287 (whose infinity control, denormal handling and stack faults
  * differ), X87_BAD_ARGUMENT for no generation, `s` untouched. */
 int x87_init_generation(x87_state *s, int generation);
-/* From and to the 108-byte image of fnsave and frstor in 32-bit protected
- * mode. Loading takes only empty or not from the image's tags, and sets ES
- * and B from its flags and masks, as frstor does; saving writes the tags
- * fnsave writes, and instruction and data pointers 0. Loading keeps
- * `generation`, the unit's and no part of the image: a state loaded into
- * is initialised first (x87_init, x87_init_generation, or zeroed). */
-void x87_state_from_fsave(x87_state *s, const uint8_t image[108]);
-void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
+
+/* The images, to and from a state. Loading one is what the instruction
+ * that loads it does to the unit, and sets the state's version; the
+ * generation, the unit's and no part of an image, is kept (a state loaded
+ * into is initialised first). Only empty or not is taken from the image's
+ * tags (the unit tells the rest from the registers), ES and B are set from the flags and masks, FOP
+ * keeps its low 11 bits. Saving one writes what the instruction that
+ * stores it writes, the tags by each register's class, and leaves the
+ * state as it is (fnstenv's masking and fnsave's reset are the
+ * instructions', not these calls'). Each returns X87_OK, or
+ * X87_BAD_ARGUMENT, nothing written, for a mode or layout it does not
+ * know or (saving) a state of another version.
+ *
+ * fnstenv/fldenv's environment, 14 or 28 bytes by the mode, and
+ * fnsave/frstor's state, the environment then ST(0) to ST(7) in ten bytes
+ * each, 94 or 108 bytes. In protected mode the images hold FCS and FDS and
+ * the pointers' low 16 or 32 bits, zero-extended when loaded; the 14-byte
+ * one has no FOP, and loading it clears FOP, as this processor does. In
+ * real mode they hold neither selector but the linear addresses
+ * selector * 16 + pointer, 20 bits or 32 (split across two fields as the
+ * processor stores them), and FOP in both sizes; loaded, a linear address
+ * becomes the pointer, with its selector 0. */
+int x87_state_from_fstenv(x87_state *s, int mode, const uint8_t *image);
+int x87_state_to_fstenv(const x87_state *s, int mode, uint8_t *image);
+int x87_state_from_fsave_mode(x87_state *s, int mode, const uint8_t *image);
+int x87_state_to_fsave_mode(const x87_state *s, int mode, uint8_t *image);
+/* The 108-byte image of 32-bit protected mode, X87_MODE_PROTECTED_32. */
+int x87_state_from_fsave(x87_state *s, const uint8_t image[108]);
+int x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
+
+/* fxsave/fxrstor's 512-byte area, its x87 part alone: FCW, FSW, the
+ * abridged tag word (a bit a physical register, set where not empty), FOP,
+ * the pointers, ST(0) to ST(7) in 16-byte slots; the bytes around them
+ * (MXCSR, the XMM registers, the area's reserved end) are neither read nor
+ * written. The 32-bit layout holds FIP and FDP in 32 bits with FCS and FDS;
+ * the 64-bit one (fxsave64, fxrstor64: REX.W) in 64 bits without
+ * selectors, which loading it sets to 0, the pointers sign-extended from
+ * bit 47 as this processor keeps them. As this processor does, fxsave
+ * writes FIP, FCS, FOP, FDP and FDS as 0 unless an exception is pending
+ * (ES set), and fxrstor loads them whatever ES. */
+#define X87_FXSAVE_32 0 /* fxsave, fxrstor */
+#define X87_FXSAVE_64 1 /* fxsave64, fxrstor64 */
+int x87_state_from_fxsave(x87_state *s, int layout, const uint8_t image[512]);
+int x87_state_to_fxsave(const x87_state *s, int layout, uint8_t image[512]);
 
 /* Executes one instruction, given by its 11-bit opcode as FOP holds it:
  * bits 10-8 the low three bits of its first byte (D8-DF), bits 7-0 its
@@ -209,12 +258,15 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  *   DF        /0-/3 m16 int 2; /5 fild, /7 fistp m64 int 8; /4 fbld, /6 fbstp m80 BCD 10
  *   DF E0     fnstsw ax: AX, 2
  *   D9 /1, DB /4, DB /6, DD /5: no instruction, no operand
- * The environment and state images are the 32-bit protected-mode ones.
+ * The environment and state images are the 32-bit protected-mode ones,
+ * and the pointers stay as they are but where fldenv and frstor load them
+ * (x87_execute_at below takes the mode and where the instruction is).
  * `eflags` is read by fcmov and written (ZF, PF, CF; OF, SF, AF cleared)
  * by fcomi, fucomi and their popping forms; it may be NULL for every other
  * instruction, as `memory` may for the register forms.
  *
- * In this order: X87_BAD_ARGUMENT for an opcode above 0x7FF, a memory form
+ * In this order: X87_BAD_ARGUMENT for a state of another version, an
+ * opcode above 0x7FF, a memory form
  * or fnstsw ax with `memory` NULL, fcmov, fcomi or fucomi (popping or not)
  * with `eflags` NULL, a state whose `generation` x87_init_generation does
  * not set (0 aside); X87_UNDEFINED for no x87 instruction, or one newer
@@ -229,6 +281,19 @@ void x87_state_to_fsave(const x87_state *s, uint8_t image[108]);
  * within one unit in the last place of them; their flags, C2, the stack
  * and every other register exactly as it does. */
 int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
+/* x87_execute in `mode` (X87_MODE_*, the images' layout and size: 14 or
+ * 28 bytes for fldenv and fnstenv, 94 or 108 for frstor and fnsave), the
+ * instruction at `where`. As this processor does, every instruction but
+ * the control ones (those x87_instruction flags X87_KEEPS_OPCODE, which
+ * keep FOP) sets FCS:FIP to where->code_selector:where->instruction, the
+ * address of its first byte, prefixes included; a memory form sets
+ * FDS:FDP to where->data_selector:where->data, its operand's, and a
+ * register form keeps them. fninit and fnsave clear all four with FOP.
+ * In real mode the selectors are the segments, and the images store the
+ * linear addresses. `where` NULL leaves the pointers as they are, as
+ * x87_execute does. X87_BAD_ARGUMENT too for a mode not listed. */
+int x87_execute_at(x87_state *s, uint16_t opcode, int mode, void *memory, uint32_t *eflags,
+                   const x87_address *where);
 /* What an 11-bit opcode is, read from the same table x87_execute runs
  * by, for an emulator's decoder: its mnemonic, whether it waits, its
  * operands and memory operand, and the processor that introduced it.
@@ -265,8 +330,8 @@ int x87_execute(x87_state *s, uint16_t opcode, void *memory, uint32_t *eflags);
 #define X87_MEMORY_BCD 7
 #define X87_MEMORY_CONTROL_WORD 8
 #define X87_MEMORY_STATUS_WORD 9
-#define X87_MEMORY_ENVIRONMENT 10 /* 28 bytes */
-#define X87_MEMORY_STATE 11       /* 108 bytes */
+#define X87_MEMORY_ENVIRONMENT 10 /* 28 bytes (14 with a 16-bit operand size) */
+#define X87_MEMORY_STATE 11       /* 108 bytes (94 with a 16-bit operand size) */
 
 /* memory_access, a bit mask: no x87 instruction both reads and writes its
  * operand, so X87_READS | X87_WRITES is never given. */
@@ -320,14 +385,12 @@ int x87_decode(uint16_t opcode, int mode, x87_decoded *d);
  * its results, in the decoded mode (the image layouts it picks) and at
  * `where`, the instruction's and its operand's addresses (NULL: the
  * pointers left as they are). `s` and `d`, as x87_decode filled it, are
- * never NULL. fldenv, fnstenv, frstor and fnsave decoded in another mode
- * than X87_MODE_PROTECTED_32 return X87_UNSUPPORTED: their 16-bit and
- * real-mode images are not modelled yet. */
+ * never NULL. */
 int x87_run(x87_state *s, const x87_decoded *d, void *memory, uint32_t *eflags,
             const x87_address *where);
 
 /* fwait: X87_FAULT while an unmasked exception is pending (as above),
- * else X87_OK. */
+ * X87_BAD_ARGUMENT for a state of another version, else X87_OK. */
 int x87_wait(const x87_state *s);
 
 /* The library's version, "MAJOR.MINOR.PATCH". */

@@ -20,8 +20,10 @@ extern "C" {
  * instruction newer than the state's generation too, which the host may
  * have): an exception pending is found from the flags and masks, as
  * frstor finds it, so that a waiting instruction is never run into #MF (no
- * signal in the caller's process), whatever ES the state says. The pointers fnstenv and
- * fnsave store are written as 0. FOP is the caller's opcode after an
+ * signal in the caller's process), whatever ES the state says. The pointers are as
+ * x87_execute leaves them (the host's instructions record this process's
+ * addresses): the state's, in what fnstenv and fnsave store too, but where
+ * fldenv and frstor load them and fninit and fnsave clear them. FOP is the caller's opcode after an
  * ordinary instruction; a control instruction whose FOP a context switch
  * lost (the host's kernel may keep FOP only with an exception pending) is
  * run again, three times at most. */

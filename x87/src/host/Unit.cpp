@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "unit/InstructionTable.h"
 #include "unit/Entry.h"
+#include "unit/InstructionTable.h"
 #include "unit/Instructions.h"
 #include "x87/x87_host_unit.h"
 
@@ -134,9 +134,7 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
   // last run's FOP standing whatever it is.
   for (int run = 1;; ++run) {
     kUnitSteps[opcode](image, memory, flags, ax);
-    if (writesOpcode || run == 3 ||
-        KeptOpcode(op, s->last_opcode & 0x7FFU, image, memory))
-      break;
+    if (writesOpcode || run == 3 || KeptOpcode(op, s->last_opcode & 0x7FFU, image, memory)) break;
     x87_state_to_fsave(s, image);
     flags = flagsBefore;
   }
@@ -148,12 +146,28 @@ extern "C" int x87_hw_execute(x87_state* s, uint16_t opcode, void* memory, uint3
     bytes[0] = static_cast<std::uint8_t>(ax);
     bytes[1] = static_cast<std::uint8_t>(ax >> 8);
   }
-  // A stored environment's pointers are this process's addresses: 0, as
-  // the model writes them.
-  if (!op.OnRegister() && op.Reg() == 6 && (op.group == 1 || op.group == 5))
+  // The pointers the host's instructions record are this process's
+  // addresses: the state's as x87_execute leaves them, in a stored
+  // environment too, but where fldenv and frstor load them and fninit and
+  // fnsave clear them.
+  const bool moves = !op.OnRegister() && (op.group == 1 || op.group == 5);
+  const bool loads = moves && op.Reg() == 4;   // fldenv, frstor
+  const bool stores = moves && op.Reg() == 6;  // fnstenv, fnsave
+  const bool resets = (stores && op.group == 5) || (op.group == 3 && op.modrm == 0xE3);
+  if (stores) {
+    std::uint8_t model[28];
+    x87_state_to_fstenv(s, X87_MODE_PROTECTED_32, model);
     for (int i = 12; i < 26; ++i)
-      if (i < 18 || i >= 20) bytes[i] = 0;
+      if (i < 18 || i >= 20) bytes[i] = model[i];
+  }
+  const x87_state before = *s;
   x87_state_from_fsave(s, image);
+  if (!loads && !resets) {
+    s->instruction_pointer = before.instruction_pointer;
+    s->instruction_selector = before.instruction_selector;
+    s->data_pointer = before.data_pointer;
+    s->data_selector = before.data_selector;
+  }
   // FOP as the caller's instruction, whose addressing was its own.
   if (writesOpcode) s->last_opcode = opcode;
   return X87_OK;

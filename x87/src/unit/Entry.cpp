@@ -9,11 +9,13 @@ bool Pending(const x87_state& s) {
   return !ControlWord(s.control).Unmasked(X87Flags::FromBits(s.status)).None();
 }
 
-// A memory form (whether an instruction or not) needs `memory`, as does
-// fnstsw ax, which the unit writes there; fcmov, fcomi and fucomi need
-// `eflags`. A zeroed state's generation, 0, is the newest, as x87_init's.
+// A state of another version is refused first: its fields may be
+// anywhere. A memory form (whether an instruction or not) needs `memory`,
+// as does fnstsw ax, which the unit writes there; fcmov, fcomi and fucomi
+// need `eflags`. A generation of 0 is the newest, as x87_init's.
 int Refusal(const x87_state& s, const Instruction& is, const void* memory,
             const std::uint32_t* eflags) {
+  if (s.version != X87_STATE_VERSION) return X87_BAD_ARGUMENT;
   const x87_instruction_info& info = is.info;
   const bool usesMemory = info.operands == X87_OPERANDS_MEMORY || info.operands == X87_OPERANDS_AX;
   const bool usesEflags = (info.flags & (X87_READS_EFLAGS | X87_WRITES_EFLAGS)) != 0;

@@ -1,6 +1,7 @@
 // One instruction from its opcode, once the checks of Entry.h let it run:
 // the table's handler, given what the table decoded for it.
 #include "unit/Entry.h"
+#include "unit/Images.h"
 #include "unit/InstructionTable.h"
 #include "unit/Instructions.h"
 
@@ -8,30 +9,45 @@ using namespace x87::unit;
 
 namespace x87::unit {
 
+namespace {
+
+// FCS:FIP for every instruction that sets FOP, FDS:FDP for its memory
+// operand, as this processor records them.
+void Record(x87_state& s, const Instruction& is, const x87_address& where,
+            const ProcessorRules& rules) {
+  s.instruction_pointer = where.instruction;
+  s.instruction_selector = where.code_selector;
+  if (is.info.operands == X87_OPERANDS_MEMORY) {
+    s.data_pointer = where.data;
+    s.data_selector = where.data_selector;
+  } else if (!rules.registerFormKeepsDataPointer) {
+    s.data_pointer = 0;
+    s.data_selector = 0;
+  }
+}
+
+}  // namespace
+
 // The checks, the table and the state's words inline here: each call runs
-// them. The instruction and operand addresses are not kept in this state
-// yet: `where` goes no further.
+// them.
 X87_UNIT_HOT int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
-        std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address*) {
+                     std::uint32_t* eflags, const ProcessorRules& rules, int mode,
+                     const x87_address* where) {
   const int refusal = Refusal(s, is, memory, eflags);
   if (refusal != X87_OK) return refusal;
-  // The environment and state images have the 32-bit protected-mode layout
-  // alone here: another mode's is refused, never read or written at a size
-  // the caller did not give.
-  const std::uint8_t format = is.info.memory_format;
-  if (mode != X87_MODE_PROTECTED_32 &&
-      (format == X87_MEMORY_ENVIRONMENT || format == X87_MEMORY_STATE))
-    return X87_UNSUPPORTED;
-  if (is.WritesOpcode()) s.last_opcode = opcode;
+  if (is.WritesOpcode()) {
+    s.last_opcode = opcode;
+    if (where != nullptr) Record(s, is, *where, rules);
+  }
   Unit u(s, rules);
-  const Operation o{is, static_cast<int>(opcode & 7U), Memory(memory), eflags};
+  const Operation o{is, static_cast<int>(opcode & 7U), Memory(memory), eflags, mode};
   is.handler(u, o);
   return X87_OK;
 }
 
 int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
             const ProcessorRules& rules, int mode, const x87_address* where) {
-  if (opcode > 0x7FF) return X87_BAD_ARGUMENT;
+  if (opcode > 0x7FF || !KnownMode(mode)) return X87_BAD_ARGUMENT;
   return Run(s, InstructionAt(opcode), opcode, memory, eflags, rules, mode, where);
 }
 
@@ -39,10 +55,18 @@ int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* efl
 
 extern "C" {
 
-int x87_wait(const x87_state* s) { return Pending(*s) ? X87_FAULT : X87_OK; }
+int x87_wait(const x87_state* s) {
+  if (s->version != X87_STATE_VERSION) return X87_BAD_ARGUMENT;
+  return Pending(*s) ? X87_FAULT : X87_OK;
+}
 
 X87_UNIT_HOT int x87_execute(x87_state* s, uint16_t opcode, void* memory, uint32_t* eflags) {
   return Execute(*s, opcode, memory, eflags, x87::kAmdZen3);
+}
+
+int x87_execute_at(x87_state* s, uint16_t opcode, int mode, void* memory, uint32_t* eflags,
+                   const x87_address* where) {
+  return Execute(*s, opcode, memory, eflags, x87::kAmdZen3, mode, where);
 }
 
 const x87_instruction_info* x87_instruction(uint16_t opcode) {

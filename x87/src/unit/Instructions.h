@@ -10,7 +10,7 @@
 
 namespace x87::unit {
 
-// x87_execute as a processor with `rules` would run it.
+// x87_execute_at as a processor with `rules` would run it.
 int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
             const ProcessorRules& rules, int mode = X87_MODE_PROTECTED_32,
             const x87_address* where = nullptr);
@@ -47,12 +47,15 @@ class Memory {
 };
 
 // One instruction as its handler gets it: the table's entry, the register
-// its rm field names, its memory operand and EFLAGS (where it uses them).
+// its rm field names, its memory operand and EFLAGS (where it uses them),
+// the mode (X87_MODE_*) the environment instructions' images are laid out
+// by.
 struct Operation {
   const Instruction& is;
   int i;
   Memory memory;
   std::uint32_t* eflags;
+  int mode;
 };
 
 int SizeOf(Format format);
@@ -131,7 +134,5 @@ void SaveState(Unit& u, const Operation& o);
 
 void Initialise(x87_state& s);
 void LoadControl(x87_state& s, std::uint16_t word);
-void StoreEnvironment(const x87_state& s, Memory image);
-void LoadEnvironment(x87_state& s, ReadOnlyMemory image);
 
 }  // namespace x87::unit
