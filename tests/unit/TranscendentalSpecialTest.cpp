@@ -14,10 +14,13 @@
 #include <sstream>
 #include <string>
 
+#include "unit/LastPlace.h"
 #include "x87/x87.h"
 #include "x87/x87_host_unit.h"
 
 namespace {
+
+using unit_testing::UlpDistance;
 
 struct Opcode {
   std::uint16_t opcode;
@@ -73,27 +76,6 @@ std::vector<x87_f80> Operands() {
 
 // Both operands there, ST(0) empty, ST(1) empty, ST(7) full.
 enum class Stack { Both, EmptyTop, EmptySecond, FullSeventh };
-
-// The distance in units of the last place between two finite values of one
-// sign in one binade or in neighbouring ones (a denormal's grid is the
-// smallest normal's); far for any other pair.
-std::uint64_t UlpDistance(const x87_f80& a, const x87_f80& b) {
-  constexpr std::uint64_t kFar = ~0ULL;
-  const unsigned ea = a.sign_exponent & 0x7FFF, eb = b.sign_exponent & 0x7FFF;
-  if ((a.sign_exponent ^ b.sign_exponent) & 0x8000 || ea == 0x7FFF || eb == 0x7FFF) return kFar;
-  if (ea == eb || (ea <= 1 && eb <= 1))
-    return a.significand > b.significand ? a.significand - b.significand
-                                         : b.significand - a.significand;
-  const bool aLower = ea < eb;
-  const x87_f80& low = aLower ? a : b;
-  const x87_f80& high = aLower ? b : a;
-  if ((high.sign_exponent & 0x7FFF) != (low.sign_exponent & 0x7FFF) + 1 ||
-      (low.significand >> 63) == 0 || (high.significand >> 63) == 0)
-    return kFar;
-  // To the top of the lower binade, then up from the bottom of the higher.
-  const std::uint64_t below = ~low.significand, above = high.significand - (1ULL << 63);
-  return below >= kFar / 2 || above >= kFar / 2 ? kFar : below + above + 1;
-}
 
 std::string Describe(const x87_state& s) {
   std::ostringstream out;
