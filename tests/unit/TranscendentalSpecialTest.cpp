@@ -2,10 +2,10 @@
 // machine's own on every pair of special operands (each class of value,
 // both signs, the edges of each instruction's domain), with every mask
 // alone, all and none, each rounding, and the stack as the faults see it:
-// both operands there, ST(0) or ST(1) empty, ST(7) full. The whole state
-// is compared bit for bit but for the registers the instruction writes,
-// which may be one unit in the last place away where the hardware's result
-// is inexact (PE set), C1 with them.
+// both operands there, ST(0) or ST(1) empty, ST(7) full, both faults at
+// once. The whole state is compared bit for bit but for the registers the
+// instruction writes, which may be one unit in the last place away where
+// the hardware's result is inexact (PE set), C1 with them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,8 +74,9 @@ std::vector<x87_f80> Operands() {
   return all;
 }
 
-// Both operands there, ST(0) empty, ST(1) empty, ST(7) full.
-enum class Stack { Both, EmptyTop, EmptySecond, FullSeventh };
+// Both operands there, ST(0) empty, ST(1) empty, ST(7) full, ST(0) empty
+// and ST(7) full.
+enum class Stack { Both, EmptyTop, EmptySecond, FullSeventh, EmptyTopFullSeventh };
 
 std::string Describe(const x87_state& s) {
   std::ostringstream out;
@@ -102,9 +103,9 @@ x87_state Before(std::uint16_t control, Stack stack, const x87_f80& x, const x87
   s.registers[(top + 7) & 7] = {0xC000000000000000, 0x4001};
   unsigned tag = 0xFFFF;
   const auto valid = [&](int st) { tag &= ~(3U << (2 * ((top + st) & 7))); };
-  if (stack != Stack::EmptyTop) valid(0);
+  if (stack != Stack::EmptyTop && stack != Stack::EmptyTopFullSeventh) valid(0);
   if (stack != Stack::EmptySecond) valid(1);
-  if (stack == Stack::FullSeventh) valid(7);
+  if (stack == Stack::FullSeventh || stack == Stack::EmptyTopFullSeventh) valid(7);
   s.tag = static_cast<std::uint16_t>(tag);
   // The tags as the registers are, as frstor would find them.
   std::uint8_t image[108];
@@ -120,7 +121,8 @@ TEST(TranscendentalUnit, MatchesTheHardwareOnEverySpecialOperand) {
   for (const Opcode& op : kOpcodes) {
     long cases = 0, lastPlace = 0, wrong = 0;
     for (const Stack stack :
-         {Stack::Both, Stack::EmptyTop, Stack::EmptySecond, Stack::FullSeventh}) {
+         {Stack::Both, Stack::EmptyTop, Stack::EmptySecond, Stack::FullSeventh,
+          Stack::EmptyTopFullSeventh}) {
       for (const x87_f80& x : operands)
         for (const x87_f80& y : operands) {
           if (!op.twoOperands && (stack == Stack::EmptySecond || y.sign_exponent != 0x3FFF ||

@@ -28,6 +28,15 @@ enum class IncompleteQuotientBits : std::uint8_t {
 // What fbld makes of a nibble above 9, which packed BCD never holds.
 enum class BcdNibble : std::uint8_t { OwnValue, Indefinite };
 
+// fptan and fsincos with ST(0) empty and ST(7) full: the stack fault they
+// take (an underflow clears C1, an overflow sets it and writes ST(1)).
+enum class PushFault : std::uint8_t { UnderflowFirst, OverflowFirst };
+
+// What f2xm1 (|x| > 1) and fyl2xp1 (x <= -1, y finite and not zero) give
+// for a finite operand beyond their domain: the operand as it is, with PE;
+// or the indefinite, invalid.
+enum class BeyondDomain : std::uint8_t { Operand, Indefinite };
+
 // The undocumented aliases of fstp ST(i), as bits of a set.
 enum class StoreAlias : std::uint8_t { D9D8 = 1, DFD0 = 2, DFD8 = 4 };
 
@@ -55,8 +64,28 @@ struct ProcessorRules {
   // fucomi and their popping forms (a stack fault clears it either way).
   bool freeClearsC1;
   bool compareToEflagsKeepsC1;
-  // The transcendentals' profile (which results they may miss by how much)
-  // joins the set with them.
+  // The transcendentals where their documentation leaves them open.
+  PushFault pushFault;
+  // fptan and fsincos with ST(7) full and |x| >= 2^63: the stack overflow
+  // (else C2 set and nothing else, as with room to push).
+  bool pushFaultBeforeRange;
+  // fptan whose result is a NaN (an operand's, or the indefinite): the NaN
+  // pushed as well (else 1.0 pushed above it).
+  bool tangentNanPushesNan;
+  // fptan of |x| < 2^-34: the tangent rounded, a little more than x (x
+  // itself but where the rounding goes away from zero, there the next
+  // number in magnitude, C1 set; a power of two as it is); else x itself
+  // in every rounding, C1 clear.
+  // This processor agrees with neither in the directed roundings: its
+  // result is x or the neighbour about half the time each, by a rule of
+  // the significand alone that is not known, and its C1 says which; the
+  // rounded tangent gets C1 right in every directed rounding, x itself
+  // only rounding toward zero.
+  bool tinyTangentRounded;
+  BeyondDomain beyondDomain;
+  // fyl2x of a zero x with a denormal y: the infinity with ZE and DE (else
+  // ZE alone).
+  bool logOfZeroRaisesDenormal;
 
   constexpr bool OnlyPops(StoreAlias alias) const {
     return (emptyTopOnlyPops & static_cast<unsigned>(alias)) != 0;
@@ -77,6 +106,12 @@ inline constexpr ProcessorRules kAmdZen3{
     .bcdNibble = BcdNibble::OwnValue,
     .freeClearsC1 = true,
     .compareToEflagsKeepsC1 = true,
+    .pushFault = PushFault::UnderflowFirst,
+    .pushFaultBeforeRange = true,
+    .tangentNanPushesNan = true,
+    .tinyTangentRounded = true,
+    .beyondDomain = BeyondDomain::Operand,
+    .logOfZeroRaisesDenormal = false,
 };
 
 }  // namespace x87
