@@ -240,4 +240,41 @@ TEST(TranscendentalRules, LogOfZeroBesideDenormal) {
   }
 }
 
+// fyl2x where rounding log2 x to 68 bits first changes the result: this
+// processor's set gives the processor's value (from the host's unit), the
+// other rule y log2 x rounded once, one ulp away. C1 as each rounded.
+TEST(TranscendentalRules, LogRoundedFirst) {
+  const ProcessorRules once = Except([](ProcessorRules& r) { r.logRoundedFirst = false; });
+  struct Operands {
+    const char* why;
+    Extended80 x, y, processor, roundedOnce;
+    std::uint16_t processorCodes, onceCodes;
+  };
+  const Operands operands[] = {
+      {"x = 2^10 1.9, y = 31.6", Extended80::FromBits(0x4009, 0xF3120411FDA0A022ULL),
+       Extended80::FromBits(0x4003, 0xFCE65557480A825CULL),
+       Extended80::FromBits(0x4007, 0xACAFCE6428E264C6ULL),
+       Extended80::FromBits(0x4007, 0xACAFCE6428E264C7ULL), 0, kC1},
+      {"x = 2^16 1.2, y = -0.16", Extended80::FromBits(0x400F, 0x9F3A79ADF9A92BF9ULL),
+       Extended80::FromBits(0xBFFC, 0xA7D447595C29F31FULL),
+       Extended80::FromBits(0xC000, 0xAB2203B88074434CULL),
+       Extended80::FromBits(0xC000, 0xAB2203B88074434BULL), kC1, 0},
+      {"x just above 1, y = -2^-8 1.7", Extended80::FromBits(0x3FFF, 0x80000C02864275ADULL),
+       Extended80::FromBits(0xBFF7, 0xDE0DF609BE09CA3AULL),
+       Extended80::FromBits(0xBFE4, 0xF0770A78A95B98A1ULL),
+       Extended80::FromBits(0xBFE4, 0xF0770A78A95B98A2ULL), 0, kC1},
+      {"x just below 1", Extended80::FromBits(0x3FFE, 0xFFFFFF4A8B05ECA5ULL),
+       Extended80::FromBits(0xC006, 0xBE6638E3F0505214ULL),
+       Extended80::FromBits(0x3FEE, 0xC2B411CC8473001BULL),
+       Extended80::FromBits(0x3FEE, 0xC2B411CC8473001CULL), 0, kC1},
+  };
+  for (const Operands& o : operands) {
+    const auto after1 = Machine(o.x, o.y, false, 0x037F).St(2);
+    Check({o.why, kFyl2x, o.x, o.y, false, 0x037F, &kAmdZen3, 4, o.processor, after1, 0x20,
+           o.processorCodes});
+    Check({o.why, kFyl2x, o.x, o.y, false, 0x037F, &once, 4, o.roundedOnce, after1, 0x20,
+           o.onceCodes});
+  }
+}
+
 }  // namespace

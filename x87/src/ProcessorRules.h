@@ -83,6 +83,12 @@ struct ProcessorRules {
   // only rounding toward zero.
   bool tinyTangentRounded;
   BeyondDomain beyondDomain;
+  // fyl2x of finite operands: log2 x rounded to 68 bits first, then its
+  // product with y rounded (else y log2 x rounded once). This processor's
+  // results are the first's more often (round to nearest: 98.45 % of
+  // random operands against 97.88 %, x near 1 97.88 against 97.29 %; every
+  // rounding gains alike), though not always: its evaluation is its own.
+  bool logRoundedFirst;
   // fyl2x of a zero x with a denormal y: the infinity with ZE and DE (else
   // ZE alone).
   bool logOfZeroRaisesDenormal;
@@ -111,6 +117,7 @@ inline constexpr ProcessorRules kAmdZen3{
     .tangentNanPushesNan = true,
     .tinyTangentRounded = true,
     .beyondDomain = BeyondDomain::Operand,
+    .logRoundedFirst = true,
     .logOfZeroRaisesDenormal = false,
 };
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "model/Arithmetic.h"
+#include "model/LogRoundedFirst.h"
 #include "model/Operand.h"
 #include "unit/Instructions.h"
 
@@ -197,7 +198,9 @@ ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word, int bia
 
 ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word, int bias,
                       const ProcessorRules& rules) {
-  ExtendedResult r = Linear<model::YLog2X, false>(y, x, word, bias);
+  ExtendedResult r = rules.logRoundedFirst
+                         ? Linear<model::YLog2XOfRoundedLog, false>(y, x, word, bias)
+                         : Linear<model::YLog2X, false>(y, x, word, bias);
   if (rules.logOfZeroRaisesDenormal && model::Classify(x).kind == model::OperandClass::Zero &&
       model::Classify(y).kind == model::OperandClass::Denormal)
     r.flags = r.flags | X87Flag::Denormal;

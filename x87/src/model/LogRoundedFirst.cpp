@@ -1,0 +1,97 @@
+#include "model/LogRoundedFirst.h"
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+
+#include "model/LogTwo.h"
+#include "model/Operand.h"
+#include "model/Precise.h"
+#include "model/Rounding.h"
+#include "model/Transcendental.h"
+
+namespace x87::model {
+
+namespace {
+
+constexpr int kLogBits = 68;
+
+// |log2 x| rounded to nearest at 68 bits: significand (bit 67 its top) *
+// 2^exponent, and its sign.
+struct RoundedLog {
+  bool negative;
+  Uint128 significand;
+  int exponent;
+};
+
+// From W words, where their error leaves the 68-bit rounding decided (or
+// `force`): log2 x's magnitude is at least 2^-64 for x != 1, so that four
+// words keep a relative precision of 2^-112.
+template <int W>
+std::optional<RoundedLog> LogTo68(const Operand& ux, bool force) {
+  const Fixed<W> log = Log2Of<W>({0, ux.significand}, ux.exponent - 63);
+  const Fixed<W> m = log.Magnitude();
+  int top = -1;
+  for (int i = W - 1; i >= 0 && top < 0; --i)
+    if (m.word[i] != 0) top = 64 * i + 63 - std::countl_zero(m.word[i]);
+  if (top < 0) return std::nullopt;
+  const int last = top - (kLogBits - 1);
+  // Decided where the bits below the rounding bit, down to the error's
+  // reach, are neither all zeros nor all ones.
+  const int guardLow = kErrorBits + 1, guardHigh = last - 2;
+  bool zero = force, one = force;
+  for (int at = guardLow; at <= guardHigh && !force; at += 64) {
+    const int count = std::min(64, guardHigh - at + 1);
+    const std::uint64_t mask = count == 64 ? ~0ULL : (1ULL << count) - 1;
+    const std::uint64_t bits = BitsFrom(m.word, at) & mask;
+    zero |= bits != mask;
+    one |= bits != 0;
+  }
+  if (!(zero && one)) return std::nullopt;
+  Uint128 significand{BitsFrom(m.word, last + 64) & 0xF, BitsFrom(m.word, last)};
+  int exponent = last - Fixed<W>::kFractionBits;
+  if ((BitsFrom(m.word, last - 1) & 1U) != 0) {
+    significand = significand + Uint128{0, 1};
+    if (significand.Bit(kLogBits)) {  // up to the next power of two
+      significand = significand.ShiftRight(1);
+      ++exponent;
+    }
+  }
+  return RoundedLog{log.Negative(), significand, exponent};
+}
+
+}  // namespace
+
+ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
+  const Operand ux = Classify(x), uy = Classify(y);
+  const bool general = ux.IsFinite() && uy.IsFinite() && !ux.sign &&
+                       ux.significand != Extended80::kIntegerBit;
+  if (!general) return YLog2X(y, x, word);
+  std::optional<RoundedLog> log = LogTo68<4>(ux, false);
+  if (!log) log = LogTo68<8>(ux, true);
+  // The exact product: 16 (S + r / 16), S from the log's upper 64 bits and
+  // r its lower four's share, as 128 bits and a sticky rest.
+  const std::uint64_t upper = log->significand.ShiftRight(4).lo, lower = log->significand.lo & 0xF;
+  const Uint128 partial = MultiplyWide(lower, uy.significand);
+  const Uint128 sum = MultiplyWide(upper, uy.significand) + partial.ShiftRight(4);
+  const int shift = sum.CountLeadingZeros();  // 0 or 1: both factors have their top bits set
+  const unsigned rest = static_cast<unsigned>(partial.lo & 0xF);
+  const Uint128 significand =
+      sum.ShiftLeft(shift) + Uint128{0, static_cast<std::uint64_t>(rest >> (4 - shift))};
+  const bool sticky = (rest & ((1U << (4 - shift)) - 1)) != 0;
+  // value = significand * 2^(exponent - 127)
+  const int exponent = log->exponent + 4 - shift + uy.exponent - 63 + 127;
+  const X87Flags denormal = ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal
+                                ? X87Flags(X87Flag::Denormal)
+                                : X87Flags();
+  const ExtendedResult r = RoundAndPack(log->negative != uy.sign, exponent, significand, sticky, 64,
+                                        word.Rounding(), X87Flag::Precision | denormal);
+  // Tiny or huge results keep the single rounding, as the unit's
+  // responses to underflow and overflow expect.
+  if (r.flags.Has(X87Flag::Underflow) || r.flags.Has(X87Flag::Overflow) ||
+      r.value().BiasedExponent() == 0)
+    return YLog2X(y, x, word);
+  return r;
+}
+
+}  // namespace x87::model

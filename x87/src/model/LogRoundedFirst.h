@@ -1,0 +1,17 @@
+#pragma once
+
+// fyl2x as this processor appears to form it: log2 x rounded to 68 bits
+// first, then its product with y rounded once in the control word's
+// rounding. That reproduces the processor's results more often than y log2
+// x rounded once (ProcessorRules::logRoundedFirst), though not always.
+#include "x87/ControlWord.h"
+#include "x87/Extended80.h"
+#include "x87/X87Engine.h"
+
+namespace x87::model {
+
+// YLog2X's operands and specials; only the product of two finite numbers,
+// x positive, not a power of two, rounds otherwise.
+ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word);
+
+}  // namespace x87::model
