@@ -240,7 +240,8 @@ TEST(TranscendentalRules, LogOfZeroBesideDenormal) {
   }
 }
 
-// fyl2x where rounding log2 x to 68 bits first changes the result: this
+// fyl2x and fyl2xp1 where rounding the log to 68 bits first changes the
+// result: this
 // processor's set gives the processor's value (from the host's unit), the
 // other rule y log2 x rounded once, one ulp away. C1 as each rounded.
 TEST(TranscendentalRules, LogRoundedFirst) {
@@ -268,13 +269,26 @@ TEST(TranscendentalRules, LogRoundedFirst) {
        Extended80::FromBits(0x3FEE, 0xC2B411CC8473001BULL),
        Extended80::FromBits(0x3FEE, 0xC2B411CC8473001CULL), 0, kC1},
   };
-  for (const Operands& o : operands) {
+  // fyl2xp1, log2(1 + x) rounded first.
+  const Operands plusOne[] = {
+      {"fyl2xp1 x = 2^-15 1.6", Extended80::FromBits(0x3FF0, 0xCE672BE722867EF9ULL),
+       Extended80::FromBits(0xBFF6, 0x896BF4E52334EEE1ULL),
+       Extended80::FromBits(0xBFE8, 0x9FD7F6451EE66049ULL),
+       Extended80::FromBits(0xBFE8, 0x9FD7F6451EE66048ULL), kC1, 0},
+      {"fyl2xp1 x = 2^-18 1.8, y = -0.94", Extended80::FromBits(0x3FED, 0xE98E79B2949D2278ULL),
+       Extended80::FromBits(0xBFFE, 0xF0372BF2E1923F69ULL),
+       Extended80::FromBits(0xBFEE, 0x9E1645B1AA37DF6FULL),
+       Extended80::FromBits(0xBFEE, 0x9E1645B1AA37DF70ULL), 0, kC1},
+  };
+  const auto check = [&](const Operands& o, std::uint16_t opcode) {
     const auto after1 = Machine(o.x, o.y, false, 0x037F).St(2);
-    Check({o.why, kFyl2x, o.x, o.y, false, 0x037F, &kAmdZen3, 4, o.processor, after1, 0x20,
+    Check({o.why, opcode, o.x, o.y, false, 0x037F, &kAmdZen3, 4, o.processor, after1, 0x20,
            o.processorCodes});
-    Check({o.why, kFyl2x, o.x, o.y, false, 0x037F, &once, 4, o.roundedOnce, after1, 0x20,
+    Check({o.why, opcode, o.x, o.y, false, 0x037F, &once, 4, o.roundedOnce, after1, 0x20,
            o.onceCodes});
-  }
+  };
+  for (const Operands& o : operands) check(o, kFyl2x);
+  for (const Operands& o : plusOne) check(o, kFyl2xp1);
 }
 
 }  // namespace

@@ -83,11 +83,13 @@ struct ProcessorRules {
   // only rounding toward zero.
   bool tinyTangentRounded;
   BeyondDomain beyondDomain;
-  // fyl2x of finite operands: log2 x rounded to 68 bits first, then its
-  // product with y rounded (else y log2 x rounded once). This processor's
-  // results are the first's more often (round to nearest: 98.45 % of
-  // random operands against 97.88 %, x near 1 97.88 against 97.29 %; every
-  // rounding gains alike), though not always: its evaluation is its own.
+  // fyl2x and fyl2xp1 of finite operands: log2 x or log2(1 + x) rounded to
+  // 68 bits first, then its product with y rounded (else the product
+  // rounded once). This processor's results are the first's more often
+  // (round to nearest, on 10^5 random operands: fyl2x 98.37 % against
+  // 97.86 %, x near 1 97.99 against 97.47 %, fyl2xp1 97.25 against 96.85
+  // %; every rounding gains alike), though not always: its evaluation is
+  // its own.
   bool logRoundedFirst;
   // fyl2x of a zero x with a denormal y: the infinity with ZE and DE (else
   // ZE alone).

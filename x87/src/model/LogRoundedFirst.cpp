@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <type_traits>
 
 #include "model/LogTwo.h"
 #include "model/Operand.h"
@@ -24,12 +25,12 @@ struct RoundedLog {
   int exponent;
 };
 
-// From W words, where their error leaves the 68-bit rounding decided (or
-// `force`): log2 x's magnitude is at least 2^-64 for x != 1, so that four
-// words keep a relative precision of 2^-112.
+// A log's magnitude rounded to 68 bits, where the error of its W words
+// leaves that decided (or `force`). For x != 1, |log2 x| >= 2^-64, and
+// |log2(1 + x)| > 2^-61 for the |x| >= 2^-60 it is taken for: four words
+// keep a relative precision of 2^-112.
 template <int W>
-std::optional<RoundedLog> LogTo68(const Operand& ux, bool force) {
-  const Fixed<W> log = Log2Of<W>({0, ux.significand}, ux.exponent - 63);
+std::optional<RoundedLog> RoundTo68(const Fixed<W>& log, bool force) {
   const Fixed<W> m = log.Magnitude();
   int top = -1;
   for (int i = W - 1; i >= 0 && top < 0; --i)
@@ -60,18 +61,21 @@ std::optional<RoundedLog> LogTo68(const Operand& ux, bool force) {
   return RoundedLog{log.Negative(), significand, exponent};
 }
 
-}  // namespace
+// `log(width)` at four words, at eight where those leave it open.
+template <typename Log>
+RoundedLog FirstRounded(const Log& log) {
+  if (const auto r = RoundTo68(log(std::integral_constant<int, 4>()), false)) return *r;
+  return *RoundTo68(log(std::integral_constant<int, 8>()), true);
+}
 
-ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
-  const Operand ux = Classify(x), uy = Classify(y);
-  const bool general = ux.IsFinite() && uy.IsFinite() && !ux.sign &&
-                       ux.significand != Extended80::kIntegerBit;
-  if (!general) return YLog2X(y, x, word);
-  std::optional<RoundedLog> log = LogTo68<4>(ux, false);
-  if (!log) log = LogTo68<8>(ux, true);
+// The rounded log times y, rounded once: nothing where that is tiny or
+// huge, which keeps the single rounding the unit's responses to underflow
+// and overflow expect.
+std::optional<ExtendedResult> TimesY(const RoundedLog& log, const Operand& uy, X87Flags denormal,
+                                     RoundingControl rounding) {
   // The exact product: 16 (S + r / 16), S from the log's upper 64 bits and
   // r its lower four's share, as 128 bits and a sticky rest.
-  const std::uint64_t upper = log->significand.ShiftRight(4).lo, lower = log->significand.lo & 0xF;
+  const std::uint64_t upper = log.significand.ShiftRight(4).lo, lower = log.significand.lo & 0xF;
   const Uint128 partial = MultiplyWide(lower, uy.significand);
   const Uint128 sum = MultiplyWide(upper, uy.significand) + partial.ShiftRight(4);
   const int shift = sum.CountLeadingZeros();  // 0 or 1: both factors have their top bits set
@@ -80,18 +84,51 @@ ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word) 
       sum.ShiftLeft(shift) + Uint128{0, static_cast<std::uint64_t>(rest >> (4 - shift))};
   const bool sticky = (rest & ((1U << (4 - shift)) - 1)) != 0;
   // value = significand * 2^(exponent - 127)
-  const int exponent = log->exponent + 4 - shift + uy.exponent - 63 + 127;
-  const X87Flags denormal = ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal
-                                ? X87Flags(X87Flag::Denormal)
-                                : X87Flags();
-  const ExtendedResult r = RoundAndPack(log->negative != uy.sign, exponent, significand, sticky, 64,
-                                        word.Rounding(), X87Flag::Precision | denormal);
-  // Tiny or huge results keep the single rounding, as the unit's
-  // responses to underflow and overflow expect.
+  const int exponent = log.exponent + 4 - shift + uy.exponent - 63 + 127;
+  const ExtendedResult r = RoundAndPack(log.negative != uy.sign, exponent, significand, sticky, 64,
+                                        rounding, X87Flag::Precision | denormal);
   if (r.flags.Has(X87Flag::Underflow) || r.flags.Has(X87Flag::Overflow) ||
       r.value().BiasedExponent() == 0)
-    return YLog2X(y, x, word);
+    return std::nullopt;
   return r;
+}
+
+X87Flags DenormalOf(const Operand& a, const Operand& b) {
+  return a.kind == OperandClass::Denormal || b.kind == OperandClass::Denormal
+             ? X87Flags(X87Flag::Denormal)
+             : X87Flags();
+}
+
+}  // namespace
+
+ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
+  const Operand ux = Classify(x), uy = Classify(y);
+  if (!ux.IsFinite() || !uy.IsFinite() || ux.sign || ux.significand == Extended80::kIntegerBit)
+    return YLog2X(y, x, word);
+  const RoundedLog log = FirstRounded([&](auto width) {
+    return Log2Of<decltype(width)::value>({0, ux.significand}, ux.exponent - 63);
+  });
+  if (const auto r = TimesY(log, uy, DenormalOf(ux, uy), word.Rounding())) return *r;
+  return YLog2X(y, x, word);
+}
+
+// Below 2^-60 log2(1 + x) is x / ln 2 to far beyond 68 bits; from 1/4 on
+// the model forms 1 + x itself: both keep the single rounding.
+constexpr int kPlusOneFrom = -60, kPlusOneBelow = -2;
+
+ExtendedResult YLog2XPlus1OfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
+  const Operand ux = Classify(x), uy = Classify(y);
+  if (!ux.IsFinite() || !uy.IsFinite() || ux.exponent < kPlusOneFrom ||
+      ux.exponent >= kPlusOneBelow)
+    return YLog2XPlus1(y, x, word);
+  const RoundedLog log = FirstRounded([&](auto width) {
+    constexpr int W = decltype(width)::value;
+    const Fixed<W> d = Fixed<W>::FromScaled({0, ux.significand}, ux.exponent - 63);
+    const Fixed<W> signedD = ux.sign ? -d : d;
+    return signedD * Log2Ratio(signedD);
+  });
+  if (const auto r = TimesY(log, uy, DenormalOf(ux, uy), word.Rounding())) return *r;
+  return YLog2XPlus1(y, x, word);
 }
 
 }  // namespace x87::model

@@ -193,7 +193,8 @@ ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word, int bia
                            const ProcessorRules& rules) {
   if (rules.beyondDomain == BeyondDomain::Indefinite && BeyondLogPlusOne(y, x))
     return {kIndefinite, X87Flag::Invalid};
-  return Linear<model::YLog2XPlus1, true>(y, x, word, bias);
+  return rules.logRoundedFirst ? Linear<model::YLog2XPlus1OfRoundedLog, true>(y, x, word, bias)
+                               : Linear<model::YLog2XPlus1, true>(y, x, word, bias);
 }
 
 ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word, int bias,
