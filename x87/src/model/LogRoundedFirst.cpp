@@ -27,8 +27,8 @@ struct RoundedLog {
 
 // A log's magnitude rounded to 68 bits, where the error of its W words
 // leaves that decided (or `force`). For x != 1, |log2 x| >= 2^-64, and
-// |log2(1 + x)| > 2^-61 for the |x| >= 2^-60 it is taken for: four words
-// keep a relative precision of 2^-112.
+// |log2(1 + x)| > 2^-61 for the |x| >= 2^-60 it is taken for: eight words
+// keep a relative precision of 2^-368.
 template <int W>
 std::optional<RoundedLog> RoundTo68(const Fixed<W>& log, bool force) {
   const Fixed<W> m = log.Magnitude();
@@ -61,10 +61,11 @@ std::optional<RoundedLog> RoundTo68(const Fixed<W>& log, bool force) {
   return RoundedLog{log.Negative(), significand, exponent};
 }
 
-// `log(width)` at four words, at eight where those leave it open.
+// `log(width)` at three words, at eight where those leave it open (below
+// 2^-42, or within 2^-108 of a midpoint).
 template <typename Log>
 RoundedLog FirstRounded(const Log& log) {
-  if (const auto r = RoundTo68(log(std::integral_constant<int, 4>()), false)) return *r;
+  if (const auto r = RoundTo68(log(std::integral_constant<int, 3>()), false)) return *r;
   return *RoundTo68(log(std::integral_constant<int, 8>()), true);
 }
 
