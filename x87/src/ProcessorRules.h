@@ -87,9 +87,9 @@ struct ProcessorRules {
   // 68 bits first, then its product with y rounded (else the product
   // rounded once). This processor's results are the first's more often
   // (round to nearest, on 10^5 random operands: fyl2x 98.37 % against
-  // 97.86 %, x near 1 97.99 against 97.47 %, fyl2xp1 97.25 against 96.85
-  // %; every rounding gains alike), though not always: its evaluation is
-  // its own.
+  // 97.86 %, x near 1 97.99 against 97.47 %, y = 1 98.40 against 96.95 %,
+  // fyl2xp1 97.25 against 96.85 %; every rounding gains alike), though not
+  // always: its evaluation is its own.
   bool logRoundedFirst;
   // fyl2x of a zero x with a denormal y: the infinity with ZE and DE (else
   // ZE alone).
