@@ -279,6 +279,11 @@ TEST(TranscendentalRules, LogRoundedFirst) {
        Extended80::FromBits(0xBFFE, 0xF0372BF2E1923F69ULL),
        Extended80::FromBits(0xBFEE, 0x9E1645B1AA37DF6FULL),
        Extended80::FromBits(0xBFEE, 0x9E1645B1AA37DF70ULL), 0, kC1},
+      {"fyl2xp1 x = -2^-71 1.4, where log2(1 + x) is x / ln 2 but for 2^-72",
+       Extended80::FromBits(0xBFB8, 0xB157772F4767BB64ULL),
+       Extended80::FromBits(0x3FFC, 0x98E212BCCEBE1B56ULL),
+       Extended80::FromBits(0xBFB6, 0x98CB218DEDF876C2ULL),
+       Extended80::FromBits(0xBFB6, 0x98CB218DEDF876C3ULL), 0, kC1},
   };
   const auto check = [&](const Operands& o, std::uint16_t opcode) {
     const auto after1 = Machine(o.x, o.y, false, 0x037F).St(2);

@@ -88,8 +88,9 @@ struct ProcessorRules {
   // rounded once). This processor's results are the first's more often
   // (round to nearest, on 10^5 random operands: fyl2x 98.37 % against
   // 97.86 %, x near 1 97.99 against 97.47 %, y = 1 98.40 against 96.95 %,
-  // fyl2xp1 97.25 against 96.85 %; every rounding gains alike), though not
-  // always: its evaluation is its own.
+  // fyl2xp1 97.25 against 96.85 %, 99.35 against 98.25 % below 2^-60;
+  // every rounding gains alike), though not always: its evaluation is its
+  // own.
   bool logRoundedFirst;
   // fyl2x of a zero x with a denormal y: the infinity with ZE and DE (else
   // ZE alone).

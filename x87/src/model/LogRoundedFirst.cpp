@@ -4,6 +4,7 @@
 #include <bit>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "model/LogTwo.h"
 #include "model/Operand.h"
@@ -25,12 +26,12 @@ struct RoundedLog {
   int exponent;
 };
 
-// A log's magnitude rounded to 68 bits, where the error of its W words
-// leaves that decided (or `force`). For x != 1, |log2 x| >= 2^-64, and
-// |log2(1 + x)| > 2^-61 for the |x| >= 2^-60 it is taken for: eight words
-// keep a relative precision of 2^-368.
+// A log's magnitude (times 2^scale) rounded to 68 bits, where the error of
+// its W words leaves that decided (or `force`). For x != 1, |log2 x| >=
+// 2^-64, and log2(1 + x) comes scaled to at least 1/2: eight words keep a
+// relative precision of 2^-368.
 template <int W>
-std::optional<RoundedLog> RoundTo68(const Fixed<W>& log, bool force) {
+std::optional<RoundedLog> RoundTo68(const Fixed<W>& log, bool force, int scale = 0) {
   const Fixed<W> m = log.Magnitude();
   int top = -1;
   for (int i = W - 1; i >= 0 && top < 0; --i)
@@ -50,7 +51,7 @@ std::optional<RoundedLog> RoundTo68(const Fixed<W>& log, bool force) {
   }
   if (!(zero && one)) return std::nullopt;
   Uint128 significand{BitsFrom(m.word, last + 64) & 0xF, BitsFrom(m.word, last)};
-  int exponent = last - Fixed<W>::kFractionBits;
+  int exponent = last - Fixed<W>::kFractionBits + scale;
   if ((BitsFrom(m.word, last - 1) & 1U) != 0) {
     significand = significand + Uint128{0, 1};
     if (significand.Bit(kLogBits)) {  // up to the next power of two
@@ -61,12 +62,15 @@ std::optional<RoundedLog> RoundTo68(const Fixed<W>& log, bool force) {
   return RoundedLog{log.Negative(), significand, exponent};
 }
 
-// `log(width)` at three words, at eight where those leave it open (below
-// 2^-42, or within 2^-108 of a midpoint).
+// `log(width)`, a Fixed and the power of two it is scaled by, at three
+// words, at eight where those leave it open (below 2^-42, or within
+// 2^-108 of a midpoint).
 template <typename Log>
 RoundedLog FirstRounded(const Log& log) {
-  if (const auto r = RoundTo68(log(std::integral_constant<int, 3>()), false)) return *r;
-  return *RoundTo68(log(std::integral_constant<int, 8>()), true);
+  const auto [narrow, narrowScale] = log(std::integral_constant<int, 3>());
+  if (const auto r = RoundTo68(narrow, false, narrowScale)) return *r;
+  const auto [wide, wideScale] = log(std::integral_constant<int, 8>());
+  return *RoundTo68(wide, true, wideScale);
 }
 
 // The rounded log times y, rounded once: nothing where that is tiny or
@@ -107,26 +111,28 @@ ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word) 
   if (!ux.IsFinite() || !uy.IsFinite() || ux.sign || ux.significand == Extended80::kIntegerBit)
     return YLog2X(y, x, word);
   const RoundedLog log = FirstRounded([&](auto width) {
-    return Log2Of<decltype(width)::value>({0, ux.significand}, ux.exponent - 63);
+    return std::pair{Log2Of<decltype(width)::value>({0, ux.significand}, ux.exponent - 63), 0};
   });
   if (const auto r = TimesY(log, uy, DenormalOf(ux, uy), word.Rounding())) return *r;
   return YLog2X(y, x, word);
 }
 
-// Below 2^-60 log2(1 + x) is x / ln 2 to far beyond 68 bits; from 1/4 on
-// the model forms 1 + x itself: both keep the single rounding.
-constexpr int kPlusOneFrom = -60, kPlusOneBelow = -2;
+// From 1/4 on the model forms 1 + x itself, and keeps the single rounding.
+constexpr int kPlusOneBelow = -2;
 
 ExtendedResult YLog2XPlus1OfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
   const Operand ux = Classify(x), uy = Classify(y);
-  if (!ux.IsFinite() || !uy.IsFinite() || ux.exponent < kPlusOneFrom ||
-      ux.exponent >= kPlusOneBelow)
+  if (!ux.IsFinite() || !uy.IsFinite() || ux.exponent >= kPlusOneBelow)
     return YLog2XPlus1(y, x, word);
+  // log2(1 + x) = x Log2Ratio(x): the ratio, near 1 / ln 2, times x's
+  // significand as a fraction in [1/2, 1), scaled by x's power of two, so
+  // that the relative precision holds however small x is.
   const RoundedLog log = FirstRounded([&](auto width) {
     constexpr int W = decltype(width)::value;
     const Fixed<W> d = Fixed<W>::FromScaled({0, ux.significand}, ux.exponent - 63);
-    const Fixed<W> signedD = ux.sign ? -d : d;
-    return signedD * Log2Ratio(signedD);
+    const Fixed<W> ratio = Log2Ratio(ux.sign ? -d : d);
+    const Fixed<W> product = ratio * Fixed<W>::FromScaled({0, ux.significand}, -64);
+    return std::pair{ux.sign ? -product : product, ux.exponent + 1};
   });
   if (const auto r = TimesY(log, uy, DenormalOf(ux, uy), word.Rounding())) return *r;
   return YLog2XPlus1(y, x, word);

@@ -14,7 +14,7 @@ namespace x87::model {
 // YLog2X's operands and specials; only the product of two finite numbers,
 // x positive, not a power of two, rounds otherwise.
 ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word);
-// YLog2XPlus1's, the log rounded first for 2^-60 <= |x| < 1/4.
+// YLog2XPlus1's, the log rounded first for |x| < 1/4.
 ExtendedResult YLog2XPlus1OfRoundedLog(Extended80 y, Extended80 x, ControlWord word);
 
 }  // namespace x87::model
