@@ -26,7 +26,7 @@ ProcessorRules Except(Change change) {
 }
 
 constexpr std::uint16_t kFptan = 0x1F2, kFsincos = 0x1FB, kF2xm1 = 0x1F0, kFyl2x = 0x1F1,
-                        kFyl2xp1 = 0x1F9;
+                        kFyl2xp1 = 0x1F9, kFpatan = 0x1F3;
 constexpr std::uint16_t kC1 = 0x0200, kC2 = 0x0400;
 constexpr Extended80 kOne = Extended80::FromBits(0x3FFF, 1ULL << 63);
 constexpr Extended80 kQuietNaN = Extended80::FromBits(0x7FFF, 0xC000000000000001ULL);
@@ -294,6 +294,40 @@ TEST(TranscendentalRules, LogRoundedFirst) {
   };
   for (const Operands& o : operands) check(o, kFyl2x);
   for (const Operands& o : plusOne) check(o, kFyl2xp1);
+}
+
+// fpatan where rounding the ratio to 68 bits first changes the result:
+// this processor's set gives the processor's value (from the host's
+// unit), the other rule atan2 rounded once, one ulp away; in the first
+// quadrant below the diagonal, above it, and with x negative.
+TEST(TranscendentalRules, RatioRoundedFirst) {
+  const ProcessorRules once = Except([](ProcessorRules& r) { r.ratioRoundedFirst = false; });
+  struct Operands {
+    const char* why;
+    Extended80 x, y, processor, roundedOnce;
+    std::uint16_t processorCodes, onceCodes;
+  };
+  const Operands operands[] = {
+      {"|y| < x", Extended80::FromBits(0x3FFC, 0xE55B57F2A550C357ULL),
+       Extended80::FromBits(0x3FF6, 0xE8311D66D1AFF858ULL),
+       Extended80::FromBits(0x3FF9, 0x81924619908348E6ULL),
+       Extended80::FromBits(0x3FF9, 0x81924619908348E5ULL), kC1, 0},
+      {"|y| > x: pi/2 - atan q", Extended80::FromBits(0x3FEC, 0x8EEB637803CB91C7ULL),
+       Extended80::FromBits(0xBFED, 0xBA05421F1C44AA89ULL),
+       Extended80::FromBits(0xBFFF, 0x9A1D988185E74419ULL),
+       Extended80::FromBits(0xBFFF, 0x9A1D988185E7441AULL), 0, kC1},
+      {"x < 0, |y| > |x|: pi/2 + atan q", Extended80::FromBits(0xBFED, 0xB92FA5427FF34B52ULL),
+       Extended80::FromBits(0xBFEF, 0xF291387C24DD55A7ULL),
+       Extended80::FromBits(0xBFFF, 0xE133A66AFB40F636ULL),
+       Extended80::FromBits(0xBFFF, 0xE133A66AFB40F637ULL), 0, kC1},
+  };
+  for (const Operands& o : operands) {
+    const auto after1 = Machine(o.x, o.y, false, 0x037F).St(2);
+    Check({o.why, kFpatan, o.x, o.y, false, 0x037F, &kAmdZen3, 4, o.processor, after1, 0x20,
+           o.processorCodes});
+    Check({o.why, kFpatan, o.x, o.y, false, 0x037F, &once, 4, o.roundedOnce, after1, 0x20,
+           o.onceCodes});
+  }
 }
 
 }  // namespace

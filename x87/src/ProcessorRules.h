@@ -92,6 +92,12 @@ struct ProcessorRules {
   // every rounding gains alike), though not always: its evaluation is its
   // own.
   bool logRoundedFirst;
+  // fpatan of finite operands: the ratio of the smaller magnitude to the
+  // larger rounded to 68 bits first, then its arctangent in its quadrant
+  // rounded (else atan2(y, x) rounded once), as this processor's results
+  // show more often (round to nearest, 10^5 random operands: 98.58 %
+  // against 98.24 %; every rounding alike), though not always.
+  bool ratioRoundedFirst;
   // fyl2x of a zero x with a denormal y: the infinity with ZE and DE (else
   // ZE alone).
   bool logOfZeroRaisesDenormal;
@@ -121,6 +127,7 @@ inline constexpr ProcessorRules kAmdZen3{
     .tinyTangentRounded = true,
     .beyondDomain = BeyondDomain::Operand,
     .logRoundedFirst = true,
+    .ratioRoundedFirst = true,
     .logOfZeroRaisesDenormal = false,
 };
 

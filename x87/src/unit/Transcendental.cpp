@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "model/Arithmetic.h"
+#include "model/ArctangentRoundedRatio.h"
 #include "model/LogRoundedFirst.h"
 #include "model/Operand.h"
 #include "unit/Instructions.h"
@@ -233,7 +234,12 @@ void TwoToXMinusOne(Unit& u, Operation) {
             [&](int bias) { return model::TwoToXMinusOne(x, word, bias); });
 }
 
-void Arctangent(Unit& u, Operation) { IntoSt1(u, model::Arctangent); }
+void Arctangent(Unit& u, Operation) {
+  IntoSt1(u, [&u](Extended80 y, Extended80 x, ControlWord word, int bias) {
+    return u.Rules().ratioRoundedFirst && bias == 0 ? model::ArctangentOfRoundedRatio(y, x, word)
+                                                    : model::Arctangent(y, x, word, bias);
+  });
+}
 void YLog2X(Unit& u, Operation) {
   IntoSt1(u, [&u](Extended80 y, Extended80 x, ControlWord word, int bias) {
     return YLog2X(y, x, word, bias, u.Rules());
