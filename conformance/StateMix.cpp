@@ -35,14 +35,14 @@ UnitOperand OperandOf(const x87_instruction_info& info) {
   }
 }
 
-// Every non-transcendental x87 instruction, as the library's table has
-// them: each memory form once (addressing [esi]), then each register form.
-// The transcendentals stay out: the unit tables compare bit for bit, and
-// the model is faithful to them within one ulp only.
-std::vector<UnitForm> Forms() {
+// The x87 instructions as the library's table has them, the transcendental
+// ones or the others: each memory form once (addressing [esi]), then each
+// register form.
+std::vector<UnitForm> Forms(bool transcendental) {
   std::vector<UnitForm> forms;
-  const auto runs = [](const x87_instruction_info& info) {
-    return info.kind != X87_KIND_UNDEFINED && (info.flags & X87_TRANSCENDENTAL) == 0;
+  const auto runs = [transcendental](const x87_instruction_info& info) {
+    return info.kind != X87_KIND_UNDEFINED &&
+           ((info.flags & X87_TRANSCENDENTAL) != 0) == transcendental;
   };
   for (unsigned group = 0; group < 8; ++group)
     for (unsigned reg = 0; reg < 8; ++reg) {
@@ -67,7 +67,12 @@ void Put(std::uint8_t* at, std::uint64_t value, int bytes) {
 }  // namespace
 
 const std::vector<UnitForm>& UnitForms() {
-  static const std::vector<UnitForm> forms = Forms();
+  static const std::vector<UnitForm> forms = Forms(false);
+  return forms;
+}
+
+const std::vector<UnitForm>& TranscendentalUnitForms() {
+  static const std::vector<UnitForm> forms = Forms(true);
   return forms;
 }
 

@@ -33,8 +33,12 @@ struct UnitForm {
   UnitOperand operand;
 };
 // Every non-transcendental x87 instruction: each register form and each
-// memory form once.
+// memory form once. The transcendentals stay out: the unit tables compare
+// bit for bit, and the model is faithful to them within one ulp only.
 const std::vector<UnitForm>& UnitForms();
+// The eight transcendental instructions, for the comparisons that allow
+// their results a last place of difference.
+const std::vector<UnitForm>& TranscendentalUnitForms();
 
 // Seeded whole states for random unit cases: registers of every class,
 // random TOP and tags, every PC x RC, all 64 mask combinations, flags

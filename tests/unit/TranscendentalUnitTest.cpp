@@ -16,10 +16,13 @@
 #include <string>
 
 #include "conformance/StateMix.h"
+#include "unit/LastPlace.h"
 #include "x87/x87.h"
 #include "x87/x87_host_unit.h"
 
 namespace {
+
+using unit_testing::UlpDistance;
 
 struct Opcode {
   std::uint16_t opcode;
@@ -34,25 +37,6 @@ constexpr Opcode kOpcodes[] = {
 long States() {
   const char* text = std::getenv("X87_TRANSCENDENTAL_STATES");
   return text == nullptr ? 20000 : std::strtol(text, nullptr, 10);
-}
-
-// The distance in units of the last place between two normal values of
-// one sign in one binade or in neighbouring ones; far for any other pair.
-std::uint64_t UlpDistance(const x87_f80& a, const x87_f80& b) {
-  constexpr std::uint64_t kFar = ~0ULL;
-  if (a.sign_exponent == b.sign_exponent)
-    return a.significand > b.significand ? a.significand - b.significand
-                                         : b.significand - a.significand;
-  if ((a.sign_exponent & 0x8000) != (b.sign_exponent & 0x8000)) return kFar;
-  const bool aLower = (a.sign_exponent & 0x7FFF) < (b.sign_exponent & 0x7FFF);
-  const x87_f80& low = aLower ? a : b;
-  const x87_f80& high = aLower ? b : a;
-  if ((high.sign_exponent & 0x7FFF) != (low.sign_exponent & 0x7FFF) + 1 ||
-      (low.significand >> 63) == 0 || (high.significand >> 63) == 0)
-    return kFar;
-  // To the top of the lower binade, then up from the bottom of the higher.
-  const std::uint64_t below = ~low.significand, above = high.significand - (1ULL << 63);
-  return below >= kFar / 2 || above >= kFar / 2 ? kFar : below + above + 1;
 }
 
 // A value from the instruction's domain, most of the time: |x| below 2^63

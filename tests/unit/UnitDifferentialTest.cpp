@@ -7,10 +7,15 @@
 // operands were. A
 // sequence stops after an instruction that leaves an unmasked exception
 // pending; the model must then refuse the next waiting instruction, and
-// the hardware must fault on an fwait there. X87_UNIT_SEQUENCES sets how
-// many (200000 by default; 100000000 and more for the long run by hand).
+// the hardware must fault on an fwait there. The transcendentals are among
+// the instructions: bit for bit where the model's result is exact, one ulp
+// and C1 allowed where it is not, and that last place taken from the
+// hardware so that everything after compares bit for bit.
+// X87_UNIT_SEQUENCES sets how many (200000 by default; 100000000 and more
+// for the long run by hand).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +26,7 @@
 
 #include "conformance/StateMix.h"
 #include "unit/HardwareSequence.h"
+#include "unit/LastPlace.h"
 #include "x87/x87.h"
 #include "x87/x87_host_unit.h"
 
@@ -95,12 +101,50 @@ long Setting(const char* name, long fallback) {
   return end != text && *end == '\0' && value > 0 ? value : 0;
 }
 
+bool Transcendental(std::uint16_t opcode) {
+  return (x87_instruction(opcode)->flags & X87_TRANSCENDENTAL) != 0;
+}
+
+// After a transcendental (`op`, run by the model from `prior` to `model`),
+// the hardware's state after the same instructions (`hardware`): where the
+// model's result is inexact, the registers the instruction writes may be
+// one ulp away, and C1 (the direction of the rounding) may differ; those
+// the model takes over from the hardware, so that what follows compares
+// bit for bit. Where the model's result is exact (no PE), it claims the
+// bits. Returns how many registers and C1s it took over, or -1 where the
+// states differ beyond that.
+int TakeLastPlace(const x87_state& prior, x87_state& model, const x87_state& hardware,
+                  std::uint16_t op) {
+  x87_state clean = prior;
+  clean.status &= static_cast<std::uint16_t>(~0x7FU);  // the flags as the instruction raises them
+  x87_execute(&clean, op, nullptr, nullptr);
+  if ((clean.status & 0x20) == 0) return 0;
+  const int top = (model.status >> 11) & 7;
+  const int written = op == 0x1FB || op == 0x1F2 ? 2 : 1;  // fsincos and fptan push
+  int taken = 0;
+  for (int i = 0; i < written; ++i) {
+    x87_f80& m = model.registers[(top + i) & 7];
+    const x87_f80& h = hardware.registers[(top + i) & 7];
+    if (m.sign_exponent == h.sign_exponent && m.significand == h.significand) continue;
+    if (unit_testing::UlpDistance(m, h) > 1) return -1;
+    m = h;
+    ++taken;
+  }
+  if (((model.status ^ hardware.status) & 0x0200) != 0) {
+    model.status ^= 0x0200;
+    ++taken;
+  }
+  return taken;
+}
+
 TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
   const long sequences = Setting("X87_UNIT_SEQUENCES", 200000);
   const long maxLength = Setting("X87_UNIT_MAX_LENGTH", 4);
   ASSERT_GT(sequences, 0) << "X87_UNIT_SEQUENCES must be a positive count";
   ASSERT_GT(maxLength, 0);
-  const std::vector<UnitForm> forms = AllForms();
+  // Every form, the transcendentals among them.
+  std::vector<UnitForm> forms = AllForms();
+  for (const UnitForm& f : conformance::TranscendentalUnitForms()) forms.push_back(Encoded(f));
   // X87_UNIT_ONLY=DD8E (first byte and ModR/M in hex): that form alone, to
   // look into one instruction's mismatches.
   std::vector<UnitForm> only;
@@ -113,68 +157,94 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
   conformance::StateMix random(0x0587C0DEULL +
                                static_cast<std::uint64_t>(Setting("X87_UNIT_SEED", 1)));
   long mismatches = 0, faults = 0, pendings = 0, retries = 0;
+  long transcendentals = 0, withTranscendentals = 0, lastPlaces = 0;
   std::map<std::uint16_t, long> byLastOpcode;
   const std::uint16_t codeSelector = CodeSelector(), dataSelector = DataSelector();
   for (long n = 0; n < sequences; ++n) {
     std::uint8_t before[108], modelImage[108], hardwareImage[108];
+    std::uint8_t initialMemory[kSlots * kSlotBytes];
     std::uint8_t modelMemory[kSlots * kSlotBytes], hardwareMemory[kSlots * kSlotBytes];
     random.State(before);
     const auto length = 1 + random.Below(static_cast<unsigned>(maxLength));
-    unit_testing::Sequence sequence;
+    unit_testing::Sequence drawn;
     for (unsigned k = 0; k < length; ++k) {
       const UnitForm& form = only.empty() ? forms[random.Below(static_cast<unsigned>(forms.size()))]
                                           : only[random.Below(static_cast<unsigned>(only.size()))];
-      sequence.opcodes.push_back(form.opcode);
-      random.Fill(form.operand, modelMemory + k * kSlotBytes, kSlotBytes);
+      drawn.opcodes.push_back(form.opcode);
+      random.Fill(form.operand, initialMemory + k * kSlotBytes, kSlotBytes);
     }
-    std::memcpy(hardwareMemory, modelMemory, sizeof modelMemory);
     const std::uint32_t eflagsBefore =
         static_cast<std::uint32_t>(random.Bits()) & unit_testing::kArithmeticFlags;
 
-    // The model first: where it faults or leaves an exception pending, the
-    // sequence ends.
-    x87_state s{};  // generation 0, the newest: the image has none
-    x87_state_from_fsave(&s, before);
-    std::uint32_t modelEflags = eflagsBefore;
+    // The model, then the hardware judged against it: an empty text where
+    // they agree. Where the model faults or leaves an exception pending,
+    // the sequence ends. After a transcendental the model takes the
+    // hardware's last place where it is allowed to differ, from a run of
+    // the hardware up to there. A sequence that disagrees runs again,
+    // twice at most: on this processor a context switch between its
+    // instructions can lose FOP, which the kernel's save of the unit keeps
+    // only with an exception pending.
+    unit_testing::Sequence sequence;
     bool modelFaulted = false, pending = false;
     std::size_t ran = 0;
-    const std::vector<std::uintptr_t> at = unit_testing::InstructionAddresses(sequence);
-    for (; ran < sequence.opcodes.size(); ++ran) {
-      const x87_address where{at[ran],
-                              reinterpret_cast<std::uintptr_t>(hardwareMemory + ran * kSlotBytes),
-                              codeSelector, dataSelector};
-      const int result = x87_execute_at(&s, sequence.opcodes[ran], X87_MODE_PROTECTED_32,
-                                        modelMemory + ran * kSlotBytes, &modelEflags, &where);
-      ASSERT_NE(result, X87_UNDEFINED) << std::hex << sequence.opcodes[ran];
-      if (result == X87_FAULT) {
-        modelFaulted = true;
-        break;
-      }
-      if ((s.status & 0x80) != 0) {
-        pending = true;
-        ++ran;
-        break;
-      }
-    }
-    sequence.opcodes.resize(modelFaulted ? ran + 1 : ran);
-    x87_state_to_fsave(&s, modelImage);
-
-    // The hardware, judged against the model: an empty text where they
-    // agree. A sequence that disagrees runs again, twice at most: on this
-    // processor a context switch between its instructions can lose FOP,
-    // which the kernel's save of the unit keeps only with an exception
-    // pending.
-    std::uint8_t initialMemory[kSlots * kSlotBytes];
-    std::memcpy(initialMemory, hardwareMemory, sizeof initialMemory);
-    std::uint32_t hardwareEflags = eflagsBefore;
-    const auto judge = [&]() -> std::string {
+    int taken = 0;
+    x87_state s{};  // generation 0, the newest: the image has none
+    std::uint32_t modelEflags = eflagsBefore, hardwareEflags = eflagsBefore;
+    const auto hardwareAfter = [&](std::size_t instructions, std::uint8_t* image) {
+      unit_testing::Sequence prefix = drawn;
+      prefix.opcodes.resize(instructions);
       std::memcpy(hardwareMemory, initialMemory, sizeof hardwareMemory);
       hardwareEflags = eflagsBefore;
-      std::memset(hardwareImage, 0, sizeof hardwareImage);
-      const unit_testing::HardwareRun run = unit_testing::RunOnHardware(
-          sequence, before, hardwareMemory, hardwareImage, hardwareEflags);
-
+      std::memset(image, 0, 108);
+      return unit_testing::RunOnHardware(prefix, before, hardwareMemory, image, hardwareEflags);
+    };
+    const auto judge = [&]() -> std::string {
       std::ostringstream why;
+      std::memcpy(modelMemory, initialMemory, sizeof modelMemory);
+      x87_state_from_fsave(&s, before);
+      modelEflags = eflagsBefore;
+      modelFaulted = pending = false;
+      taken = 0;
+      const std::vector<std::uintptr_t> at = unit_testing::InstructionAddresses(drawn);
+      for (ran = 0; ran < drawn.opcodes.size(); ++ran) {
+        const std::uint16_t op = drawn.opcodes[ran];
+        const x87_state prior = s;
+        const x87_address where{
+            at[ran], reinterpret_cast<std::uintptr_t>(hardwareMemory + ran * kSlotBytes),
+            codeSelector, dataSelector};
+        const int result = x87_execute_at(&s, op, X87_MODE_PROTECTED_32,
+                                          modelMemory + ran * kSlotBytes, &modelEflags, &where);
+        if (result == X87_UNDEFINED) {
+          why << "the model does not run " << std::hex << op;
+          return why.str();
+        }
+        if (result == X87_FAULT) {
+          modelFaulted = true;
+          break;
+        }
+        if (Transcendental(op)) {
+          std::uint8_t image[108];
+          const unit_testing::HardwareRun run = hardwareAfter(ran + 1, image);
+          x87_state hardware{};
+          x87_state_from_fsave(&hardware, image);
+          const int lastPlace = run.faulted ? -1 : TakeLastPlace(prior, s, hardware, op);
+          if (lastPlace < 0) {
+            why << "the results of instruction " << ran << " are further apart than a last place";
+            return why.str();
+          }
+          taken += lastPlace;
+        }
+        if ((s.status & 0x80) != 0) {
+          pending = true;
+          ++ran;
+          break;
+        }
+      }
+      sequence = drawn;
+      sequence.opcodes.resize(modelFaulted ? ran + 1 : ran);
+      x87_state_to_fsave(&s, modelImage);
+
+      const unit_testing::HardwareRun run = hardwareAfter(sequence.opcodes.size(), hardwareImage);
       if (modelFaulted) {
         if (!run.faulted || run.faultAt != ran)
           why << "the model faults at instruction " << ran << ", the hardware "
@@ -216,14 +286,19 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
       }
       return why.str();
     };
-    faults += modelFaulted ? 1 : 0;
-    pendings += pending ? 1 : 0;
     std::string why = judge();
     for (int again = 0; again < 2 && !why.empty(); ++again) {
       const std::string retried = judge();
       if (retried.empty()) ++retries;
       why = retried;
     }
+    faults += modelFaulted ? 1 : 0;
+    pendings += pending ? 1 : 0;
+    const auto inSequence = static_cast<long>(
+        std::count_if(sequence.opcodes.begin(), sequence.opcodes.end(), Transcendental));
+    transcendentals += inSequence;
+    withTranscendentals += inSequence > 0 ? 1 : 0;
+    lastPlaces += taken;
     if (why.empty()) continue;
     ++mismatches;
     ++byLastOpcode[sequence.opcodes.empty() ? 0 : sequence.opcodes.back()];
@@ -239,8 +314,10 @@ TEST(UnitDifferential, ModelMatchesTheHardwareOnRandomSequences) {
   }
   std::printf(
       "%ld sequences (%ld faulting, %ld left pending), %ld mismatch(es), %ld agreeing "
-      "only when run again\n",
-      sequences, faults, pendings, mismatches, retries);
+      "only when run again; %ld transcendental instructions in %ld sequences, %ld last places "
+      "(a register or C1) taken from the hardware\n",
+      sequences, faults, pendings, mismatches, retries, transcendentals, withTranscendentals,
+      lastPlaces);
   for (const auto& [opcode, count] : byLastOpcode)
     std::printf("  last instruction %X:%02X: %ld\n", 0xD8 | (opcode >> 8), opcode & 0xFF, count);
   EXPECT_EQ(mismatches, 0);

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "model/Arithmetic.h"
+#include "model/ArctangentRoundedRatio.h"
+#include "model/LogRoundedFirst.h"
 #include "model/Operand.h"
 #include "unit/Instructions.h"
 
@@ -45,25 +47,28 @@ void Trigonometric(Unit& u, Compute compute) {
 }
 
 // fptan and fsincos: the first result replaces ST(0), the second is pushed.
-// An empty ST(0) faults before a full ST(7); masked, both are the
-// indefinite.
+// A stack fault comes first, masked the indefinite in both; which when
+// ST(0) is empty and ST(7) full, and whether a full ST(7) faults for an
+// operand out of range, as the rules say.
 template <class Compute>
 void TrigonometricPair(Unit& u, Compute compute) {
-  if (u.Empty(0)) {
+  const ProcessorRules& rules = u.Rules();
+  const bool empty = u.Empty(0), full = !u.Empty(7);
+  if (empty && !(full && rules.pushFault == PushFault::OverflowFirst)) {
     u.SetCodes(X87_C2, 0);
     return u.StackUnderflow(0, [&] {
       u.SetSt(0, kIndefinite);
       u.Push(kIndefinite);
     });
   }
-  if (!u.Empty(7)) {
+  const Extended80 x = u.St(0);
+  const ControlWord word = u.Word();
+  if (full && (empty || rules.pushFaultBeforeRange || !compute(x, word, 0).outOfRange)) {
     u.SetCodes(X87_C2, 0);
     u.StackOverflow();
     if (u.Masked(X87Flag::Invalid)) u.SetSt(1, kIndefinite);
     return;
   }
-  const Extended80 x = u.St(0);
-  const ControlWord word = u.Word();
   const auto [first, second, outOfRange] = compute(x, word, 0);
   u.SetCodes(X87_C1 | X87_C2, outOfRange ? X87_C2 : 0);
   if (outOfRange) return;
@@ -79,13 +84,46 @@ struct Pair {
   bool outOfRange;
 };
 
-Pair TangentAndOne(Extended80 x, ControlWord word, int bias) {
-  const model::TrigonometricResult t = model::Tangent(x, word);
+bool IsNaN(Extended80 v) {
+  return v.BiasedExponent() == Extended80::kMaxExponentField && (v.significand << 1) != 0;
+}
+
+// Below 2^-34 the model gives x itself; the rounded tangent, x + x^3/3 +
+// ..., lies within a 2^-68th of x's last place above it: x itself but where
+// the rounding goes away from zero, there the next number up in magnitude
+// (the largest denormal's the smallest normal, still flagged UE as this
+// processor flags it). A power of two this processor gives as it is, and
+// so does it on an unmasked underflow, scaled.
+ExtendedResult TinyTangentRounded(const ExtendedResult& operand, ControlWord word) {
+  const Extended80 x = operand.value();
+  const RoundingControl rounding = word.Rounding();
+  const bool away = rounding == (x.Negative() ? RoundingControl::Down : RoundingControl::Up);
+  if (!away || (x.significand & (x.significand - 1)) == 0) return operand;
+  std::uint64_t significand = x.significand + 1;
+  auto signExponent = x.signExponent;
+  if (significand == 0) {  // past the binade's top
+    significand = Extended80::kIntegerBit;
+    ++signExponent;
+  } else if ((significand & Extended80::kIntegerBit) != 0 && x.BiasedExponent() == 0) {
+    signExponent |= 1;
+  }
+  return {Extended80::FromBits(signExponent, significand), operand.flags, true};
+}
+
+constexpr int kTangentIsOperandBelow = -34;
+
+Pair TangentAndOne(Extended80 x, ControlWord word, int bias, const ProcessorRules& rules) {
+  model::TrigonometricResult t = model::Tangent(x, word);
   if (bias != 0) return {ScaledUp(t.result, word)(bias), {}, false};
-  // A NaN (an operand's or the indefinite) goes where the 1.0 would.
+  const model::Operand ux = model::Classify(x);
+  if (rules.tinyTangentRounded && ux.exponent < kTangentIsOperandBelow &&
+      (ux.kind == model::OperandClass::Normal || ux.kind == model::OperandClass::Denormal))
+    t.result = TinyTangentRounded(t.result, word);
+  // A NaN (an operand's or the indefinite) goes where the 1.0 would, as
+  // the rules say.
   const Extended80 v = t.result.value();
-  const bool nan = v.BiasedExponent() == Extended80::kMaxExponentField && (v.significand << 1) != 0;
-  const Extended80 second = nan ? v : Extended80::FromInt32(1);
+  const Extended80 second =
+      IsNaN(v) && rules.tangentNanPushesNan ? v : Extended80::FromInt32(1);
   return {t.result, {second, {}}, t.outOfRange};
 }
 
@@ -138,6 +176,39 @@ ExtendedResult Linear(Extended80 y, Extended80 x, ControlWord word, int bias) {
   return ScaledUp(r, word)(bias);
 }
 
+// A finite operand beyond f2xm1's domain, |x| > 1.
+bool BeyondTwoToX(Extended80 x) {
+  const model::Operand ux = model::Classify(x);
+  return ux.kind == model::OperandClass::Normal && ux.exponent >= 0 &&
+         !(ux.exponent == 0 && ux.significand == Extended80::kIntegerBit);
+}
+
+// fyl2xp1's x at or below -1 with a finite y, not zero.
+bool BeyondLogPlusOne(Extended80 y, Extended80 x) {
+  const model::Operand ux = model::Classify(x), uy = model::Classify(y);
+  return ux.kind == model::OperandClass::Normal && ux.sign && ux.exponent >= 0 &&
+         (uy.kind == model::OperandClass::Normal || uy.kind == model::OperandClass::Denormal);
+}
+
+ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word, int bias,
+                           const ProcessorRules& rules) {
+  if (rules.beyondDomain == BeyondDomain::Indefinite && BeyondLogPlusOne(y, x))
+    return {kIndefinite, X87Flag::Invalid};
+  return rules.logRoundedFirst ? Linear<model::YLog2XPlus1OfRoundedLog, true>(y, x, word, bias)
+                               : Linear<model::YLog2XPlus1, true>(y, x, word, bias);
+}
+
+ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word, int bias,
+                      const ProcessorRules& rules) {
+  ExtendedResult r = rules.logRoundedFirst
+                         ? Linear<model::YLog2XOfRoundedLog, false>(y, x, word, bias)
+                         : Linear<model::YLog2X, false>(y, x, word, bias);
+  if (rules.logOfZeroRaisesDenormal && model::Classify(x).kind == model::OperandClass::Zero &&
+      model::Classify(y).kind == model::OperandClass::Denormal)
+    r.flags = r.flags | X87Flag::Denormal;
+  return r;
+}
+
 }  // namespace
 
 void Sine(Unit& u, const Operation&) { Trigonometric(u, model::Sine); }
@@ -145,18 +216,39 @@ void Cosine(Unit& u, const Operation&) {
   Trigonometric(u, [](Extended80 x, ControlWord word, int) { return model::Cosine(x, word); });
 }
 void SineCosine(Unit& u, const Operation&) { TrigonometricPair(u, SineAndCosine); }
-void Tangent(Unit& u, const Operation&) { TrigonometricPair(u, TangentAndOne); }
+void Tangent(Unit& u, const Operation&) {
+  TrigonometricPair(u, [&u](Extended80 x, ControlWord word, int bias) {
+    return TangentAndOne(x, word, bias, u.Rules());
+  });
+}
 
 void TwoToXMinusOne(Unit& u, const Operation&) {
   if (u.Empty(0)) return u.StackUnderflowInto(0);
   const Extended80 x = u.St(0);
   const ControlWord word = u.Word();
+  if (u.Rules().beyondDomain == BeyondDomain::Indefinite && BeyondTwoToX(x)) {
+    u.Deliver(0, {kIndefinite, X87Flag::Invalid});
+    return;
+  }
   u.Deliver(0, model::TwoToXMinusOne(x, word),
             [&](int bias) { return model::TwoToXMinusOne(x, word, bias); });
 }
 
-void Arctangent(Unit& u, const Operation&) { IntoSt1(u, model::Arctangent); }
-void YLog2X(Unit& u, const Operation&) { IntoSt1(u, Linear<model::YLog2X, false>); }
-void YLog2XPlus1(Unit& u, const Operation&) { IntoSt1(u, Linear<model::YLog2XPlus1, true>); }
+void Arctangent(Unit& u, const Operation&) {
+  IntoSt1(u, [&u](Extended80 y, Extended80 x, ControlWord word, int bias) {
+    return u.Rules().ratioRoundedFirst && bias == 0 ? model::ArctangentOfRoundedRatio(y, x, word)
+                                                    : model::Arctangent(y, x, word, bias);
+  });
+}
+void YLog2X(Unit& u, const Operation&) {
+  IntoSt1(u, [&u](Extended80 y, Extended80 x, ControlWord word, int bias) {
+    return YLog2X(y, x, word, bias, u.Rules());
+  });
+}
+void YLog2XPlus1(Unit& u, const Operation&) {
+  IntoSt1(u, [&u](Extended80 y, Extended80 x, ControlWord word, int bias) {
+    return YLog2XPlus1(y, x, word, bias, u.Rules());
+  });
+}
 
 }  // namespace x87::unit
