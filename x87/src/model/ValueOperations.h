@@ -9,7 +9,7 @@
 #include "model/Arithmetic.h"
 #include "model/Load.h"
 #include "model/StoreInteger.h"
-#include "model/Transcendental.h"
+#include "model/RuledTranscendental.h"
 
 namespace x87::model::op {
 
@@ -94,18 +94,23 @@ inline ReducedPairResult SineCosine(Extended80 x, ControlWord word) {
   if (r.outOfRange) return {x, x, {}, false, true};
   return {r.sine.value(), r.cosine.value(), r.sine.flags | r.cosine.flags, r.sine.roundedUp, false};
 }
+// fptan, f2xm1, fpatan, fyl2x and fyl2xp1 as the unit delivers them, by
+// this processor's rules.
 inline ReducedResult Tangent(Extended80 x, ControlWord word) {
-  const TrigonometricResult r = model::Tangent(x, word);
+  const TrigonometricResult r = ruled::Tangent(x, word, 0, kAmdZen3);
   return {r.result, r.outOfRange};
 }
 inline ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word) {
-  return model::Arctangent(y, x, word);
+  return ruled::Arctangent(y, x, word, 0, kAmdZen3);
 }
 inline ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word) {
-  return model::TwoToXMinusOne(x, word);
+  return ruled::TwoToXMinusOne(x, word, 0, kAmdZen3);
 }
-inline constexpr ExtendedResult (*YLog2X)(Extended80, Extended80, ControlWord) = model::YLog2X;
-inline constexpr ExtendedResult (*YLog2XPlus1)(Extended80, Extended80,
-                                               ControlWord) = model::YLog2XPlus1;
+inline ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word) {
+  return ruled::YLog2X(y, x, word, 0, kAmdZen3);
+}
+inline ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word) {
+  return ruled::YLog2XPlus1(y, x, word, 0, kAmdZen3);
+}
 
 }  // namespace x87::model::op

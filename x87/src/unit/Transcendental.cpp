@@ -4,32 +4,13 @@
 // the model's, faithful to the processor's within one unit in the last
 // place; the trigonometric ones out of range (|x| >= 2^63) set C2 and
 // leave the stack as it was.
-#include "model/Transcendental.h"
-
-#include <algorithm>
-#include <optional>
-
-#include "model/Arithmetic.h"
-#include "model/ArctangentRoundedRatio.h"
-#include "model/LogRoundedFirst.h"
-#include "model/Operand.h"
+#include "model/RuledTranscendental.h"
 #include "unit/Instructions.h"
 
 namespace x87::unit {
 namespace {
 
 using model::kIndefinite;
-
-// An unmasked underflow's delivery where the result is exact before its
-// rounding (fptan's x itself, below 2^-34): scaled into range, inexact as
-// the masked one is.
-auto ScaledUp(const ExtendedResult& r, ControlWord word) {
-  return [r, word](int bias) {
-    ExtendedResult scaled = model::Scale(r.value(), Extended80::FromInt32(bias), word);
-    scaled.flags = scaled.flags | (r.flags & X87Flag::Precision);
-    return scaled;
-  };
-}
 
 // fsin and fcos (whose result is never tiny).
 template <class Compute>
@@ -88,37 +69,9 @@ bool IsNaN(Extended80 v) {
   return v.BiasedExponent() == Extended80::kMaxExponentField && (v.significand << 1) != 0;
 }
 
-// Below 2^-34 the model gives x itself; the rounded tangent, x + x^3/3 +
-// ..., lies within a 2^-68th of x's last place above it: x itself but where
-// the rounding goes away from zero, there the next number up in magnitude
-// (the largest denormal's the smallest normal, still flagged UE as this
-// processor flags it). A power of two this processor gives as it is, and
-// so does it on an unmasked underflow, scaled.
-ExtendedResult TinyTangentRounded(const ExtendedResult& operand, ControlWord word) {
-  const Extended80 x = operand.value();
-  const RoundingControl rounding = word.Rounding();
-  const bool away = rounding == (x.Negative() ? RoundingControl::Down : RoundingControl::Up);
-  if (!away || (x.significand & (x.significand - 1)) == 0) return operand;
-  std::uint64_t significand = x.significand + 1;
-  auto signExponent = x.signExponent;
-  if (significand == 0) {  // past the binade's top
-    significand = Extended80::kIntegerBit;
-    ++signExponent;
-  } else if ((significand & Extended80::kIntegerBit) != 0 && x.BiasedExponent() == 0) {
-    signExponent |= 1;
-  }
-  return {Extended80::FromBits(signExponent, significand), operand.flags, true};
-}
-
-constexpr int kTangentIsOperandBelow = -34;
-
 Pair TangentAndOne(Extended80 x, ControlWord word, int bias, const ProcessorRules& rules) {
-  model::TrigonometricResult t = model::Tangent(x, word);
-  if (bias != 0) return {ScaledUp(t.result, word)(bias), {}, false};
-  const model::Operand ux = model::Classify(x);
-  if (rules.tinyTangentRounded && ux.exponent < kTangentIsOperandBelow &&
-      (ux.kind == model::OperandClass::Normal || ux.kind == model::OperandClass::Denormal))
-    t.result = TinyTangentRounded(t.result, word);
+  const model::TrigonometricResult t = model::ruled::Tangent(x, word, bias, rules);
+  if (bias != 0) return {t.result, {}, false};
   // A NaN (an operand's or the indefinite) goes where the 1.0 would, as
   // the rules say.
   const Extended80 v = t.result.value();
@@ -144,71 +97,6 @@ void IntoSt1(Unit& u, Compute compute) {
     u.Pop();
 }
 
-// v times 2^n where that is exact, nothing where it is not.
-std::optional<Extended80> ExactlyScaled(Extended80 v, int n, ControlWord word) {
-  const ExtendedResult r = model::Scale(v, Extended80::FromInt32(n), word);
-  if (r.flags.Has(X87Flag::Precision) || r.flags.Has(X87Flag::Overflow) ||
-      r.flags.Has(X87Flag::Underflow))
-    return std::nullopt;
-  return r.value();
-}
-
-// Below 2^-100, log2(1 + x) is x / ln 2 to far beyond the rounding's 2^-64.
-constexpr int kLinearBelow = -100;
-
-// y log2 x and y log2(1 + x) scale with y, and y log2(1 + x) with a tiny
-// x: the biased result is the function of the operands scaled, where that
-// is exact; elsewhere the masked result scaled, which can be one ulp off.
-template <ExtendedResult (*function)(Extended80, Extended80, ControlWord), bool tinyXIsLinear>
-ExtendedResult Linear(Extended80 y, Extended80 x, ControlWord word, int bias) {
-  const ExtendedResult r = function(y, x, word);
-  if (bias == 0) return r;
-  if (const auto scaled = ExactlyScaled(y, bias, word)) return function(*scaled, x, word);
-  const model::Operand ux = model::Classify(x);
-  if (tinyXIsLinear && bias > 0 &&
-      (ux.kind == model::OperandClass::Normal || ux.kind == model::OperandClass::Denormal) &&
-      ux.exponent < kLinearBelow) {
-    const int onX = std::min(bias, kLinearBelow - 1 - ux.exponent);
-    const auto scaledX = ExactlyScaled(x, onX, word);
-    const auto scaledY = ExactlyScaled(y, bias - onX, word);
-    if (scaledX && scaledY) return function(*scaledY, *scaledX, word);
-  }
-  return ScaledUp(r, word)(bias);
-}
-
-// A finite operand beyond f2xm1's domain, |x| > 1.
-bool BeyondTwoToX(Extended80 x) {
-  const model::Operand ux = model::Classify(x);
-  return ux.kind == model::OperandClass::Normal && ux.exponent >= 0 &&
-         !(ux.exponent == 0 && ux.significand == Extended80::kIntegerBit);
-}
-
-// fyl2xp1's x at or below -1 with a finite y, not zero.
-bool BeyondLogPlusOne(Extended80 y, Extended80 x) {
-  const model::Operand ux = model::Classify(x), uy = model::Classify(y);
-  return ux.kind == model::OperandClass::Normal && ux.sign && ux.exponent >= 0 &&
-         (uy.kind == model::OperandClass::Normal || uy.kind == model::OperandClass::Denormal);
-}
-
-ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word, int bias,
-                           const ProcessorRules& rules) {
-  if (rules.beyondDomain == BeyondDomain::Indefinite && BeyondLogPlusOne(y, x))
-    return {kIndefinite, X87Flag::Invalid};
-  return rules.logRoundedFirst ? Linear<model::YLog2XPlus1OfRoundedLog, true>(y, x, word, bias)
-                               : Linear<model::YLog2XPlus1, true>(y, x, word, bias);
-}
-
-ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word, int bias,
-                      const ProcessorRules& rules) {
-  ExtendedResult r = rules.logRoundedFirst
-                         ? Linear<model::YLog2XOfRoundedLog, false>(y, x, word, bias)
-                         : Linear<model::YLog2X, false>(y, x, word, bias);
-  if (rules.logOfZeroRaisesDenormal && model::Classify(x).kind == model::OperandClass::Zero &&
-      model::Classify(y).kind == model::OperandClass::Denormal)
-    r.flags = r.flags | X87Flag::Denormal;
-  return r;
-}
-
 }  // namespace
 
 void Sine(Unit& u, const Operation&) { Trigonometric(u, model::Sine); }
@@ -226,28 +114,24 @@ void TwoToXMinusOne(Unit& u, const Operation&) {
   if (u.Empty(0)) return u.StackUnderflowInto(0);
   const Extended80 x = u.St(0);
   const ControlWord word = u.Word();
-  if (u.Rules().beyondDomain == BeyondDomain::Indefinite && BeyondTwoToX(x)) {
-    u.Deliver(0, {kIndefinite, X87Flag::Invalid});
-    return;
-  }
-  u.Deliver(0, model::TwoToXMinusOne(x, word),
-            [&](int bias) { return model::TwoToXMinusOne(x, word, bias); });
+  const ProcessorRules& rules = u.Rules();
+  u.Deliver(0, model::ruled::TwoToXMinusOne(x, word, 0, rules),
+            [&](int bias) { return model::ruled::TwoToXMinusOne(x, word, bias, rules); });
 }
 
 void Arctangent(Unit& u, const Operation&) {
   IntoSt1(u, [&u](Extended80 y, Extended80 x, ControlWord word, int bias) {
-    return u.Rules().ratioRoundedFirst && bias == 0 ? model::ArctangentOfRoundedRatio(y, x, word)
-                                                    : model::Arctangent(y, x, word, bias);
+    return model::ruled::Arctangent(y, x, word, bias, u.Rules());
   });
 }
 void YLog2X(Unit& u, const Operation&) {
   IntoSt1(u, [&u](Extended80 y, Extended80 x, ControlWord word, int bias) {
-    return YLog2X(y, x, word, bias, u.Rules());
+    return model::ruled::YLog2X(y, x, word, bias, u.Rules());
   });
 }
 void YLog2XPlus1(Unit& u, const Operation&) {
   IntoSt1(u, [&u](Extended80 y, Extended80 x, ControlWord word, int bias) {
-    return YLog2XPlus1(y, x, word, bias, u.Rules());
+    return model::ruled::YLog2XPlus1(y, x, word, bias, u.Rules());
   });
 }
 
