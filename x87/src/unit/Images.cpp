@@ -35,8 +35,8 @@ constexpr std::uint16_t kReservedOnes = 0xFFFF;
 constexpr std::uint16_t kOpcodeBits = 0x7FF;
 constexpr int kFxsaveRegisters = 32, kFxsaveSlot = 16;
 
-bool Real(int mode) { return mode == X87_MODE_REAL_32 || mode == X87_MODE_REAL_16; }
-bool Wide(int mode) { return mode == X87_MODE_PROTECTED_32 || mode == X87_MODE_REAL_32; }
+constexpr bool Real(int mode) { return mode == X87_MODE_REAL_32 || mode == X87_MODE_REAL_16; }
+constexpr bool Wide(int mode) { return mode == X87_MODE_PROTECTED_32 || mode == X87_MODE_REAL_32; }
 
 bool IsEmpty(const x87_state& s, int r) {
   return ((s.tag >> (2 * r)) & 3U) == static_cast<unsigned>(Tag::Empty);
@@ -90,15 +90,20 @@ void Summarise(x87_state& s) {
                                                    : s.status & ~(kErrorSummary | kBusy));
 }
 
-void StoreEnvironment(const x87_state& s, int mode, Memory image) {
-  const int word = Wide(mode) ? 4 : 2;
+namespace {
+
+// Each layout its own code, its widths and offsets constants: an image
+// moves in a few stores and loads.
+template <int mode>
+void StoreEnvironmentIn(const x87_state& s, Memory image) {
+  constexpr int word = Wide(mode) ? 4 : 2;
   const std::uint16_t words[] = {s.control, s.status, FullTags(s)};
   for (int i = 0; i < 3; ++i) {
     image.Write(words[i], 2, word * i);
     if (word == 4) image.Write(kReservedOnes, 2, word * i + 2);
   }
   const unsigned opcode = s.last_opcode & kOpcodeBits;
-  if (!Real(mode)) {
+  if constexpr (!Real(mode)) {
     image.Write(s.instruction_pointer, word, 3 * word);
     image.Write(s.instruction_selector, 2, 4 * word);
     if (word == 4) image.Write(opcode, 2, 18);
@@ -109,7 +114,7 @@ void StoreEnvironment(const x87_state& s, int mode, Memory image) {
   }
   // The linear addresses' upper bits above FOP, 16 of them in 32-bit
   // operand size, 4 in 16-bit.
-  const std::uint32_t upper = word == 4 ? 0xFFFF : 0xF;
+  constexpr std::uint32_t upper = word == 4 ? 0xFFFF : 0xF;
   const std::uint32_t ip = Linear(s.instruction_selector, s.instruction_pointer);
   const std::uint32_t dp = Linear(s.data_selector, s.data_pointer);
   image.Write(ip & 0xFFFF, 2, 3 * word);
@@ -124,22 +129,23 @@ void StoreEnvironment(const x87_state& s, int mode, Memory image) {
 
 // ES and B are not taken from the image: the processor sets them from the
 // flags and masks it loads.
-void LoadEnvironment(x87_state& s, int mode, ReadOnlyMemory image, const ProcessorRules& rules) {
-  const int word = Wide(mode) ? 4 : 2;
+template <int mode>
+void LoadEnvironmentIn(x87_state& s, ReadOnlyMemory image, const ProcessorRules& rules) {
+  constexpr int word = Wide(mode) ? 4 : 2;
   s.control = Kept(static_cast<std::uint16_t>(image.Read(2)));
   s.status = static_cast<std::uint16_t>(image.Read(2, word));
   const auto tags = static_cast<unsigned>(image.Read(2, 2 * word));
-  if (!Real(mode)) {
+  if constexpr (!Real(mode)) {
     s.instruction_pointer = image.Read(word, 3 * word);
     s.instruction_selector = static_cast<std::uint16_t>(image.Read(2, 4 * word));
     s.data_pointer = image.Read(word, 5 * word);
     s.data_selector = static_cast<std::uint16_t>(image.Read(2, 6 * word));
-    if (word == 4)
+    if constexpr (word == 4)
       s.last_opcode = static_cast<std::uint16_t>(image.Read(2, 18) & kOpcodeBits);
     else if (rules.shortEnvironmentClearsOpcode)
       s.last_opcode = 0;
   } else {
-    const std::uint64_t upper = word == 4 ? 0xFFFF : 0xF;
+    constexpr std::uint64_t upper = word == 4 ? 0xFFFF : 0xF;
     const std::uint64_t ipAbove = image.Read(word, 4 * word);
     s.instruction_pointer = image.Read(2, 3 * word) | ((ipAbove >> 12) & upper) << 16;
     s.last_opcode = static_cast<std::uint16_t>(ipAbove & kOpcodeBits);
@@ -152,23 +158,51 @@ void LoadEnvironment(x87_state& s, int mode, ReadOnlyMemory image, const Process
   Loaded(s, empty);
 }
 
-void StoreState(const x87_state& s, int mode, Memory image) {
-  StoreEnvironment(s, mode, image);
-  const int at = EnvironmentBytes(mode);
+template <int mode>
+void StoreStateIn(const x87_state& s, Memory image) {
+  StoreEnvironmentIn<mode>(s, image);
+  constexpr int at = Wide(mode) ? 28 : 14;
   for (int i = 0; i < 8; ++i) {
     const x87_f80& r = s.registers[(Top(s) + i) & 7];
     image.WriteExtended(Extended80::FromBits(r.sign_exponent, r.significand), at + 10 * i);
   }
 }
 
-void LoadState(x87_state& s, int mode, ReadOnlyMemory image, const ProcessorRules& rules) {
-  const int at = EnvironmentBytes(mode);
+template <int mode>
+void LoadStateIn(x87_state& s, ReadOnlyMemory image, const ProcessorRules& rules) {
+  constexpr int at = Wide(mode) ? 28 : 14;
   const int top = (image.Read(2, Wide(mode) ? 4 : 2) >> 11) & 7;
   for (int i = 0; i < 8; ++i) {
     const Extended80 x = image.ReadExtended(at + 10 * i);
     s.registers[(top + i) & 7] = {x.significand, x.signExponent};
   }
-  LoadEnvironment(s, mode, image, rules);
+  LoadEnvironmentIn<mode>(s, image, rules);
+}
+
+// `run.template operator()<mode>()` for the mode given at run time.
+template <class Run>
+void InMode(int mode, Run run) {
+  switch (mode) {
+    case X87_MODE_PROTECTED_32: return run.template operator()<X87_MODE_PROTECTED_32>();
+    case X87_MODE_PROTECTED_16: return run.template operator()<X87_MODE_PROTECTED_16>();
+    case X87_MODE_REAL_32: return run.template operator()<X87_MODE_REAL_32>();
+    default: return run.template operator()<X87_MODE_REAL_16>();
+  }
+}
+
+}  // namespace
+
+void StoreEnvironment(const x87_state& s, int mode, Memory image) {
+  InMode(mode, [&]<int m>() { StoreEnvironmentIn<m>(s, image); });
+}
+void LoadEnvironment(x87_state& s, int mode, ReadOnlyMemory image, const ProcessorRules& rules) {
+  InMode(mode, [&]<int m>() { LoadEnvironmentIn<m>(s, image, rules); });
+}
+void StoreState(const x87_state& s, int mode, Memory image) {
+  InMode(mode, [&]<int m>() { StoreStateIn<m>(s, image); });
+}
+void LoadState(x87_state& s, int mode, ReadOnlyMemory image, const ProcessorRules& rules) {
+  InMode(mode, [&]<int m>() { LoadStateIn<m>(s, image, rules); });
 }
 
 void StoreFxsave(const x87_state& s, int layout, Memory image, const ProcessorRules& rules) {
