@@ -1,14 +1,51 @@
 // y log2 x (fyl2x). Near x = 1, where log2 x is small, it is taken as
 // (x - 1) times log2(x) / (x - 1), x - 1 exact, so that its relative
-// precision holds; a power of two gives the exact product y k.
+// precision holds; a power of two gives the exact product y k. First fast
+// on 128-bit fixed-point numbers with an error bound, exactly where that
+// does not decide the rounding.
+#include "model/FastLogTwo.h"
+#include "model/Fixed128.h"
 #include "model/LogTwo.h"
 #include "model/Nan.h"
 #include "model/Operand.h"
 #include "model/Transcendental.h"
+#include "model/TranscendentalPaths.h"
 
 namespace x87::model {
 
 namespace {
+
+namespace f = fixed128;
+
+// x = u 2^k with u in [sqrt(2)/2, sqrt(2)), exactly Q127. Near 1, y (u - 1)
+// times the ratio, u - 1 exact in 64 bits: the product's 256 bits within
+// 2^19 times y (u - 1)'s integer. Otherwise log2 u within 2^5 units Q126 and above 2^-14.5;
+// with k added (|log2 x| >= 1/2 then), Q111 within 2 units.
+std::optional<ExtendedResult> FastLogOf(const Operand& uy, const Operand& ux,
+                                        RoundingControl rounding) {
+  const bool halve = ux.significand >= 0xB504F333F9DE6485ULL;  // sqrt(2) 2^63, rounded up
+  const int k = ux.exponent + (halve ? 1 : 0);
+  const Uint128 u = Uint128{0, ux.significand}.ShiftLeft(halve ? 63 : 64);
+  const int ey = uy.exponent - 63;
+  const FastLog l = FastLog2(u);
+  if (k == 0 && l.nearOne) {
+    const Uint128 d = u - Uint128{0, 1}.ShiftLeft(127);  // Q127, exact
+    const bool below = f::Negative(d);
+    const std::uint64_t difference = f::Magnitude(d).ShiftRight(halve ? 63 : 64).lo;
+    const Uint128 product = MultiplyWide(uy.significand, difference);
+    return RoundIfDecided(uy.sign != below,
+                          f::Approximate(product, l.ratio, ey - (halve ? 64 : 63) - 126,
+                                         19 + 128 - product.CountLeadingZeros()),
+                          rounding, false);
+  }
+  // k 2^111 modulo 2^128, whatever k's sign.
+  const Uint128 whole = Uint128{0, static_cast<std::uint64_t>(k)}.ShiftLeft(111);
+  const Uint128 total = k == 0 ? l.log : whole + f::ShiftRightSigned(l.log, 15);
+  return RoundIfDecided(uy.sign != f::Negative(total),
+                        f::Approximate(f::Magnitude(total), uy.significand,
+                                       ey - (k == 0 ? 126 : 111), k == 0 ? 5 + 64 : 1 + 64),
+                        rounding, false);
+}
 
 constexpr Extended80 kOneValue = Extended80::FromBits(0x3FFF, Extended80::kIntegerBit);
 
@@ -44,39 +81,46 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
 // DE for a denormal y), invalid for y = 0; x = +inf an infinity of y's
 // sign, invalid for y = 0; an infinite y an infinity, invalid for x = 1; a
 // zero y a zero of sign y xor (x < 1); x = 1 a zero of y's sign, exact.
-ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word) {
+std::optional<ExtendedResult> YLog2X(Extended80 y, Extended80 x, ControlWord word, Path path) {
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
   const X87Flags denormalX = ux.kind == OperandClass::Denormal ? X87Flag::Denormal : X87Flags();
   const X87Flags denormalY = uy.kind == OperandClass::Denormal ? X87Flag::Denormal : X87Flags();
   const bool xZero = ux.kind == OperandClass::Zero, yZero = uy.kind == OperandClass::Zero;
   const bool yInfinite = uy.kind == OperandClass::Infinity;
-  if (ux.sign && !xZero) return {kIndefinite, X87Flag::Invalid};
+  if (ux.sign && !xZero) return ExtendedResult{kIndefinite, X87Flag::Invalid};
   if (xZero) {
-    if (yZero) return {kIndefinite, X87Flag::Invalid};
-    return {Infinity(!uy.sign), yInfinite ? X87Flags() : X87Flags(X87Flag::ZeroDivide)};
+    if (yZero) return ExtendedResult{kIndefinite, X87Flag::Invalid};
+    return ExtendedResult{Infinity(!uy.sign), yInfinite ? X87Flags() : X87Flags(X87Flag::ZeroDivide)};
   }
   if (ux.kind == OperandClass::Infinity) {
-    if (yZero) return {kIndefinite, X87Flag::Invalid};
-    return {Infinity(uy.sign), denormalY};
+    if (yZero) return ExtendedResult{kIndefinite, X87Flag::Invalid};
+    return ExtendedResult{Infinity(uy.sign), denormalY};
   }
   const bool one = x == kOneValue;
   const bool belowOne = ux.exponent < 0;
   if (yInfinite) {
-    if (one) return {kIndefinite, X87Flag::Invalid};
-    return {Infinity(uy.sign != belowOne), denormalX};
+    if (one) return ExtendedResult{kIndefinite, X87Flag::Invalid};
+    return ExtendedResult{Infinity(uy.sign != belowOne), denormalX};
   }
-  if (yZero) return {Zero(uy.sign != (belowOne && !one)), denormalX};
-  if (one) return {Zero(uy.sign), denormalY};
+  if (yZero) return ExtendedResult{Zero(uy.sign != (belowOne && !one)), denormalX};
+  if (one) return ExtendedResult{Zero(uy.sign), denormalY};
   const X87Flags denormal = denormalX | denormalY;
   const RoundingControl rounding = word.Rounding();
   if (ux.significand == Extended80::kIntegerBit)
     return PowerOfTwoLog(uy, ux.exponent, rounding, denormal);
-  ExtendedResult r = FirstDecided([&](auto width, bool force) {
+  std::optional<ExtendedResult> r;
+  if (path != Path::ExactOnly) r = FastLogOf(uy, ux, rounding);
+  if (!r && path == Path::FastOnly) return std::nullopt;
+  if (!r) r = FirstDecided([&](auto width, bool force) {
     return LogOf<decltype(width)::value>(uy, ux, rounding, force);
   });
-  r.flags = r.flags | denormal;
+  r->flags = r->flags | denormal;
   return r;
+}
+
+ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word) {
+  return *YLog2X(y, x, word, Path::FastFirst);
 }
 
 }  // namespace x87::model

@@ -1,0 +1,113 @@
+#pragma once
+
+// Fixed-point numbers in one 128-bit two's complement integer, for the
+// transcendentals' fast evaluations: n * 2^-f, the fraction bits f chosen
+// by each use (Q127 holds [-1, 1), Q126 [-2, 2), Q125 [-4, 4)). A product
+// is the exact one shifted right, floored: an error below one unit, which
+// each evaluation's bound counts. Straight-line code over fixed widths,
+// none of Fixed<W>'s loops.
+#include <cstdint>
+
+#include "model/Precise.h"
+#include "model/Uint128.h"
+
+namespace x87::model::fixed128 {
+
+// The 256-bit product of two unsigned 128-bit integers, shifted right by
+// `shift` (0 < shift < 256) and cut to 128 bits.
+template <int shift>
+Uint128 MultiplyShifted(Uint128 a, Uint128 b) {
+  static_assert(shift > 0 && shift < 256);
+  const Uint128 p0 = MultiplyWide(a.lo, b.lo), p1 = MultiplyWide(a.lo, b.hi);
+  const Uint128 p2 = MultiplyWide(a.hi, b.lo), p3 = MultiplyWide(a.hi, b.hi);
+  const Uint128 middle = Uint128{0, p0.hi} + Uint128{0, p1.lo} + Uint128{0, p2.lo};
+  const Uint128 upper = Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, p3.lo} +
+                        Uint128{0, middle.hi};
+  const std::uint64_t word[4] = {p0.lo, middle.lo, upper.lo, p3.hi + upper.hi};
+  constexpr int w = shift / 64, s = shift % 64;
+  const auto at = [&](int i) { return i < 4 ? word[i] : 0; };
+  if constexpr (s == 0) {
+    return {at(w + 1), at(w)};
+  } else {
+    return {at(w + 1) >> s | at(w + 2) << (64 - s), at(w) >> s | at(w + 1) << (64 - s)};
+  }
+}
+
+constexpr bool Negative(Uint128 a) { return (a.hi >> 63) != 0; }
+constexpr Uint128 Negate(Uint128 a) { return Uint128{} - a; }
+constexpr Uint128 Magnitude(Uint128 a) { return Negative(a) ? Negate(a) : a; }
+// All ones where `a` is negative.
+constexpr Uint128 SignMask(Uint128 a) {
+  const std::uint64_t m = 0 - (a.hi >> 63);
+  return {m, m};
+}
+
+// The signed product a b / 2^shift, floored, for shift <= 128: the unsigned
+// product less 2^128 times the other operand for each negative one, which
+// the shift moves to 2^(128 - shift).
+template <int shift>
+Uint128 Multiply(Uint128 a, Uint128 b) {
+  static_assert(shift <= 128);
+  const Uint128 correction = (b & SignMask(a)) + (a & SignMask(b));
+  return MultiplyShifted<shift>(a, b) - correction.ShiftLeft(128 - shift);
+}
+
+// Arithmetic shift right (floored), 0 <= n < 128.
+constexpr Uint128 ShiftRightSigned(Uint128 a, int n) {
+  const Uint128 m = SignMask(a);
+  const Uint128 flipped{a.hi ^ m.hi, a.lo ^ m.lo};
+  const Uint128 shifted = flipped.ShiftRight(n);
+  return {shifted.hi ^ m.hi, shifted.lo ^ m.lo};
+}
+
+// floor(2^fractionBits / n): a series coefficient, computed here rather
+// than written out.
+constexpr Uint128 Reciprocal(std::uint64_t n, int fractionBits) {
+  Uint128 q;
+  Uint128 rest{0, 1};  // the dividend's bits taken so far, less the quotient's multiples of n
+  for (int bit = fractionBits; bit-- > 0;) {
+    rest = rest.ShiftLeft(1);
+    q = q.ShiftLeft(1);
+    if (!(rest < Uint128{0, n})) {
+      rest = rest - Uint128{0, n};
+      q = q + Uint128{0, 1};
+    }
+  }
+  return q;
+}
+
+// A Fixed value with `fractionBits` fraction bits, rounded to nearest: its
+// own error (a few units of its last bit, far below) and half a unit.
+template <int W>
+Uint128 FromFixed(const Fixed<W>& f, int fractionBits) {
+  const Fixed<W> m = f.Magnitude();
+  const int low = Fixed<W>::kFractionBits - fractionBits;
+  const Uint128 n = Uint128{m.Bits(low + 64, 0), m.Bits(low, 0)} +
+                    Uint128{0, (m.Bits(low - 1, 0) & 1U)};
+  return f.Negative() ? Negate(n) : n;
+}
+
+// A positive 128-bit value times 2^exponent, within 2^errorBits of its
+// last bit, as RoundIfDecided takes it.
+inline Approximation<2> Approximate(Uint128 magnitude, int exponent, int errorBits) {
+  return {{magnitude.lo, magnitude.hi}, exponent, errorBits};
+}
+
+// A 128-bit magnitude times a 64-bit one, all 192 bits.
+inline Approximation<3> Approximate(Uint128 a, std::uint64_t b, int exponent, int errorBits) {
+  const Uint128 low = MultiplyWide(a.lo, b), high = MultiplyWide(a.hi, b);
+  const Uint128 middle = high + Uint128{0, low.hi};
+  return {{low.lo, middle.lo, middle.hi}, exponent, errorBits};
+}
+
+// Two 128-bit magnitudes' product, all 256 bits.
+inline Approximation<4> Approximate(Uint128 a, Uint128 b, int exponent, int errorBits) {
+  const Uint128 p0 = MultiplyWide(a.lo, b.lo), p1 = MultiplyWide(a.lo, b.hi);
+  const Uint128 p2 = MultiplyWide(a.hi, b.lo), p3 = MultiplyWide(a.hi, b.hi);
+  const Uint128 middle = Uint128{0, p0.hi} + Uint128{0, p1.lo} + Uint128{0, p2.lo};
+  const Uint128 upper = Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, p3.lo} +
+                        Uint128{0, middle.hi};
+  return {{p0.lo, middle.lo, upper.lo, p3.hi + upper.hi}, exponent, errorBits};
+}
+
+}  // namespace x87::model::fixed128
