@@ -6,30 +6,42 @@
 // is the exact one shifted right, floored: an error below one unit, which
 // each evaluation's bound counts. Straight-line code over fixed widths,
 // none of Fixed<W>'s loops.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "model/Precise.h"
+#include "model/Rounding.h"
 #include "model/Uint128.h"
 
 namespace x87::model::fixed128 {
 
 // The 256-bit product of two unsigned 128-bit integers, shifted right by
 // `shift` (0 < shift < 256) and cut to 128 bits.
+// Inline everywhere: a call would cost more than the four products.
 template <int shift>
-Uint128 MultiplyShifted(Uint128 a, Uint128 b) {
+[[gnu::always_inline]] inline Uint128 MultiplyShifted(Uint128 a, Uint128 b) {
   static_assert(shift > 0 && shift < 256);
   const Uint128 p0 = MultiplyWide(a.lo, b.lo), p1 = MultiplyWide(a.lo, b.hi);
   const Uint128 p2 = MultiplyWide(a.hi, b.lo), p3 = MultiplyWide(a.hi, b.hi);
   const Uint128 middle = Uint128{0, p0.hi} + Uint128{0, p1.lo} + Uint128{0, p2.lo};
   const Uint128 upper = Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, p3.lo} +
                         Uint128{0, middle.hi};
-  const std::uint64_t word[4] = {p0.lo, middle.lo, upper.lo, p3.hi + upper.hi};
-  constexpr int w = shift / 64, s = shift % 64;
-  const auto at = [&](int i) { return i < 4 ? word[i] : 0; };
+  const std::uint64_t w0 = p0.lo, w1 = middle.lo, w2 = upper.lo, w3 = p3.hi + upper.hi;
+  // The words from shift/64 up.
+  std::uint64_t low = w3, next = 0, top = 0;
+  if constexpr (shift < 64) {
+    low = w0, next = w1, top = w2;
+  } else if constexpr (shift < 128) {
+    low = w1, next = w2, top = w3;
+  } else if constexpr (shift < 192) {
+    low = w2, next = w3;
+  }
+  constexpr int s = shift % 64;
   if constexpr (s == 0) {
-    return {at(w + 1), at(w)};
+    return {next, low};
   } else {
-    return {at(w + 1) >> s | at(w + 2) << (64 - s), at(w) >> s | at(w + 1) << (64 - s)};
+    return {next >> s | top << (64 - s), low >> s | next << (64 - s)};
   }
 }
 
@@ -46,10 +58,23 @@ constexpr Uint128 SignMask(Uint128 a) {
 // product less 2^128 times the other operand for each negative one, which
 // the shift moves to 2^(128 - shift).
 template <int shift>
-Uint128 Multiply(Uint128 a, Uint128 b) {
+[[gnu::always_inline]] inline Uint128 Multiply(Uint128 a, Uint128 b) {
   static_assert(shift <= 128);
   const Uint128 correction = (b & SignMask(a)) + (a & SignMask(b));
   return MultiplyShifted<shift>(a, b) - correction.ShiftLeft(128 - shift);
+}
+
+// The same on 64-bit numbers: floor(a b / 2^shift), 0 < shift < 128, for
+// the small terms of a series, which need no more bits.
+template <int shift>
+[[gnu::always_inline]] inline std::int64_t Multiply64(std::int64_t a, std::int64_t b) {
+  static_assert(shift > 0 && shift < 128);
+  const auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+  Uint128 p = MultiplyWide(ua, ub);
+  p.hi -= (a < 0 ? ub : 0) + (b < 0 ? ua : 0);
+  const std::uint64_t m = 0 - (p.hi >> 63);
+  const Uint128 shifted = Uint128{p.hi ^ m, p.lo ^ m}.ShiftRight(shift);
+  return static_cast<std::int64_t>(shifted.lo ^ m);
 }
 
 // Arithmetic shift right (floored), 0 <= n < 128.
@@ -74,6 +99,12 @@ constexpr Uint128 Reciprocal(std::uint64_t n, int fractionBits) {
     }
   }
   return q;
+}
+
+// A signed 64-bit value as 128 bits, shifted left by n.
+constexpr Uint128 Widen(std::int64_t a, int n) {
+  const auto low = static_cast<std::uint64_t>(a);
+  return Uint128{a < 0 ? ~0ULL : 0, low}.ShiftLeft(n);
 }
 
 // A Fixed value with `fractionBits` fraction bits, rounded to nearest: its
@@ -108,6 +139,31 @@ inline Approximation<4> Approximate(Uint128 a, Uint128 b, int exponent, int erro
   const Uint128 upper = Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, p3.lo} +
                         Uint128{0, middle.hi};
   return {{p0.lo, middle.lo, upper.lo, p3.hi + upper.hi}, exponent, errorBits};
+}
+
+// RoundIfDecided's rounding without its optional result, which would pass
+// through memory: `decided` false where the error might change it (the
+// result then meaningless). Of the guard bits it looks at the upper 64 at
+// most: a value whose rounding only the bits below those decide is left
+// undecided, to the exact evaluation.
+template <int N>
+[[gnu::always_inline]] inline ExtendedResult RoundFast(bool negative, const Approximation<N>& a,
+                                                      RoundingControl rounding, bool& decided) {
+  int top = -1;
+  for (int i = N - 1; i >= 0 && top < 0; --i)
+    if (a.word[static_cast<std::size_t>(i)] != 0)
+      top = 64 * i + 63 - std::countl_zero(a.word[static_cast<std::size_t>(i)]);
+  const int last = top - 63;  // the result's last bit
+  const int guardHigh = last - 2;
+  const int count = std::clamp(guardHigh - a.errorBits, 0, 64);  // bits errorBits + 1 to guardHigh
+  const std::uint64_t mask = count == 64 ? ~0ULL : (1ULL << count) - 1;
+  const std::uint64_t guard = BitsFrom(a.word, guardHigh - count + 1) & mask;
+  decided = top >= 0 && guard != 0 && guard != mask;
+  if (!decided) return {};
+  const std::uint64_t significand = BitsFrom(a.word, last);
+  const std::uint64_t half = (BitsFrom(a.word, last - 1) & 1U) << 63;
+  return RoundAndPack(negative, top + a.exponent, Uint128{significand, half | 1U}, false, 64,
+                      rounding, X87Flag::Precision);
 }
 
 }  // namespace x87::model::fixed128

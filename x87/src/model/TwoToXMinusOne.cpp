@@ -35,7 +35,7 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
   return Fixed<4>::Integer(1) + t * series(t);
 }
 
-const PowersOfTwo& Powers() {
+const PowersOfTwo& PowerTable() {
   static const PowersOfTwo table = [] {
     PowersOfTwo p;
     for (int j = -128; j <= 128; ++j) p.coarse[j + 128] = f::FromFixed(PowerOfTwo(j, 7), 125);
@@ -47,20 +47,48 @@ const PowersOfTwo& Powers() {
   return table;
 }
 
-// 1/n!, Q127.
+// 1/n!: Q127, and Q64 for the small terms.
 template <std::uint64_t n>
 constexpr Uint128 kInverseFactorial = f::Reciprocal(n, 127);
+template <std::uint64_t n>
+constexpr auto kSmallInverseFactorial = static_cast<std::int64_t>(f::Reciprocal(n, 64).lo);
 
-// (e^t - 1)/t - 1 = t/2 + t^2/6 + ... + t^5/720, Q127, for |t| < 2^-15.5:
-// the terms beyond, below 2^-105.5, are 2^21.5 units; Horner's five
-// products and five coefficients add some 10 more.
-Uint128 SeriesLessOne(Uint128 t) {
-  Uint128 h = kInverseFactorial<720>;
-  h = kInverseFactorial<120> + f::Multiply<127>(t, h);
-  h = kInverseFactorial<24> + f::Multiply<127>(t, h);
-  h = kInverseFactorial<6> + f::Multiply<127>(t, h);
-  h = kInverseFactorial<2> + f::Multiply<127>(t, h);
-  return f::Multiply<127>(t, h);
+// t and t^2, Q127, and the same in 64 bits for the small terms: t Q78,
+// t^2 Q94 (|t| < 2^-15.53 keeps them below 2^63), each a unit off.
+struct Powers {
+  Uint128 t, t2;
+  std::int64_t small, small2;
+};
+Powers PowersOf(Uint128 t) {
+  const Uint128 t2 = f::Multiply<127>(t, t);
+  return {t, t2, static_cast<std::int64_t>(f::ShiftRightSigned(t, 49).lo),
+          static_cast<std::int64_t>(t2.ShiftRight(33).lo)};
+}
+
+// The terms past t^2 in 64 bits, Horner's rule in 128 for the rest; the
+// terms beyond t^6 (2^-121) dropped. For 2^r - 1 = e^t - 1 = t + t^2 (1/2 +
+// t/6 + t^2 (1/24 + t/120 + t^2/720)), Q127: the bracket after 1/2 Q81 within
+// 2^-78.5 (1/6 Q64 a unit off, times t), times t^2: within 2^17.5 units.
+Uint128 PowerLessOne(const Powers& p) {
+  const std::int64_t inner = kSmallInverseFactorial<24> +
+                             f::Multiply64<78>(p.small, kSmallInverseFactorial<120>) +
+                             f::Multiply64<94>(p.small2, kSmallInverseFactorial<720>);  // Q64
+  const std::int64_t bracket = f::Multiply64<61>(p.small, kSmallInverseFactorial<6>) +
+                               f::Multiply64<77>(p.small2, inner);  // Q81
+  const Uint128 m = kInverseFactorial<2> + f::Widen(bracket, 46);
+  return p.t + f::Multiply<127>(p.t2, m);
+}
+
+// (e^t - 1)/t - 1 = t/2 + t^2 (1/6 + t/24 + t^2 (1/120 + t/720)), Q127: the
+// terms beyond, below 2^-105.5, are 2^21.5 units; the bracket after 1/6 is
+// Q83 within 2^-79.2, times t^2 2^16.7 units: within 2^21.6 units.
+Uint128 SeriesLessOne(const Powers& p) {
+  const std::int64_t inner =
+      kSmallInverseFactorial<120> + f::Multiply64<78>(p.small, kSmallInverseFactorial<720>);
+  const std::int64_t bracket = f::Multiply64<59>(p.small, kSmallInverseFactorial<24>) +
+                               f::Multiply64<75>(p.small2, inner);  // Q83
+  const Uint128 g = kInverseFactorial<6> + f::Widen(bracket, 44);
+  return f::ShiftRightSigned(p.t, 1) + f::Multiply<127>(p.t2, g);
 }
 
 // The fast evaluation for 0 < |x| < 1. Below 2^-15 (no table step),
@@ -68,19 +96,21 @@ Uint128 SeriesLessOne(Uint128 t) {
 // is within 2^22 units (the series' tail), times x's 64-bit significand.
 // From 2^-15 on, 2^x - 1 = (T - 1) + T (2^r - 1) with T = 2^(j/2^14),
 // r = x - j/2^14 exact, |r| <= 2^-15; the result is above 2^-15.6, Q125,
-// within 2^6 units: T's two entries and product 2, 2^r - 1 = t (1 + series)
-// 100 units Q127 (the tail times t, t's own 3), times T below 2.
-std::optional<ExtendedResult> FastPowerOf(const Operand& ux, RoundingControl rounding, int bias) {
-  const PowersOfTwo& p = Powers();
+// within 2^17 units: T's two entries and product 2, 2^r - 1 2^17.5 units
+// Q127, times T below 2.
+[[gnu::always_inline]] inline ExtendedResult FastPowerOf(const Operand& ux,
+                                                         RoundingControl rounding, int bias,
+                                                         bool& decided) {
+  const PowersOfTwo& p = PowerTable();
   const int e = ux.exponent;
   if (e < -15) {
     const Uint128 magnitude = Uint128{0, ux.significand}.ShiftRight(-(e + 64)).ShiftLeft(e + 64);
     const Uint128 x = ux.sign ? f::Negate(magnitude) : magnitude;
     const Uint128 t = f::Multiply<127>(x, p.ln2);
-    const Uint128 factor = p.ln2 + f::Multiply<127>(p.ln2, SeriesLessOne(t));
-    return RoundIfDecided(ux.sign,
-                          f::Approximate(factor, ux.significand, e - 63 - 127 + bias, 22 + 64),
-                          rounding, false);
+    const Uint128 factor = p.ln2 + f::Multiply<127>(p.ln2, SeriesLessOne(PowersOf(t)));
+    return f::RoundFast(ux.sign,
+                        f::Approximate(factor, ux.significand, e - 63 - 127 + bias, 22 + 64),
+                        rounding, decided);
   }
   const Uint128 magnitude = Uint128{0, ux.significand}.ShiftLeft(e + 64);  // Q127, exact
   const std::uint64_t steps = magnitude.ShiftRight(112).lo;               // round(|x| 2^14)
@@ -91,11 +121,11 @@ std::optional<ExtendedResult> FastPowerOf(const Operand& ux, RoundingControl rou
   const Uint128 coarse = p.coarse[(signedJ >> 7) + 128];
   const Uint128 power = coarse + f::Multiply<127>(coarse, p.fine[signedJ & 127]);  // T, Q125
   const Uint128 t = f::Multiply<127>(r, p.ln2);
-  const Uint128 powerLessOne = t + f::Multiply<127>(t, SeriesLessOne(t));  // 2^r - 1, Q127
+  const Uint128 powerLessOne = PowerLessOne(PowersOf(t));  // 2^r - 1, Q127
   const Uint128 value =
       (power - Uint128{0, 1}.ShiftLeft(125)) + f::Multiply<127>(power, powerLessOne);
-  return RoundIfDecided(ux.sign, f::Approximate(f::Magnitude(value), -125 + bias, 6), rounding,
-                        false);
+  return f::RoundFast(ux.sign, f::Approximate(f::Magnitude(value), -125 + bias, 17), rounding,
+                      decided);
 }
 
 template <int W>
@@ -115,40 +145,65 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
       rounding, force);
 }
 
-}  // namespace
+// The exact evaluation, out of line: its wide numbers stay off the fast
+// path's stack.
+[[gnu::noinline]] ExtendedResult ExactPowerOf(const Operand& ux, RoundingControl rounding,
+                                              int bias) {
+  return FirstDecided([&](auto width, bool force) {
+    return PowerOf<decltype(width)::value>(ux, rounding, force, bias);
+  });
+}
 
 // As the processor does them: a zero is its own result with no flag; an
 // infinity gives +inf or -1 with none; beyond [-1, 1] the operand stays,
 // with PE. 1 and -1 give 1 (C1 set) and -0.5, with PE. A denormal is
 // computed as any number (x ln 2, rounded on the denormal grid, with DE).
-std::optional<ExtendedResult> TwoToXMinusOne(Extended80 x, ControlWord word, int bias,
-                                             Path path) {
+// `decided` false only where the path is FastOnly and the fast evaluation
+// left it open. Inline in both entries: no optional result between steps.
+[[gnu::always_inline]] inline ExtendedResult Evaluate(Extended80 x, ControlWord word, int bias,
+                                                      Path path, bool& decided) {
+  decided = true;
   const Operand ux = Classify(x);
   if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
-  if (ux.kind == OperandClass::Zero) return ExtendedResult{x};
+  if (ux.kind == OperandClass::Zero) return {x};
   if (ux.kind == OperandClass::Infinity)
-    return ExtendedResult{ux.sign ? Extended80::FromBits(0xBFFF, Extended80::kIntegerBit) : x};
+    return {ux.sign ? Extended80::FromBits(0xBFFF, Extended80::kIntegerBit) : x};
   // |x| >= 1
   const bool one = ux.exponent == 0 && ux.significand == Extended80::kIntegerBit;
   if (ux.exponent >= 0) {
-    if (!one) return ExtendedResult{x, X87Flag::Precision};
+    if (!one) return {x, X87Flag::Precision};
     return ux.sign ? ExtendedResult(Extended80::FromBits(0xBFFE, Extended80::kIntegerBit),
                                     X87Flag::Precision)
                    : ExtendedResult(x, X87Flag::Precision, true);
   }
   const RoundingControl rounding = word.Rounding();
-  std::optional<ExtendedResult> r;
-  if (path != Path::ExactOnly) r = FastPowerOf(ux, rounding, bias);
-  if (!r && path == Path::FastOnly) return std::nullopt;
-  if (!r) r = FirstDecided([&](auto width, bool force) {
-    return PowerOf<decltype(width)::value>(ux, rounding, force, bias);
-  });
-  if (ux.kind == OperandClass::Denormal) r->flags = r->flags | X87Flag::Denormal;
+  const X87Flags denormal = ux.kind == OperandClass::Denormal ? X87Flag::Denormal : X87Flags();
+  if (path != Path::ExactOnly) {
+    ExtendedResult r = FastPowerOf(ux, rounding, bias, decided);
+    if (decided || path == Path::FastOnly) {
+      r.flags = r.flags | denormal;
+      return r;
+    }
+  }
+  decided = true;
+  ExtendedResult r = ExactPowerOf(ux, rounding, bias);
+  r.flags = r.flags | denormal;
+  return r;
+}
+
+}  // namespace
+
+std::optional<ExtendedResult> TwoToXMinusOne(Extended80 x, ControlWord word, int bias,
+                                             Path path) {
+  bool decided = false;
+  const ExtendedResult r = Evaluate(x, word, bias, path, decided);
+  if (!decided) return std::nullopt;
   return r;
 }
 
 ExtendedResult TwoToXMinusOne(Extended80 x, ControlWord word, int bias) {
-  return *TwoToXMinusOne(x, word, bias, Path::FastFirst);
+  bool decided = false;
+  return Evaluate(x, word, bias, Path::FastFirst, decided);
 }
 
 }  // namespace x87::model
