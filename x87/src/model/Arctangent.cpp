@@ -160,8 +160,9 @@ Uint128 FastArctangentRatio(Uint128 z) {
 // quadrant, rho times the ratio at q relative to q (6 units Q126);
 // otherwise the angle, above 2^-10, within 6 units Q126, and placed in its
 // quadrant above pi/4, Q125, within 6 units.
-std::optional<ExtendedResult> FastAngleOf(bool negative, const Quotient& q, Placement place,
-                                          RoundingControl rounding) {
+[[gnu::always_inline]] inline ExtendedResult FastAngleOf(bool negative, const Quotient& q,
+                                                         Placement place, RoundingControl rounding,
+                                                         bool& decided) {
   const ArctangentTable& table = Arctangents();
   std::uint64_t remainder = 0;
   const std::uint64_t m = q.smaller.significand, d = q.larger.significand;
@@ -173,8 +174,9 @@ std::optional<ExtendedResult> FastAngleOf(bool negative, const Quotient& q, Plac
   const std::uint64_t i = (value + Uint128{0, 1}.ShiftLeft(126 - kStepBits)).ShiftRight(127 - kStepBits).lo;
   if (i == 0 && place.quarters == 0) {
     const Uint128 ratio = FastArctangentRatio(f::MultiplyShifted<127>(value, value));
-    return RoundIfDecided(negative, f::Approximate(f::MultiplyShifted<126>(rho, ratio), q.shift - 126, 3),
-                          rounding, false);
+    return f::RoundFast(negative,
+                        f::Approximate(f::MultiplyShifted<126>(rho, ratio), q.shift - 126, 3),
+                        rounding, decided);
   }
   Uint128 w = value;  // at i = 0, w = q
   if (i != 0) {
@@ -193,23 +195,34 @@ std::optional<ExtendedResult> FastAngleOf(bool negative, const Quotient& q, Plac
   const Uint128 ratio = FastArctangentRatio(f::Multiply<127>(w, w));
   const Uint128 angle = table.angle[i] + f::Multiply<127>(w, ratio);  // Q126
   if (place.quarters == 0)
-    return RoundIfDecided(negative, f::Approximate(angle, -126, 3), rounding, false);
+    return f::RoundFast(negative, f::Approximate(angle, -126, 3), rounding, decided);
   // quarters is 2 or 4 here.
   const Uint128 base = table.quarterPi.ShiftLeft(place.quarters / 2);
   const Uint128 half = f::ShiftRightSigned(angle, 1);
-  return RoundIfDecided(negative, f::Approximate(place.subtract ? base - half : base + half, -125, 3),
-                        rounding, false);
+  return f::RoundFast(negative,
+                      f::Approximate(place.subtract ? base - half : base + half, -125, 3),
+                      rounding, decided);
 }
 
-}  // namespace
+// The exact evaluation, out of line: its wide numbers stay off the fast
+// path's stack.
+[[gnu::noinline]] ExtendedResult ExactAngleOf(bool negative, const Quotient& q, Placement place,
+                                              RoundingControl rounding) {
+  return FirstDecided([&](auto width, bool force) {
+    return AngleOf<decltype(width)::value>(negative, q, place, rounding, force);
+  });
+}
 
 // The special operands as the processor does them: a zero y gives y for a
 // positive x (zeros and infinities among them) and pi of y's sign for a
 // negative one; a zero x pi/2; an infinite y pi/2, pi/4 or 3 pi/4 by x; an
 // infinite x with a finite y a zero or pi. The multiples of pi carry PE, a
 // zero none; a denormal beside them raises DE.
-std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias,
-                                         Path path) {
+// `decided` false only where the path is FastOnly and the fast evaluation
+// left it open. Inline in both entries: no optional result between steps.
+[[gnu::always_inline]] inline ExtendedResult Evaluate(Extended80 y, Extended80 x, ControlWord word,
+                                                      int bias, Path path, bool& decided) {
+  decided = true;
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
   const X87Flags denormal = (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal)
@@ -218,7 +231,7 @@ std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord
   const RoundingControl rounding = word.Rounding();
   const bool negative = uy.sign;
   if (uy.kind == OperandClass::Zero) {
-    if (!ux.sign) return ExtendedResult{y, denormal};
+    if (!ux.sign) return {y, denormal};
     return QuartersOfPi(negative, 4, rounding, denormal);
   }
   if (ux.kind == OperandClass::Zero) return QuartersOfPi(negative, 2, rounding, denormal);
@@ -227,7 +240,7 @@ std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord
     return QuartersOfPi(negative, quarters, rounding, denormal);
   }
   if (ux.kind == OperandClass::Infinity) {
-    if (!ux.sign) return ExtendedResult{Zero(negative), denormal};
+    if (!ux.sign) return {Zero(negative), denormal};
     return QuartersOfPi(negative, 4, rounding, denormal);
   }
   const bool swapped =
@@ -244,18 +257,32 @@ std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord
     r.flags = r.flags | denormal;
     return r;
   }
-  std::optional<ExtendedResult> r;
-  if (path != Path::ExactOnly) r = FastAngleOf(negative, q, place, rounding);
-  if (!r && path == Path::FastOnly) return std::nullopt;
-  if (!r) r = FirstDecided([&](auto width, bool force) {
-    return AngleOf<decltype(width)::value>(negative, q, place, rounding, force);
-  });
-  r->flags = r->flags | denormal;
+  if (path != Path::ExactOnly) {
+    ExtendedResult r = FastAngleOf(negative, q, place, rounding, decided);
+    if (decided || path == Path::FastOnly) {
+      r.flags = r.flags | denormal;
+      return r;
+    }
+  }
+  decided = true;
+  ExtendedResult r = ExactAngleOf(negative, q, place, rounding);
+  r.flags = r.flags | denormal;
+  return r;
+}
+
+}  // namespace
+
+std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias,
+                                         Path path) {
+  bool decided = false;
+  const ExtendedResult r = Evaluate(y, x, word, bias, path, decided);
+  if (!decided) return std::nullopt;
   return r;
 }
 
 ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias) {
-  return *Arctangent(y, x, word, bias, Path::FastFirst);
+  bool decided = false;
+  return Evaluate(y, x, word, bias, Path::FastFirst, decided);
 }
 
 }  // namespace x87::model

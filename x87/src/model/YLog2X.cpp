@@ -21,8 +21,8 @@ namespace f = fixed128;
 // times the ratio, u - 1 exact in 64 bits: the product's 256 bits within
 // 2^19 times y (u - 1)'s integer. Otherwise log2 u within 2^5 units Q126 and above 2^-14.5;
 // with k added (|log2 x| >= 1/2 then), Q111 within 2 units.
-std::optional<ExtendedResult> FastLogOf(const Operand& uy, const Operand& ux,
-                                        RoundingControl rounding) {
+[[gnu::always_inline]] inline ExtendedResult FastLogOf(const Operand& uy, const Operand& ux,
+                                                       RoundingControl rounding, bool& decided) {
   const bool halve = ux.significand >= 0xB504F333F9DE6485ULL;  // sqrt(2) 2^63, rounded up
   const int k = ux.exponent + (halve ? 1 : 0);
   const Uint128 u = Uint128{0, ux.significand}.ShiftLeft(halve ? 63 : 64);
@@ -33,18 +33,18 @@ std::optional<ExtendedResult> FastLogOf(const Operand& uy, const Operand& ux,
     const bool below = f::Negative(d);
     const std::uint64_t difference = f::Magnitude(d).ShiftRight(halve ? 63 : 64).lo;
     const Uint128 product = MultiplyWide(uy.significand, difference);
-    return RoundIfDecided(uy.sign != below,
-                          f::Approximate(product, l.ratio, ey - (halve ? 64 : 63) - 126,
-                                         19 + 128 - product.CountLeadingZeros()),
-                          rounding, false);
+    return f::RoundFast(uy.sign != below,
+                        f::Approximate(product, l.ratio, ey - (halve ? 64 : 63) - 126,
+                                       19 + 128 - product.CountLeadingZeros()),
+                        rounding, decided);
   }
   // k 2^111 modulo 2^128, whatever k's sign.
   const Uint128 whole = Uint128{0, static_cast<std::uint64_t>(k)}.ShiftLeft(111);
   const Uint128 total = k == 0 ? l.log : whole + f::ShiftRightSigned(l.log, 15);
-  return RoundIfDecided(uy.sign != f::Negative(total),
-                        f::Approximate(f::Magnitude(total), uy.significand,
-                                       ey - (k == 0 ? 126 : 111), k == 0 ? 5 + 64 : 1 + 64),
-                        rounding, false);
+  return f::RoundFast(uy.sign != f::Negative(total),
+                      f::Approximate(f::Magnitude(total), uy.significand,
+                                     ey - (k == 0 ? 126 : 111), k == 0 ? 5 + 64 : 1 + 64),
+                      rounding, decided);
 }
 
 constexpr Extended80 kOneValue = Extended80::FromBits(0x3FFF, Extended80::kIntegerBit);
@@ -74,53 +74,77 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
                         TimesExact(log, {0, uy.significand}, ey, kErrorBits), rounding, force);
 }
 
-}  // namespace
+// The exact evaluation, out of line: its wide numbers stay off the fast
+// path's stack.
+[[gnu::noinline]] ExtendedResult ExactLogOf(const Operand& uy, const Operand& ux,
+                                            RoundingControl rounding) {
+  return FirstDecided([&](auto width, bool force) {
+    return LogOf<decltype(width)::value>(uy, ux, rounding, force);
+  });
+}
 
 // The special operands as the processor does them: a negative x is
 // invalid; x = 0 gives an infinity of the opposite sign to y with ZE (no
 // DE for a denormal y), invalid for y = 0; x = +inf an infinity of y's
 // sign, invalid for y = 0; an infinite y an infinity, invalid for x = 1; a
 // zero y a zero of sign y xor (x < 1); x = 1 a zero of y's sign, exact.
-std::optional<ExtendedResult> YLog2X(Extended80 y, Extended80 x, ControlWord word, Path path) {
+// `decided` false only where the path is FastOnly and the fast evaluation
+// left it open. Inline in both entries: no optional result between steps.
+[[gnu::always_inline]] inline ExtendedResult Evaluate(Extended80 y, Extended80 x, ControlWord word,
+                                                      Path path, bool& decided) {
+  decided = true;
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
   const X87Flags denormalX = ux.kind == OperandClass::Denormal ? X87Flag::Denormal : X87Flags();
   const X87Flags denormalY = uy.kind == OperandClass::Denormal ? X87Flag::Denormal : X87Flags();
   const bool xZero = ux.kind == OperandClass::Zero, yZero = uy.kind == OperandClass::Zero;
   const bool yInfinite = uy.kind == OperandClass::Infinity;
-  if (ux.sign && !xZero) return ExtendedResult{kIndefinite, X87Flag::Invalid};
+  if (ux.sign && !xZero) return {kIndefinite, X87Flag::Invalid};
   if (xZero) {
-    if (yZero) return ExtendedResult{kIndefinite, X87Flag::Invalid};
-    return ExtendedResult{Infinity(!uy.sign), yInfinite ? X87Flags() : X87Flags(X87Flag::ZeroDivide)};
+    if (yZero) return {kIndefinite, X87Flag::Invalid};
+    return {Infinity(!uy.sign), yInfinite ? X87Flags() : X87Flags(X87Flag::ZeroDivide)};
   }
   if (ux.kind == OperandClass::Infinity) {
-    if (yZero) return ExtendedResult{kIndefinite, X87Flag::Invalid};
-    return ExtendedResult{Infinity(uy.sign), denormalY};
+    if (yZero) return {kIndefinite, X87Flag::Invalid};
+    return {Infinity(uy.sign), denormalY};
   }
   const bool one = x == kOneValue;
   const bool belowOne = ux.exponent < 0;
   if (yInfinite) {
-    if (one) return ExtendedResult{kIndefinite, X87Flag::Invalid};
-    return ExtendedResult{Infinity(uy.sign != belowOne), denormalX};
+    if (one) return {kIndefinite, X87Flag::Invalid};
+    return {Infinity(uy.sign != belowOne), denormalX};
   }
-  if (yZero) return ExtendedResult{Zero(uy.sign != (belowOne && !one)), denormalX};
-  if (one) return ExtendedResult{Zero(uy.sign), denormalY};
+  if (yZero) return {Zero(uy.sign != (belowOne && !one)), denormalX};
+  if (one) return {Zero(uy.sign), denormalY};
   const X87Flags denormal = denormalX | denormalY;
   const RoundingControl rounding = word.Rounding();
   if (ux.significand == Extended80::kIntegerBit)
     return PowerOfTwoLog(uy, ux.exponent, rounding, denormal);
-  std::optional<ExtendedResult> r;
-  if (path != Path::ExactOnly) r = FastLogOf(uy, ux, rounding);
-  if (!r && path == Path::FastOnly) return std::nullopt;
-  if (!r) r = FirstDecided([&](auto width, bool force) {
-    return LogOf<decltype(width)::value>(uy, ux, rounding, force);
-  });
-  r->flags = r->flags | denormal;
+  if (path != Path::ExactOnly) {
+    ExtendedResult r = FastLogOf(uy, ux, rounding, decided);
+    if (decided || path == Path::FastOnly) {
+      r.flags = r.flags | denormal;
+      return r;
+    }
+  }
+  decided = true;
+  ExtendedResult r = ExactLogOf(uy, ux, rounding);
+  r.flags = r.flags | denormal;
+  return r;
+}
+
+}  // namespace
+
+std::optional<ExtendedResult> YLog2X(Extended80 y, Extended80 x, ControlWord word, Path path) {
+  bool decided = false;
+  const ExtendedResult r = Evaluate(y, x, word, path, decided);
+  if (!decided) return std::nullopt;
   return r;
 }
 
 ExtendedResult YLog2X(Extended80 y, Extended80 x, ControlWord word) {
-  return *YLog2X(y, x, word, Path::FastFirst);
+  bool decided = false;
+  return Evaluate(y, x, word, Path::FastFirst, decided);
 }
 
 }  // namespace x87::model

@@ -20,16 +20,17 @@ namespace f = fixed128;
 // unit off): the product's 256 bits within 2^(19 + 128). From there 1 + x
 // is exact Q127; near 1 the same, otherwise log2(1 + x) within 2^5 units
 // Q126 and above 2^-14.5.
-std::optional<ExtendedResult> FastLogOf(const Operand& uy, const Operand& ux,
-                                        RoundingControl rounding) {
+[[gnu::always_inline]] inline ExtendedResult FastLogOf(const Operand& uy, const Operand& ux,
+                                                       RoundingControl rounding, bool& decided) {
   const int e = ux.exponent;
-  if (e >= -1) return std::nullopt;
+  decided = false;
+  if (e >= -1) return {};
   const int ey = uy.exponent - 63;
   const auto relative = [&](const Uint128& ratio) {
-    return RoundIfDecided(uy.sign != ux.sign,
-                          f::Approximate(MultiplyWide(uy.significand, ux.significand), ratio,
-                                         ey + e - 63 - 126, 19 + 128),
-                          rounding, false);
+    return f::RoundFast(uy.sign != ux.sign,
+                        f::Approximate(MultiplyWide(uy.significand, ux.significand), ratio,
+                                       ey + e - 63 - 126, 19 + 128),
+                        rounding, decided);
   };
   if (e < -15) {
     const Uint128 magnitude = Uint128{0, ux.significand}.ShiftRight(-(e + 64)).ShiftLeft(e + 64);
@@ -39,9 +40,9 @@ std::optional<ExtendedResult> FastLogOf(const Operand& uy, const Operand& ux,
   const Uint128 one = Uint128{0, 1}.ShiftLeft(127);
   const FastLog l = FastLog2(ux.sign ? one - magnitude : one + magnitude);
   if (l.nearOne) return relative(l.ratio);
-  return RoundIfDecided(uy.sign != ux.sign,
-                        f::Approximate(f::Magnitude(l.log), uy.significand, ey - 126, 5 + 64),
-                        rounding, false);
+  return f::RoundFast(uy.sign != ux.sign,
+                      f::Approximate(f::Magnitude(l.log), uy.significand, ey - 126, 5 + 64),
+                      rounding, decided);
 }
 
 // Within |x| < 1/4 the series in x itself; beyond, 1 + x formed exactly
@@ -75,7 +76,14 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
                         TimesExact(log, {0, uy.significand}, ey, kErrorBits), rounding, force);
 }
 
-}  // namespace
+// The exact evaluation, out of line: its wide numbers stay off the fast
+// path's stack.
+[[gnu::noinline]] ExtendedResult ExactLogOf(const Operand& uy, const Operand& ux,
+                                            RoundingControl rounding) {
+  return FirstDecided([&](auto width, bool force) {
+    return LogOf<decltype(width)::value>(uy, ux, rounding, force);
+  });
+}
 
 // The special operands as the processor does them: x = 0 gives a zero of
 // sign x xor y, invalid for an infinite y; x = +inf an infinity of y's
@@ -83,8 +91,11 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
 // infinite y an infinity of sign y xor x; a zero y a zero of sign x xor y.
 // x at or below -1, where 1 + x has no logarithm, stays as it is, with PE
 // and no invalid, for any finite nonzero y.
-std::optional<ExtendedResult> YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word,
-                                          Path path) {
+// `decided` false only where the path is FastOnly and the fast evaluation
+// left it open. Inline in both entries: no optional result between steps.
+[[gnu::always_inline]] inline ExtendedResult Evaluate(Extended80 y, Extended80 x, ControlWord word,
+                                                      Path path, bool& decided) {
+  decided = true;
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
   const X87Flags denormal = (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal)
@@ -93,29 +104,43 @@ std::optional<ExtendedResult> YLog2XPlus1(Extended80 y, Extended80 x, ControlWor
   const bool xZero = ux.kind == OperandClass::Zero, yZero = uy.kind == OperandClass::Zero;
   const bool yInfinite = uy.kind == OperandClass::Infinity;
   if (ux.kind == OperandClass::Infinity) {
-    if (ux.sign || yZero) return ExtendedResult{kIndefinite, X87Flag::Invalid};
-    return ExtendedResult{Infinity(uy.sign), denormal};
+    if (ux.sign || yZero) return {kIndefinite, X87Flag::Invalid};
+    return {Infinity(uy.sign), denormal};
   }
   if (xZero) {
-    if (yInfinite) return ExtendedResult{kIndefinite, X87Flag::Invalid};
-    return ExtendedResult{Zero(ux.sign != uy.sign), denormal};
+    if (yInfinite) return {kIndefinite, X87Flag::Invalid};
+    return {Zero(ux.sign != uy.sign), denormal};
   }
-  if (yInfinite) return ExtendedResult{Infinity(uy.sign != ux.sign), denormal};
-  if (yZero) return ExtendedResult{Zero(ux.sign != uy.sign), denormal};
-  if (ux.sign && ux.exponent >= 0) return ExtendedResult{x, X87Flag::Precision | denormal};
+  if (yInfinite) return {Infinity(uy.sign != ux.sign), denormal};
+  if (yZero) return {Zero(ux.sign != uy.sign), denormal};
+  if (ux.sign && ux.exponent >= 0) return {x, X87Flag::Precision | denormal};
   const RoundingControl rounding = word.Rounding();
-  std::optional<ExtendedResult> r;
-  if (path != Path::ExactOnly) r = FastLogOf(uy, ux, rounding);
-  if (!r && path == Path::FastOnly) return std::nullopt;
-  if (!r) r = FirstDecided([&](auto width, bool force) {
-    return LogOf<decltype(width)::value>(uy, ux, rounding, force);
-  });
-  r->flags = r->flags | denormal;
+  if (path != Path::ExactOnly) {
+    ExtendedResult r = FastLogOf(uy, ux, rounding, decided);
+    if (decided || path == Path::FastOnly) {
+      r.flags = r.flags | denormal;
+      return r;
+    }
+  }
+  decided = true;
+  ExtendedResult r = ExactLogOf(uy, ux, rounding);
+  r.flags = r.flags | denormal;
+  return r;
+}
+
+}  // namespace
+
+std::optional<ExtendedResult> YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word,
+                                          Path path) {
+  bool decided = false;
+  const ExtendedResult r = Evaluate(y, x, word, path, decided);
+  if (!decided) return std::nullopt;
   return r;
 }
 
 ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word) {
-  return *YLog2XPlus1(y, x, word, Path::FastFirst);
+  bool decided = false;
+  return Evaluate(y, x, word, Path::FastFirst, decided);
 }
 
 }  // namespace x87::model
