@@ -45,6 +45,20 @@ template <int shift>
   }
 }
 
+// The same less the low words' product, for 64 < shift < 128: below the
+// exact one by less than 2^(129 - shift) units (3 in all at shift 127, with
+// the floor), one product fewer.
+template <int shift>
+[[gnu::always_inline]] inline Uint128 MultiplyHigh(Uint128 a, Uint128 b) {
+  static_assert(shift > 64 && shift < 128);
+  const Uint128 p1 = MultiplyWide(a.lo, b.hi), p2 = MultiplyWide(a.hi, b.lo);
+  const Uint128 p3 = MultiplyWide(a.hi, b.hi);
+  const Uint128 middle = Uint128{0, p1.lo} + Uint128{0, p2.lo};
+  const Uint128 upper = p3 + Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, middle.hi};
+  constexpr int s = shift - 64;
+  return {upper.lo >> s | upper.hi << (64 - s), middle.lo >> s | upper.lo << (64 - s)};
+}
+
 constexpr bool Negative(Uint128 a) { return (a.hi >> 63) != 0; }
 constexpr Uint128 Negate(Uint128 a) { return Uint128{} - a; }
 constexpr Uint128 Magnitude(Uint128 a) { return Negative(a) ? Negate(a) : a; }

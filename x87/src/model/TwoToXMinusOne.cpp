@@ -53,42 +53,47 @@ constexpr Uint128 kInverseFactorial = f::Reciprocal(n, 127);
 template <std::uint64_t n>
 constexpr auto kSmallInverseFactorial = static_cast<std::int64_t>(f::Reciprocal(n, 64).lo);
 
-// t and t^2, Q127, and the same in 64 bits for the small terms: t Q78,
-// t^2 Q94 (|t| < 2^-15.53 keeps them below 2^63), each a unit off.
+// |t| and t^2, Q127 (products without their low words, 3 units off), t's
+// sign, and the same in 64 bits for the small terms: t Q78, t^2 Q94
+// (|t| < 2^-15.53 keeps them below 2^63), each a unit off.
 struct Powers {
   Uint128 t, t2;
+  bool negative;
   std::int64_t small, small2;
 };
-Powers PowersOf(Uint128 t) {
-  const Uint128 t2 = f::Multiply<127>(t, t);
-  return {t, t2, static_cast<std::int64_t>(f::ShiftRightSigned(t, 49).lo),
+[[gnu::always_inline]] inline Powers PowersOf(Uint128 magnitude, bool negative) {
+  const Uint128 t2 = f::MultiplyHigh<127>(magnitude, magnitude);
+  const auto small = static_cast<std::int64_t>(magnitude.ShiftRight(49).lo);
+  return {magnitude, t2, negative, negative ? -small : small,
           static_cast<std::int64_t>(t2.ShiftRight(33).lo)};
 }
 
 // The terms past t^2 in 64 bits, Horner's rule in 128 for the rest; the
 // terms beyond t^6 (2^-121) dropped. For 2^r - 1 = e^t - 1 = t + t^2 (1/2 +
-// t/6 + t^2 (1/24 + t/120 + t^2/720)), Q127: the bracket after 1/2 Q81 within
-// 2^-78.5 (1/6 Q64 a unit off, times t), times t^2: within 2^17.5 units.
-Uint128 PowerLessOne(const Powers& p) {
+// t/6 + t^2 (1/24 + t/120 + t^2/720)), Q127, signed: the bracket after 1/2
+// Q81 within 2^-78.5 (1/6 Q64 a unit off, times t), times t^2: within
+// 2^17.5 units.
+[[gnu::always_inline]] inline Uint128 PowerLessOne(const Powers& p) {
   const std::int64_t inner = kSmallInverseFactorial<24> +
                              f::Multiply64<78>(p.small, kSmallInverseFactorial<120>) +
                              f::Multiply64<94>(p.small2, kSmallInverseFactorial<720>);  // Q64
   const std::int64_t bracket = f::Multiply64<61>(p.small, kSmallInverseFactorial<6>) +
                                f::Multiply64<77>(p.small2, inner);  // Q81
   const Uint128 m = kInverseFactorial<2> + f::Widen(bracket, 46);
-  return p.t + f::Multiply<127>(p.t2, m);
+  return (p.negative ? f::Negate(p.t) : p.t) + f::MultiplyHigh<127>(p.t2, m);
 }
 
-// (e^t - 1)/t - 1 = t/2 + t^2 (1/6 + t/24 + t^2 (1/120 + t/720)), Q127: the
-// terms beyond, below 2^-105.5, are 2^21.5 units; the bracket after 1/6 is
-// Q83 within 2^-79.2, times t^2 2^16.7 units: within 2^21.6 units.
-Uint128 SeriesLessOne(const Powers& p) {
+// (e^t - 1)/t - 1 = t/2 + t^2 (1/6 + t/24 + t^2 (1/120 + t/720)), Q127,
+// signed: the terms beyond, below 2^-105.5, are 2^21.5 units; the bracket
+// after 1/6 is Q83 within 2^-79.2, times t^2 2^16.7 units: within 2^21.6.
+[[gnu::always_inline]] inline Uint128 SeriesLessOne(const Powers& p) {
   const std::int64_t inner =
       kSmallInverseFactorial<120> + f::Multiply64<78>(p.small, kSmallInverseFactorial<720>);
   const std::int64_t bracket = f::Multiply64<59>(p.small, kSmallInverseFactorial<24>) +
                                f::Multiply64<75>(p.small2, inner);  // Q83
   const Uint128 g = kInverseFactorial<6> + f::Widen(bracket, 44);
-  return f::ShiftRightSigned(p.t, 1) + f::Multiply<127>(p.t2, g);
+  const Uint128 half = p.t.ShiftRight(1);
+  return (p.negative ? f::Negate(half) : half) + f::MultiplyHigh<127>(p.t2, g);
 }
 
 // The fast evaluation for 0 < |x| < 1. Below 2^-15 (no table step),
@@ -96,18 +101,18 @@ Uint128 SeriesLessOne(const Powers& p) {
 // is within 2^22 units (the series' tail), times x's 64-bit significand.
 // From 2^-15 on, 2^x - 1 = (T - 1) + T (2^r - 1) with T = 2^(j/2^14),
 // r = x - j/2^14 exact, |r| <= 2^-15; the result is above 2^-15.6, Q125,
-// within 2^17 units: T's two entries and product 2, 2^r - 1 2^17.5 units
-// Q127, times T below 2.
+// within 2^17 units: T's two entries and product 5, 2^r - 1 2^17.5 units
+// Q127, times T below 2. Signs apart: the products are of magnitudes.
 [[gnu::always_inline]] inline ExtendedResult FastPowerOf(const Operand& ux,
                                                          RoundingControl rounding, int bias,
                                                          bool& decided) {
   const PowersOfTwo& p = PowerTable();
   const int e = ux.exponent;
   if (e < -15) {
-    const Uint128 magnitude = Uint128{0, ux.significand}.ShiftRight(-(e + 64)).ShiftLeft(e + 64);
-    const Uint128 x = ux.sign ? f::Negate(magnitude) : magnitude;
-    const Uint128 t = f::Multiply<127>(x, p.ln2);
-    const Uint128 factor = p.ln2 + f::Multiply<127>(p.ln2, SeriesLessOne(PowersOf(t)));
+    const Uint128 x = Uint128{0, ux.significand}.ShiftRight(-(e + 64)).ShiftLeft(e + 64);
+    const Uint128 series = SeriesLessOne(PowersOf(f::MultiplyHigh<127>(x, p.ln2), ux.sign));
+    const Uint128 product = f::MultiplyHigh<127>(p.ln2, f::Magnitude(series));
+    const Uint128 factor = p.ln2 + (f::Negative(series) ? f::Negate(product) : product);
     return f::RoundFast(ux.sign,
                         f::Approximate(factor, ux.significand, e - 63 - 127 + bias, 22 + 64),
                         rounding, decided);
@@ -117,13 +122,13 @@ Uint128 SeriesLessOne(const Powers& p) {
   const std::uint64_t j = (steps + 1) >> 1;
   const Uint128 rest = magnitude - Uint128{0, j}.ShiftLeft(113);          // |rest| <= 2^112
   const std::int64_t signedJ = ux.sign ? -static_cast<std::int64_t>(j) : static_cast<std::int64_t>(j);
-  const Uint128 r = ux.sign ? f::Negate(rest) : rest;
   const Uint128 coarse = p.coarse[(signedJ >> 7) + 128];
-  const Uint128 power = coarse + f::Multiply<127>(coarse, p.fine[signedJ & 127]);  // T, Q125
-  const Uint128 t = f::Multiply<127>(r, p.ln2);
-  const Uint128 powerLessOne = PowerLessOne(PowersOf(t));  // 2^r - 1, Q127
-  const Uint128 value =
-      (power - Uint128{0, 1}.ShiftLeft(125)) + f::Multiply<127>(power, powerLessOne);
+  const Uint128 power = coarse + f::MultiplyHigh<127>(coarse, p.fine[signedJ & 127]);  // T, Q125
+  const Uint128 t = f::MultiplyHigh<127>(f::Magnitude(rest), p.ln2);
+  const Uint128 powerLessOne = PowerLessOne(PowersOf(t, ux.sign != f::Negative(rest)));  // Q127
+  const Uint128 product = f::MultiplyHigh<127>(power, f::Magnitude(powerLessOne));
+  const Uint128 value = (power - Uint128{0, 1}.ShiftLeft(125)) +
+                        (f::Negative(powerLessOne) ? f::Negate(product) : product);
   return f::RoundFast(ux.sign, f::Approximate(f::Magnitude(value), -125 + bias, 17), rounding,
                       decided);
 }
