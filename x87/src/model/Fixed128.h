@@ -157,27 +157,41 @@ inline Approximation<4> Approximate(Uint128 a, Uint128 b, int exponent, int erro
 
 // RoundIfDecided's rounding without its optional result, which would pass
 // through memory: `decided` false where the error might change it (the
-// result then meaningless). Of the guard bits it looks at the upper 64 at
-// most: a value whose rounding only the bits below those decide is left
-// undecided, to the exact evaluation.
+// result then meaningless). The top 128 bits, from the first one set, hold
+// the significand, the half bit and the guard bits it looks at; a value
+// whose rounding only the bits below those decide is left undecided, to
+// the exact evaluation (and so is one of 128 bits below 2^64, which none of
+// the fast evaluations gives).
 template <int N>
 [[gnu::always_inline]] inline ExtendedResult RoundFast(bool negative, const Approximation<N>& a,
                                                       RoundingControl rounding, bool& decided) {
-  int top = -1;
-  for (int i = N - 1; i >= 0 && top < 0; --i)
-    if (a.word[static_cast<std::size_t>(i)] != 0)
-      top = 64 * i + 63 - std::countl_zero(a.word[static_cast<std::size_t>(i)]);
-  const int last = top - 63;  // the result's last bit
-  const int guardHigh = last - 2;
-  const int count = std::clamp(guardHigh - a.errorBits, 0, 64);  // bits errorBits + 1 to guardHigh
-  const std::uint64_t mask = count == 64 ? ~0ULL : (1ULL << count) - 1;
-  const std::uint64_t guard = BitsFrom(a.word, guardHigh - count + 1) & mask;
-  decided = top >= 0 && guard != 0 && guard != mask;
+  const std::uint64_t w2 = a.word[N - 1], w1 = a.word[N - 2];
+  std::uint64_t w0 = 0;
+  if constexpr (N > 2) {
+    w0 = a.word[N - 3];
+    if (w2 == 0) {  // the same value in a word fewer
+      Approximation<N - 1> lower{{}, a.exponent, a.errorBits};
+      for (int i = 0; i < N - 1; ++i) lower.word[i] = a.word[i];
+      return RoundFast(negative, lower, rounding, decided);
+    }
+  }
+  decided = false;
+  if (w2 == 0) return {};
+  const int z = std::countl_zero(w2);
+  const Uint128 v = z == 0 ? Uint128{w2, w1}
+                           : Uint128{w2 << z | w1 >> (64 - z), w1 << z | w0 >> (64 - z)};
+  const int top = 64 * N - 1 - z;
+  // The error's reach among v's bits; the guard bits run from above it to
+  // bit 62, below the half bit.
+  const int reach = std::max(a.errorBits - (top - 127), -1);
+  const int count = 62 - reach;
+  if (count <= 0) return {};
+  const std::uint64_t mask = (1ULL << count) - 1;
+  const std::uint64_t guard = (v.lo >> (reach + 1)) & mask;
+  decided = guard != 0 && guard != mask;
   if (!decided) return {};
-  const std::uint64_t significand = BitsFrom(a.word, last);
-  const std::uint64_t half = (BitsFrom(a.word, last - 1) & 1U) << 63;
-  return RoundAndPack(negative, top + a.exponent, Uint128{significand, half | 1U}, false, 64,
-                      rounding, X87Flag::Precision);
+  return RoundAndPack(negative, top + a.exponent, Uint128{v.hi, (v.lo & (1ULL << 63)) | 1U},
+                      false, 64, rounding, X87Flag::Precision);
 }
 
 }  // namespace x87::model::fixed128
