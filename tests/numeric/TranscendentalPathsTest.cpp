@@ -155,10 +155,10 @@ TEST(TranscendentalPaths, FastAgreesWithExact) {
         const bool agree = (!fast || Same(*fast, exact)) && Same(both, exact);
         failures += agree ? 0 : 1;
         EXPECT_TRUE(agree) << op.name << " x " << x << " y " << y << " rounding " << rounding
-                           << ": exact " << exact.value() << " flags " << exact.flags.Bits() << " C1 "
+                           << ": exact " << exact.value() << " flags " << static_cast<unsigned>(exact.flags.Bits()) << " C1 "
                            << exact.roundedUp << ", fast "
                            << (fast ? fast->value() : Extended80{}) << " flags "
-                           << (fast ? fast->flags.Bits() : 0U) << " C1 "
+                           << (fast ? static_cast<unsigned>(fast->flags.Bits()) : 0U) << " C1 "
                            << (fast && fast->roundedUp);
       }
     }

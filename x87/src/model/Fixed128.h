@@ -59,6 +59,17 @@ template <int shift>
   return {upper.lo >> s | upper.hi << (64 - s), middle.lo >> s | upper.lo << (64 - s)};
 }
 
+// An unsigned 128-bit integer times a 64-bit one, shifted right by
+// 64 < shift < 128, floored: two products.
+template <int shift>
+[[gnu::always_inline]] inline Uint128 MultiplyShifted(Uint128 a, std::uint64_t b) {
+  static_assert(shift > 64 && shift < 128);
+  const Uint128 low = MultiplyWide(a.lo, b), high = MultiplyWide(a.hi, b);
+  const Uint128 upper = high + Uint128{0, low.hi};  // the product is upper 2^64 + low.lo
+  constexpr int s = shift - 64;
+  return {upper.hi >> s, upper.lo >> s | upper.hi << (64 - s)};
+}
+
 constexpr bool Negative(Uint128 a) { return (a.hi >> 63) != 0; }
 constexpr Uint128 Negate(Uint128 a) { return Uint128{} - a; }
 constexpr Uint128 Magnitude(Uint128 a) { return Negative(a) ? Negate(a) : a; }
@@ -79,16 +90,23 @@ template <int shift>
 }
 
 // The same on 64-bit numbers: floor(a b / 2^shift), 0 < shift < 128, for
-// the small terms of a series, which need no more bits.
+// the small terms of a series, which need no more bits. The compiler's own
+// signed product where it has one (one instruction, and the shift): these
+// products follow each other.
 template <int shift>
 [[gnu::always_inline]] inline std::int64_t Multiply64(std::int64_t a, std::int64_t b) {
   static_assert(shift > 0 && shift < 128);
+#if defined(NUMERIC_NATIVE_UINT128)
+  __extension__ typedef __int128 NativeInt128;
+  return static_cast<std::int64_t>(static_cast<NativeInt128>(a) * b >> shift);
+#else
   const auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
   Uint128 p = MultiplyWide(ua, ub);
   p.hi -= (a < 0 ? ub : 0) + (b < 0 ? ua : 0);
   const std::uint64_t m = 0 - (p.hi >> 63);
   const Uint128 shifted = Uint128{p.hi ^ m, p.lo ^ m}.ShiftRight(shift);
   return static_cast<std::int64_t>(shifted.lo ^ m);
+#endif
 }
 
 // Arithmetic shift right (floored), 0 <= n < 128.

@@ -21,6 +21,9 @@ struct PowersOfTwo {
   Uint128 coarse[257];  // 2^(j1/2^7) for j1 from -128 to 128, Q125
   Uint128 fine[128];    // 2^(j2/2^14) - 1, Q127
   Uint128 ln2;          // Q127
+  // 2^r - 1 = sum of c_k r^k, c_k = ln2^k / k!: c2 Q127, c3 to c6 Q67.
+  Uint128 c2;
+  std::int64_t c3, c4, c5, c6;
 };
 
 // 2^(j/2^bits) from 192 fraction bits: e^t = 1 + t (e^t - 1)/t, t = j ln 2 / 2^bits.
@@ -35,15 +38,27 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
   return Fixed<4>::Integer(1) + t * series(t);
 }
 
-const PowersOfTwo& PowerTable() {
-  static const PowersOfTwo table = [] {
-    PowersOfTwo p;
-    for (int j = -128; j <= 128; ++j) p.coarse[j + 128] = f::FromFixed(PowerOfTwo(j, 7), 125);
-    for (int j = 0; j < 128; ++j)
-      p.fine[j] = f::FromFixed(PowerOfTwo(j, 14) - Fixed<4>::Integer(1), 127);
-    p.ln2 = f::FromFixed(Ln2<4>(), 127);
-    return p;
-  }();
+[[gnu::noinline]] PowersOfTwo BuildPowerTable() {
+  PowersOfTwo p;
+  for (int j = -128; j <= 128; ++j) p.coarse[j + 128] = f::FromFixed(PowerOfTwo(j, 7), 125);
+  for (int j = 0; j < 128; ++j)
+    p.fine[j] = f::FromFixed(PowerOfTwo(j, 14) - Fixed<4>::Integer(1), 127);
+  p.ln2 = f::FromFixed(Ln2<4>(), 127);
+  Fixed<4> c = Ln2<4>();
+  std::int64_t* const small[] = {nullptr, nullptr, &p.c3, &p.c4, &p.c5, &p.c6};
+  for (int k = 2; k <= 6; ++k) {
+    c = (c * Ln2<4>()).Over(static_cast<std::uint64_t>(k));
+    if (k == 2)
+      p.c2 = f::FromFixed(c, 127);
+    else
+      *small[k - 1] = static_cast<std::int64_t>(f::FromFixed(c, 67).lo);
+  }
+  return p;
+}
+
+// Built on first use; after that, one test inline.
+[[gnu::always_inline]] inline const PowersOfTwo& PowerTable() {
+  static const PowersOfTwo table = BuildPowerTable();
   return table;
 }
 
@@ -68,19 +83,27 @@ struct Powers {
           static_cast<std::int64_t>(t2.ShiftRight(33).lo)};
 }
 
-// The terms past t^2 in 64 bits, Horner's rule in 128 for the rest; the
-// terms beyond t^6 (2^-121) dropped. For 2^r - 1 = e^t - 1 = t + t^2 (1/2 +
-// t/6 + t^2 (1/24 + t/120 + t^2/720)), Q127, signed: the bracket after 1/2
-// Q81 within 2^-78.5 (1/6 Q64 a unit off, times t), times t^2: within
-// 2^17.5 units.
-[[gnu::always_inline]] inline Uint128 PowerLessOne(const Powers& p) {
-  const std::int64_t inner = kSmallInverseFactorial<24> +
-                             f::Multiply64<78>(p.small, kSmallInverseFactorial<120>) +
-                             f::Multiply64<94>(p.small2, kSmallInverseFactorial<720>);  // Q64
-  const std::int64_t bracket = f::Multiply64<61>(p.small, kSmallInverseFactorial<6>) +
-                               f::Multiply64<77>(p.small2, inner);  // Q81
-  const Uint128 m = kInverseFactorial<2> + f::Widen(bracket, 46);
-  return (p.negative ? f::Negate(p.t) : p.t) + f::MultiplyHigh<127>(p.t2, m);
+// 2^r - 1 = c1 r + c2 r^2 + r^3 (c3 + c4 r + c5 r^2 + c6 r^3), for
+// |r| <= 2^-15 given exactly in 64 bits (Q78, its sign apart), Q127: the
+// terms beyond (2^-121) dropped; c1 r from r itself and c2 r^2 from r^2
+// (both within 4 units); the rest, below 2^-49, in 64 bits: r Q77, r^2 Q92,
+// r^3 Q107 (below 2^62, their last bits and relative 2^-62), the bracket
+// Q67 (a few units), their product Q112: within 2^17.5 units. The small
+// terms run beside the wide ones rather than after them, two products deep
+// before the last.
+[[gnu::always_inline]] inline Uint128 PowerLessOne(const PowersOfTwo& p, std::uint64_t r,
+                                                   bool negative) {
+  const auto half = static_cast<std::int64_t>(r >> 1);
+  const std::int64_t r1 = negative ? -half : half;
+  const std::int64_t r2 = f::Multiply64<62>(r1, r1);
+  const std::int64_t r3 = f::Multiply64<62>(r2, r1);
+  // c3 + c4 r + r^2 (c5 + c6 r), Q67.
+  const std::int64_t bracket = p.c3 + f::Multiply64<77>(r1, p.c4) +
+                               f::Multiply64<92>(r2, p.c5 + f::Multiply64<77>(r1, p.c6));
+  const Uint128 cubic = f::Widen(f::Multiply64<62>(r3, bracket), 15);  // Q112 to Q127
+  const Uint128 linear = f::MultiplyShifted<78>(p.ln2, r);
+  const Uint128 square = f::MultiplyHigh<127>(p.c2, MultiplyWide(r, r).ShiftRight(29));
+  return (negative ? f::Negate(linear) : linear) + square + cubic;
 }
 
 // (e^t - 1)/t - 1 = t/2 + t^2 (1/6 + t/24 + t^2 (1/120 + t/720)), Q127,
@@ -124,8 +147,9 @@ struct Powers {
   const std::int64_t signedJ = ux.sign ? -static_cast<std::int64_t>(j) : static_cast<std::int64_t>(j);
   const Uint128 coarse = p.coarse[(signedJ >> 7) + 128];
   const Uint128 power = coarse + f::MultiplyHigh<127>(coarse, p.fine[signedJ & 127]);  // T, Q125
-  const Uint128 t = f::MultiplyHigh<127>(f::Magnitude(rest), p.ln2);
-  const Uint128 powerLessOne = PowerLessOne(PowersOf(t, ux.sign != f::Negative(rest)));  // Q127
+  // |rest| <= 2^112 with its low 49 bits zero: r in 64 bits, Q78.
+  const Uint128 powerLessOne =
+      PowerLessOne(p, f::Magnitude(rest).ShiftRight(49).lo, ux.sign != f::Negative(rest));
   const Uint128 product = f::MultiplyHigh<127>(power, f::Magnitude(powerLessOne));
   const Uint128 value = (power - Uint128{0, 1}.ShiftLeft(125)) +
                         (f::Negative(powerLessOne) ? f::Negate(product) : product);
@@ -152,7 +176,7 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
 
 // The exact evaluation, out of line: its wide numbers stay off the fast
 // path's stack.
-[[gnu::noinline]] ExtendedResult ExactPowerOf(const Operand& ux, RoundingControl rounding,
+[[gnu::noinline]] ExtendedResult ExactPowerOf(Operand ux, RoundingControl rounding,
                                               int bias) {
   return FirstDecided([&](auto width, bool force) {
     return PowerOf<decltype(width)::value>(ux, rounding, force, bias);
@@ -169,7 +193,8 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
                                                       Path path, bool& decided) {
   decided = true;
   const Operand ux = Classify(x);
-  if (const auto rejected = RejectedOrNaN(x, ux)) return *rejected;
+  // Tested here first: the call returns its nothing through memory.
+  if (ux.kind == OperandClass::Unsupported || ux.IsNaN()) return *RejectedOrNaN(x, ux);
   if (ux.kind == OperandClass::Zero) return {x};
   if (ux.kind == OperandClass::Infinity)
     return {ux.sign ? Extended80::FromBits(0xBFFF, Extended80::kIntegerBit) : x};
