@@ -140,7 +140,8 @@ struct Powers {
                         f::Approximate(factor, ux.significand, e - 63 - 127 + bias, 22 + 64),
                         rounding, decided);
   }
-  const Uint128 magnitude = Uint128{0, ux.significand}.ShiftLeft(e + 64);  // Q127, exact
+  // Q127, exact: e + 64 from 49 to 63.
+  const Uint128 magnitude{ux.significand >> -e, ux.significand << (e + 64)};
   const std::uint64_t steps = magnitude.ShiftRight(112).lo;               // round(|x| 2^14)
   const std::uint64_t j = (steps + 1) >> 1;
   const Uint128 rest = magnitude - Uint128{0, j}.ShiftLeft(113);          // |rest| <= 2^112
