@@ -302,10 +302,10 @@ const Instruction kInstructions[] = {
        return x87::model::Arctangent(b, a, w);
      }},
     {"f2xm1", "|x| in [2^-20, 1)", Bare::TwoToXMinusOne,
-     [](std::mt19937_64& g) { return std::pair{Random(g, -20, 0, (g() & 1) != 0), Extended80{}}; },
-     [](Extended80 a, Extended80, x87::ControlWord w) {
-       return x87::model::TwoToXMinusOne(a, w);
-     }},
+     [](std::mt19937_64& g) {
+       return std::pair{Random(g, -20, 0, (g() & 1) != 0), Extended80{}};
+     },
+     [](Extended80 a, Extended80, x87::ControlWord w) { return x87::model::TwoToXMinusOne(a, w); }},
     {"fyl2x", "x in 2^+-30", Bare::YLog2X,
      [](std::mt19937_64& g) {
        return std::pair{Random(g, -30, 30, false), Random(g, -10, 10, (g() & 1) != 0)};
@@ -334,7 +334,8 @@ void Benchmark(benchmark::State& state, const Instruction& op, int way) {
   const bench::BareOperands operands{a.data(), b.data(), raw.data()};
   for (auto _ : state) {
     if (way < 2) {
-      bench::RunBare(op.bare, operands, kBatch, word, way == 0 ? BareForm::Alone : BareForm::Called);
+      bench::RunBare(op.bare, operands, kBatch, word,
+                     way == 0 ? BareForm::Alone : BareForm::Called);
     } else {
       for (std::size_t i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(op.model(a[i], b[i], word));
     }

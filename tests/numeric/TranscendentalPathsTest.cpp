@@ -7,10 +7,10 @@
 // and rounding (20,000 by default).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <bit>
 #include <functional>
 #include <optional>
 #include <random>
@@ -71,11 +71,11 @@ const Instruction kInstructions[] = {
        const Extended80 x = Random(g, -60, 60);
        switch (g() % 4) {
          case 0:  // the ratio near a step of 2^-9
-           return std::pair{x, NearStep(g, 9 - x.BiasedExponent() + 16383,
-                                        (g() % 513) << 54 | 1, (g() & 1) != 0)};
+           return std::pair{x, NearStep(g, 9 - x.BiasedExponent() + 16383, (g() % 513) << 54 | 1,
+                                        (g() & 1) != 0)};
          case 1:  // equal magnitudes, and within a few units
-           return std::pair{x, Make((g() & 1) != 0, x.BiasedExponent() - 16383,
-                                    x.significand + g() % 3)};
+           return std::pair{
+               x, Make((g() & 1) != 0, x.BiasedExponent() - 16383, x.significand + g() % 3)};
          default:
            return std::pair{x, Random(g, -120, 120)};
        }
@@ -96,6 +96,15 @@ const Instruction kInstructions[] = {
      },
      [](Extended80 x, Extended80, ControlWord w, Path p) {
        return x87::model::TwoToXMinusOne(x, w, 0, p);
+     }},
+    // A tiny result scaled by 2^24576 before its rounding, as the unit
+    // delivers it on an unmasked underflow.
+    {"f2xm1 biased",
+     [](std::mt19937_64& g) {
+       return std::pair{Random(g, -16445, -16370), Extended80{}};
+     },
+     [](Extended80 x, Extended80, ControlWord w, Path p) {
+       return x87::model::TwoToXMinusOne(x, w, 24576, p);
      }},
     {"fyl2x",
      [](std::mt19937_64& g) {
@@ -151,18 +160,17 @@ TEST(TranscendentalPaths, FastAgreesWithExact) {
         const std::optional<ExtendedResult> fast = op.run(x, y, word, Path::FastOnly);
         const ExtendedResult both = *op.run(x, y, word, Path::FastFirst);
         undecided += fast ? 0 : 1;
-        if (!fast && std::getenv("X87_PATH_SHOW")) std::printf("%s x %s y %s\n", op.name, x.ToString().c_str(), y.ToString().c_str());
         const bool agree = (!fast || Same(*fast, exact)) && Same(both, exact);
         failures += agree ? 0 : 1;
         EXPECT_TRUE(agree) << op.name << " x " << x << " y " << y << " rounding " << rounding
-                           << ": exact " << exact.value() << " flags " << static_cast<unsigned>(exact.flags.Bits()) << " C1 "
-                           << exact.roundedUp << ", fast "
-                           << (fast ? fast->value() : Extended80{}) << " flags "
+                           << ": exact " << exact.value() << " flags "
+                           << static_cast<unsigned>(exact.flags.Bits()) << " C1 " << exact.roundedUp
+                           << ", fast " << (fast ? fast->value() : Extended80{}) << " flags "
                            << (fast ? static_cast<unsigned>(fast->flags.Bits()) : 0U) << " C1 "
                            << (fast && fast->roundedUp);
       }
     }
-    std::printf("%-8s %ld operands, the exact evaluation for %ld (%.4f %%)\n", op.name, 4 * cases,
+    std::printf("%-12s %ld operands, the exact evaluation for %ld (%.4f %%)\n", op.name, 4 * cases,
                 undecided, 100.0 * static_cast<double>(undecided) / static_cast<double>(4 * cases));
   }
 }

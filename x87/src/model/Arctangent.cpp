@@ -138,8 +138,8 @@ const ArctangentTable& Arctangents() {
 
 // (-1)^n / (2n + 1), Q127.
 template <std::uint64_t n>
-constexpr Uint128 kSeriesCoefficient =
-    n % 2 == 0 ? f::Reciprocal(2 * n + 1, 127) : f::Negate(f::Reciprocal(2 * n + 1, 127));
+constexpr Uint128 kSeriesCoefficient = n % 2 == 0 ? f::Reciprocal(2 * n + 1, 127)
+                                                  : f::Negate(f::Reciprocal(2 * n + 1, 127));
 
 // atan(w)/w, Q126, for |w| <= 2^-10 (z = w^2 Q127): 1 + z B(z) to z^5/11;
 // the terms beyond are below 2^-123, the products and coefficients a few
@@ -171,7 +171,8 @@ Uint128 FastArctangentRatio(Uint128 z) {
   const Uint128 rho{high, low};  // m/d Q126, floored
   // q Q127: rho 2^(shift + 1), shift <= 0.
   const Uint128 value = q.shift == 0 ? rho.ShiftLeft(1) : rho.ShiftRight(-q.shift - 1);
-  const std::uint64_t i = (value + Uint128{0, 1}.ShiftLeft(126 - kStepBits)).ShiftRight(127 - kStepBits).lo;
+  const std::uint64_t i =
+      (value + Uint128{0, 1}.ShiftLeft(126 - kStepBits)).ShiftRight(127 - kStepBits).lo;
   if (i == 0 && place.quarters == 0) {
     const Uint128 ratio = FastArctangentRatio(f::MultiplyShifted<127>(value, value));
     return f::RoundFast(negative,
@@ -199,8 +200,7 @@ Uint128 FastArctangentRatio(Uint128 z) {
   // quarters is 2 or 4 here.
   const Uint128 base = table.quarterPi.ShiftLeft(place.quarters / 2);
   const Uint128 half = f::ShiftRightSigned(angle, 1);
-  return f::RoundFast(negative,
-                      f::Approximate(place.subtract ? base - half : base + half, -125, 3),
+  return f::RoundFast(negative, f::Approximate(place.subtract ? base - half : base + half, -125, 3),
                       rounding, decided);
 }
 

@@ -32,7 +32,8 @@ const Tables& Log2Tables() {
   static const Tables tables = [] {
     Tables t;
     for (int i = 64; i <= 192; ++i) {
-      const std::uint64_t r = ShortReciprocal(static_cast<std::uint64_t>(i), kCoarseBits, kCoarseScale);
+      const std::uint64_t r =
+          ShortReciprocal(static_cast<std::uint64_t>(i), kCoarseBits, kCoarseScale);
       t.coarse[i - 64] = r;
       t.coarseLog[i - 64] = f::FromFixed(-Log2Of<4>({0, r}, -kCoarseScale), 126);
     }
@@ -56,7 +57,8 @@ const Tables& Log2Tables() {
 Uint128 TimesShort(Uint128 u, std::uint64_t r, int scale) {
   const Uint128 low = MultiplyWide(u.lo, r), high = MultiplyWide(u.hi, r);
   const Uint128 middle = high + Uint128{0, low.hi};  // the product is middle 2^64 + low.lo
-  return {middle.lo >> scale | middle.hi << (64 - scale), low.lo >> scale | middle.lo << (64 - scale)};
+  return {middle.lo >> scale | middle.hi << (64 - scale),
+          low.lo >> scale | middle.lo << (64 - scale)};
 }
 
 }  // namespace
@@ -84,7 +86,8 @@ Uint128 FastLog2Ratio(Uint128 z) {
 // their logarithms 0 and z2 = u - 1 exactly.
 FastLog FastLog2(Uint128 u) {
   const Tables& t = Log2Tables();
-  const std::uint64_t i1 = (u + Uint128{0, 1}.ShiftLeft(127 - kCoarseBits - 1)).ShiftRight(127 - kCoarseBits).lo;
+  const std::uint64_t i1 =
+      (u + Uint128{0, 1}.ShiftLeft(127 - kCoarseBits - 1)).ShiftRight(127 - kCoarseBits).lo;
   const Uint128 v1 = TimesShort(u, t.coarse[i1 - 64], kCoarseScale);
   const Uint128 z1 = v1 - Uint128{0, 1}.ShiftLeft(127);
   const auto i2 = static_cast<std::int64_t>(

@@ -25,8 +25,8 @@ template <int shift>
   const Uint128 p0 = MultiplyWide(a.lo, b.lo), p1 = MultiplyWide(a.lo, b.hi);
   const Uint128 p2 = MultiplyWide(a.hi, b.lo), p3 = MultiplyWide(a.hi, b.hi);
   const Uint128 middle = Uint128{0, p0.hi} + Uint128{0, p1.lo} + Uint128{0, p2.lo};
-  const Uint128 upper = Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, p3.lo} +
-                        Uint128{0, middle.hi};
+  const Uint128 upper =
+      Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, p3.lo} + Uint128{0, middle.hi};
   const std::uint64_t w0 = p0.lo, w1 = middle.lo, w2 = upper.lo, w3 = p3.hi + upper.hi;
   // The words from shift/64 up.
   std::uint64_t low = w3, next = 0, top = 0;
@@ -145,8 +145,8 @@ template <int W>
 Uint128 FromFixed(const Fixed<W>& f, int fractionBits) {
   const Fixed<W> m = f.Magnitude();
   const int low = Fixed<W>::kFractionBits - fractionBits;
-  const Uint128 n = Uint128{m.Bits(low + 64, 0), m.Bits(low, 0)} +
-                    Uint128{0, (m.Bits(low - 1, 0) & 1U)};
+  const Uint128 n =
+      Uint128{m.Bits(low + 64, 0), m.Bits(low, 0)} + Uint128{0, (m.Bits(low - 1, 0) & 1U)};
   return f.Negative() ? Negate(n) : n;
 }
 
@@ -168,8 +168,8 @@ inline Approximation<4> Approximate(Uint128 a, Uint128 b, int exponent, int erro
   const Uint128 p0 = MultiplyWide(a.lo, b.lo), p1 = MultiplyWide(a.lo, b.hi);
   const Uint128 p2 = MultiplyWide(a.hi, b.lo), p3 = MultiplyWide(a.hi, b.hi);
   const Uint128 middle = Uint128{0, p0.hi} + Uint128{0, p1.lo} + Uint128{0, p2.lo};
-  const Uint128 upper = Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, p3.lo} +
-                        Uint128{0, middle.hi};
+  const Uint128 upper =
+      Uint128{0, p1.hi} + Uint128{0, p2.hi} + Uint128{0, p3.lo} + Uint128{0, middle.hi};
   return {{p0.lo, middle.lo, upper.lo, p3.hi + upper.hi}, exponent, errorBits};
 }
 
@@ -182,7 +182,7 @@ inline Approximation<4> Approximate(Uint128 a, Uint128 b, int exponent, int erro
 // the fast evaluations gives).
 template <int N>
 [[gnu::always_inline]] inline ExtendedResult RoundFast(bool negative, const Approximation<N>& a,
-                                                      RoundingControl rounding, bool& decided) {
+                                                       RoundingControl rounding, bool& decided) {
   const std::uint64_t w2 = a.word[N - 1], w1 = a.word[N - 2];
   std::uint64_t w0 = 0;
   if constexpr (N > 2) {
@@ -196,8 +196,8 @@ template <int N>
   decided = false;
   if (w2 == 0) return {};
   const int z = std::countl_zero(w2);
-  const Uint128 v = z == 0 ? Uint128{w2, w1}
-                           : Uint128{w2 << z | w1 >> (64 - z), w1 << z | w0 >> (64 - z)};
+  const Uint128 v =
+      z == 0 ? Uint128{w2, w1} : Uint128{w2 << z | w1 >> (64 - z), w1 << z | w0 >> (64 - z)};
   const int top = 64 * N - 1 - z;
   // The error's reach among v's bits; the guard bits run from above it to
   // bit 62, below the half bit.
@@ -208,8 +208,8 @@ template <int N>
   const std::uint64_t guard = (v.lo >> (reach + 1)) & mask;
   decided = guard != 0 && guard != mask;
   if (!decided) return {};
-  return RoundAndPack(negative, top + a.exponent, Uint128{v.hi, (v.lo & (1ULL << 63)) | 1U},
-                      false, 64, rounding, X87Flag::Precision);
+  return RoundAndPack(negative, top + a.exponent, Uint128{v.hi, (v.lo & (1ULL << 63)) | 1U}, false,
+                      64, rounding, X87Flag::Precision);
 }
 
 }  // namespace x87::model::fixed128

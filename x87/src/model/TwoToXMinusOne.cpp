@@ -142,10 +142,11 @@ struct Powers {
   }
   // Q127, exact: e + 64 from 49 to 63.
   const Uint128 magnitude{ux.significand >> -e, ux.significand << (e + 64)};
-  const std::uint64_t steps = magnitude.ShiftRight(112).lo;               // round(|x| 2^14)
+  const std::uint64_t steps = magnitude.ShiftRight(112).lo;  // round(|x| 2^14)
   const std::uint64_t j = (steps + 1) >> 1;
-  const Uint128 rest = magnitude - Uint128{0, j}.ShiftLeft(113);          // |rest| <= 2^112
-  const std::int64_t signedJ = ux.sign ? -static_cast<std::int64_t>(j) : static_cast<std::int64_t>(j);
+  const Uint128 rest = magnitude - Uint128{0, j}.ShiftLeft(113);  // |rest| <= 2^112
+  const std::int64_t signedJ =
+      ux.sign ? -static_cast<std::int64_t>(j) : static_cast<std::int64_t>(j);
   const Uint128 coarse = p.coarse[(signedJ >> 7) + 128];
   const Uint128 power = coarse + f::MultiplyHigh<127>(coarse, p.fine[signedJ & 127]);  // T, Q125
   // |rest| <= 2^112 with its low 49 bits zero: r in 64 bits, Q78.
@@ -177,8 +178,7 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
 
 // The exact evaluation, out of line: its wide numbers stay off the fast
 // path's stack.
-[[gnu::noinline]] ExtendedResult ExactPowerOf(Operand ux, RoundingControl rounding,
-                                              int bias) {
+[[gnu::noinline]] ExtendedResult ExactPowerOf(Operand ux, RoundingControl rounding, int bias) {
   return FirstDecided([&](auto width, bool force) {
     return PowerOf<decltype(width)::value>(ux, rounding, force, bias);
   });
@@ -224,8 +224,7 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
 
 }  // namespace
 
-std::optional<ExtendedResult> TwoToXMinusOne(Extended80 x, ControlWord word, int bias,
-                                             Path path) {
+std::optional<ExtendedResult> TwoToXMinusOne(Extended80 x, ControlWord word, int bias, Path path) {
   bool decided = false;
   const ExtendedResult r = Evaluate(x, word, bias, path, decided);
   if (!decided) return std::nullopt;

@@ -42,8 +42,8 @@ namespace f = fixed128;
   const Uint128 whole = Uint128{0, static_cast<std::uint64_t>(k)}.ShiftLeft(111);
   const Uint128 total = k == 0 ? l.log : whole + f::ShiftRightSigned(l.log, 15);
   return f::RoundFast(uy.sign != f::Negative(total),
-                      f::Approximate(f::Magnitude(total), uy.significand,
-                                     ey - (k == 0 ? 126 : 111), k == 0 ? 5 + 64 : 1 + 64),
+                      f::Approximate(f::Magnitude(total), uy.significand, ey - (k == 0 ? 126 : 111),
+                                     k == 0 ? 5 + 64 : 1 + 64),
                       rounding, decided);
 }
 

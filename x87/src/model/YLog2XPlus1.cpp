@@ -130,8 +130,7 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
 
 }  // namespace
 
-std::optional<ExtendedResult> YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word,
-                                          Path path) {
+std::optional<ExtendedResult> YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word, Path path) {
   bool decided = false;
   const ExtendedResult r = Evaluate(y, x, word, path, decided);
   if (!decided) return std::nullopt;
