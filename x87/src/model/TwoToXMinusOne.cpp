@@ -21,8 +21,8 @@ struct PowersOfTwo {
   Uint128 coarse[257];  // 2^(j1/2^7) for j1 from -128 to 128, Q125
   Uint128 fine[128];    // 2^(j2/2^14) - 1, Q127
   Uint128 ln2;          // Q127
-  // 2^r - 1 = sum of c_k r^k, c_k = ln2^k / k!: c2 Q127, c3 to c6 Q67.
-  Uint128 c2;
+  // 2^r - 1 = sum of c_k r^k, c_k = ln2^k / k!: c2 and c3 Q127, c3 to c6 Q67.
+  Uint128 c2, wideC3;
   std::int64_t c3, c4, c5, c6;
 };
 
@@ -48,10 +48,9 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
   std::int64_t* const small[] = {nullptr, nullptr, &p.c3, &p.c4, &p.c5, &p.c6};
   for (int k = 2; k <= 6; ++k) {
     c = (c * Ln2<4>()).Over(static_cast<std::uint64_t>(k));
-    if (k == 2)
-      p.c2 = f::FromFixed(c, 127);
-    else
-      *small[k - 1] = static_cast<std::int64_t>(f::FromFixed(c, 67).lo);
+    if (k == 2) p.c2 = f::FromFixed(c, 127);
+    if (k == 3) p.wideC3 = f::FromFixed(c, 127);
+    if (k >= 3) *small[k - 1] = static_cast<std::int64_t>(f::FromFixed(c, 67).lo);
   }
   return p;
 }
@@ -60,27 +59,6 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
 [[gnu::always_inline]] inline const PowersOfTwo& PowerTable() {
   static const PowersOfTwo table = BuildPowerTable();
   return table;
-}
-
-// 1/n!: Q127, and Q64 for the small terms.
-template <std::uint64_t n>
-constexpr Uint128 kInverseFactorial = f::Reciprocal(n, 127);
-template <std::uint64_t n>
-constexpr auto kSmallInverseFactorial = static_cast<std::int64_t>(f::Reciprocal(n, 64).lo);
-
-// |t| and t^2, Q127 (products without their low words, 3 units off), t's
-// sign, and the same in 64 bits for the small terms: t Q78, t^2 Q94
-// (|t| < 2^-15.53 keeps them below 2^63), each a unit off.
-struct Powers {
-  Uint128 t, t2;
-  bool negative;
-  std::int64_t small, small2;
-};
-[[gnu::always_inline]] inline Powers PowersOf(Uint128 magnitude, bool negative) {
-  const Uint128 t2 = f::MultiplyHigh<127>(magnitude, magnitude);
-  const auto small = static_cast<std::int64_t>(magnitude.ShiftRight(49).lo);
-  return {magnitude, t2, negative, negative ? -small : small,
-          static_cast<std::int64_t>(t2.ShiftRight(33).lo)};
 }
 
 // 2^r - 1 = c1 r + c2 r^2 + r^3 (c3 + c4 r + c5 r^2 + c6 r^3), for
@@ -106,22 +84,27 @@ struct Powers {
   return (negative ? f::Negate(linear) : linear) + square + cubic;
 }
 
-// (e^t - 1)/t - 1 = t/2 + t^2 (1/6 + t/24 + t^2 (1/120 + t/720)), Q127,
-// signed: the terms beyond, below 2^-105.5, are 2^21.5 units; the bracket
-// after 1/6 is Q83 within 2^-79.2, times t^2 2^16.7 units: within 2^21.6.
-[[gnu::always_inline]] inline Uint128 SeriesLessOne(const Powers& p) {
-  const std::int64_t inner =
-      kSmallInverseFactorial<120> + f::Multiply64<78>(p.small, kSmallInverseFactorial<720>);
-  const std::int64_t bracket = f::Multiply64<59>(p.small, kSmallInverseFactorial<24>) +
-                               f::Multiply64<75>(p.small2, inner);  // Q83
-  const Uint128 g = kInverseFactorial<6> + f::Widen(bracket, 44);
-  const Uint128 half = p.t.ShiftRight(1);
-  return (p.negative ? f::Negate(half) : half) + f::MultiplyHigh<127>(p.t2, g);
+// (2^x - 1)/x = c1 + c2 x + x^2 (c3 + x (c4 + c5 x + c6 x^2)) for
+// |x| < 2^-15, x Q127 (floored, a unit off), Q127: the terms beyond,
+// below 2^-106, are 2^21 units; c2 x and c3 x^2 wide (within 4 units), the
+// rest, below 2^-49, in 64 bits as in PowerLessOne (2^17.5 units): within
+// 2^22 units.
+[[gnu::always_inline]] inline Uint128 PowerRatio(const PowersOfTwo& p, Uint128 x, bool negative) {
+  const auto half = static_cast<std::int64_t>(x.ShiftRight(50).lo);  // Q77
+  const std::int64_t x1 = negative ? -half : half;
+  const std::int64_t x2 = f::Multiply64<62>(x1, x1);  // Q92
+  const std::int64_t x3 = f::Multiply64<62>(x2, x1);  // Q107
+  const std::int64_t bracket =
+      p.c4 + f::Multiply64<77>(x1, p.c5) + f::Multiply64<92>(x2, p.c6);  // Q67
+  const Uint128 cubic = f::Widen(f::Multiply64<62>(x3, bracket), 15);    // Q112 to Q127
+  const Uint128 linear = f::MultiplyHigh<127>(p.c2, x);
+  const Uint128 square = f::MultiplyHigh<127>(p.wideC3, f::MultiplyHigh<127>(x, x));
+  return p.ln2 + (negative ? f::Negate(linear) : linear) + square + cubic;
 }
 
-// The fast evaluation for 0 < |x| < 1. Below 2^-15 (no table step),
-// x (e^t - 1)/t = x ln 2 (1 + series), relative to x: the factor, Q127,
-// is within 2^22 units (the series' tail), times x's 64-bit significand.
+// The fast evaluation for 0 < |x| < 1. Below 2^-15 (no table step), x
+// times (2^x - 1)/x, relative to x: the factor, Q127, within 2^22 units,
+// times x's 64-bit significand.
 // From 2^-15 on, 2^x - 1 = (T - 1) + T (2^r - 1) with T = 2^(j/2^14),
 // r = x - j/2^14 exact, |r| <= 2^-15; the result is above 2^-15.6, Q125,
 // within 2^17 units: T's two entries and product 5, 2^r - 1 2^17.5 units
@@ -133,9 +116,7 @@ struct Powers {
   const int e = ux.exponent;
   if (e < -15) {
     const Uint128 x = Uint128{0, ux.significand}.ShiftRight(-(e + 64)).ShiftLeft(e + 64);
-    const Uint128 series = SeriesLessOne(PowersOf(f::MultiplyHigh<127>(x, p.ln2), ux.sign));
-    const Uint128 product = f::MultiplyHigh<127>(p.ln2, f::Magnitude(series));
-    const Uint128 factor = p.ln2 + (f::Negative(series) ? f::Negate(product) : product);
+    const Uint128 factor = PowerRatio(p, x, ux.sign);
     return f::RoundFast(ux.sign,
                         f::Approximate(factor, ux.significand, e - 63 - 127 + bias, 22 + 64),
                         rounding, decided);
