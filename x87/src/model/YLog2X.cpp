@@ -19,7 +19,7 @@ namespace f = fixed128;
 
 // x = u 2^k with u in [sqrt(2)/2, sqrt(2)), exactly Q127. Near 1, y (u - 1)
 // times the ratio, u - 1 exact in 64 bits: the product's 256 bits within
-// 2^19 times y (u - 1)'s integer. Otherwise log2 u within 2^5 units Q126 and above 2^-14.5;
+// 2^21 times y (u - 1)'s integer. Otherwise log2 u within 2^6 units Q126 and above 2^-14.5;
 // with k added (|log2 x| >= 1/2 then), Q111 within 2 units.
 [[gnu::always_inline]] inline ExtendedResult FastLogOf(const Operand& uy, const Operand& ux,
                                                        RoundingControl rounding, bool& decided) {
@@ -35,7 +35,7 @@ namespace f = fixed128;
     const Uint128 product = MultiplyWide(uy.significand, difference);
     return f::RoundFast(uy.sign != below,
                         f::Approximate(product, l.ratio, ey - (halve ? 64 : 63) - 126,
-                                       19 + 128 - product.CountLeadingZeros()),
+                                       21 + 128 - product.CountLeadingZeros()),
                         rounding, decided);
   }
   // k 2^111 modulo 2^128, whatever k's sign.
@@ -43,7 +43,7 @@ namespace f = fixed128;
   const Uint128 total = k == 0 ? l.log : whole + f::ShiftRightSigned(l.log, 15);
   return f::RoundFast(uy.sign != f::Negative(total),
                       f::Approximate(f::Magnitude(total), uy.significand, ey - (k == 0 ? 126 : 111),
-                                     k == 0 ? 5 + 64 : 1 + 64),
+                                     k == 0 ? 6 + 64 : 1 + 64),
                       rounding, decided);
 }
 

@@ -17,8 +17,8 @@ namespace {
 namespace f = fixed128;
 
 // For |x| < 1/2. Below 2^-15, y x times the ratio at x (x cut to Q127, a
-// unit off): the product's 256 bits within 2^(19 + 128). From there 1 + x
-// is exact Q127; near 1 the same, otherwise log2(1 + x) within 2^5 units
+// unit off): the product's 256 bits within 2^(21 + 128). From there 1 + x
+// is exact Q127; near 1 the same, otherwise log2(1 + x) within 2^6 units
 // Q126 and above 2^-14.5.
 [[gnu::always_inline]] inline ExtendedResult FastLogOf(const Operand& uy, const Operand& ux,
                                                        RoundingControl rounding, bool& decided) {
@@ -29,7 +29,7 @@ namespace f = fixed128;
   const auto relative = [&](const Uint128& ratio) {
     return f::RoundFast(uy.sign != ux.sign,
                         f::Approximate(MultiplyWide(uy.significand, ux.significand), ratio,
-                                       ey + e - 63 - 126, 19 + 128),
+                                       ey + e - 63 - 126, 21 + 128),
                         rounding, decided);
   };
   if (e < -15) {
@@ -41,7 +41,7 @@ namespace f = fixed128;
   const FastLog l = FastLog2(ux.sign ? one - magnitude : one + magnitude);
   if (l.nearOne) return relative(l.ratio);
   return f::RoundFast(uy.sign != ux.sign,
-                      f::Approximate(f::Magnitude(l.log), uy.significand, ey - 126, 5 + 64),
+                      f::Approximate(f::Magnitude(l.log), uy.significand, ey - 126, 6 + 64),
                       rounding, decided);
 }
 
