@@ -38,6 +38,19 @@ To BitsAs(std::uint64_t raw) {
   return value;
 }
 
+// The transcendentals, which no compiler writes for a math call: ST(0) = a,
+// ST(1) = b, and the two-operand ones pop ST(0) into ST(1).
+template <Bare op>
+[[gnu::always_inline]] inline long double Transcendental(long double a, long double b) {
+  long double r;
+  if constexpr (op == Bare::Arctangent) asm("fpatan" : "=t"(r) : "0"(a), "u"(b) : "st(1)");
+  if constexpr (op == Bare::TwoToXMinusOne) asm("f2xm1" : "=t"(r) : "0"(a));
+  if constexpr (op == Bare::YLog2X) asm("fyl2x" : "=t"(r) : "0"(a), "u"(b) : "st(1)");
+  if constexpr (op == Bare::YLog2XPlus1) asm("fyl2xp1" : "=t"(r) : "0"(a), "u"(b) : "st(1)");
+  static_cast<void>(b);
+  return r;
+}
+
 // The instruction's result as the operation gives it: an extended value, a
 // store's value in its format, an integer, or a compare's two conditions.
 template <Bare op>
@@ -74,6 +87,9 @@ template <Bare op>
     if constexpr (op == Bare::Tangent) asm("fptan" : "=t"(top), "=u"(below) : "0"(a));
     return std::pair{top, below};
   }
+  if constexpr (op == Bare::Arctangent || op == Bare::TwoToXMinusOne || op == Bare::YLog2X ||
+                op == Bare::YLog2XPlus1)
+    return Transcendental<op>(a, b);
 }
 
 // The same inside a function of an operation's shape, operands taken and
@@ -115,6 +131,7 @@ void RunBare(Bare op, BareOperands operands, std::size_t count, x87::ControlWord
            StoreTruncatedInt64, SquareRoot, StoreFloat, StoreDouble, LoadFloat, LoadDouble,
            LoadInt32, LoadInt64, Compare, IeeePartialRemainder, Sine, Cosine, SineCosine, Tangent>(
       op, operands, count, form);
+  Dispatch<Arctangent, TwoToXMinusOne, YLog2X, YLog2XPlus1>(op, operands, count, form);
   // No flag left raised for the caller's word to find unmasked.
   std::feclearexcept(FE_ALL_EXCEPT);
   _FPU_SETCW(saved);

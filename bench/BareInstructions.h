@@ -34,6 +34,12 @@ enum class Bare {
   Cosine,
   SineCosine,
   Tangent,
+  // The transcendentals of one or two operands that are not trigonometric,
+  // as inline assembly: no compiler writes them for a math call.
+  Arctangent,      // fpatan: atan2(b, a)
+  TwoToXMinusOne,  // f2xm1 of a
+  YLog2X,          // fyl2x: b log2 a
+  YLog2XPlus1,     // fyl2xp1: b log2(1 + a)
 };
 enum class BareForm {
   Alone,   // the instruction alone, inline in the loop

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@
 #endif
 #include "conformance/Case.h"
 #include "conformance/OperandMix.h"
+#include "model/Transcendental.h"
 #include "x87/Engines.h"
 #include "x87/X87Series.h"
 
@@ -292,6 +294,108 @@ std::string NameOf(std::string_view op, const char* operands, const char* way) {
   return std::string(op) + "/" + operands + "/" + way;
 }
 
+// fpatan, f2xm1, fyl2x and fyl2xp1, which the engine interface does not
+// have: the bare instruction against the model's function, on seeded
+// operands from each one's domain (those of the model's accuracy test).
+namespace atanExpLog {
+
+using x87::Extended80;
+
+// A magnitude in [2^low, 2^high), its sign by `negative`.
+Extended80 Random(std::mt19937_64& g, int low, int high, bool negative) {
+  const int exponent = low + static_cast<int>(g() % static_cast<std::uint64_t>(high - low));
+  return Extended80::FromBits(
+      static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | (exponent + 16383)),
+      g() | Extended80::kIntegerBit);
+}
+
+struct Instruction {
+  const char* name;
+  const char* domain;
+  Bare bare;
+  // a = ST(0), b = ST(1).
+  std::pair<Extended80, Extended80> (*operands)(std::mt19937_64&);
+  x87::ExtendedResult (*model)(Extended80 a, Extended80 b, x87::ControlWord word);
+};
+
+const Instruction kInstructions[] = {
+    {"fpatan", "|x|,|y| in 2^+-20", Bare::Arctangent,
+     [](std::mt19937_64& g) {
+       return std::pair{Random(g, -20, 20, (g() & 1) != 0), Random(g, -20, 20, (g() & 1) != 0)};
+     },
+     [](Extended80 a, Extended80 b, x87::ControlWord w) {
+       return x87::model::Arctangent(b, a, w);
+     }},
+    {"f2xm1", "|x| in [2^-20, 1)", Bare::TwoToXMinusOne,
+     [](std::mt19937_64& g) {
+       return std::pair{Random(g, -20, 0, (g() & 1) != 0), Extended80{}};
+     },
+     [](Extended80 a, Extended80, x87::ControlWord w) { return x87::model::TwoToXMinusOne(a, w); }},
+    {"fyl2x", "x in 2^+-30", Bare::YLog2X,
+     [](std::mt19937_64& g) {
+       return std::pair{Random(g, -30, 30, false), Random(g, -10, 10, (g() & 1) != 0)};
+     },
+     [](Extended80 a, Extended80 b, x87::ControlWord w) { return x87::model::YLog2X(b, a, w); }},
+    {"fyl2xp1", "|x| in [2^-30, 1/4)", Bare::YLog2XPlus1,
+     [](std::mt19937_64& g) {
+       return std::pair{Random(g, -30, -2, (g() & 1) != 0), Random(g, -10, 10, (g() & 1) != 0)};
+     },
+     [](Extended80 a, Extended80 b, x87::ControlWord w) {
+       return x87::model::YLog2XPlus1(b, a, w);
+     }},
+};
+constexpr const char* kWays[] = {"bare", "bare+call", "model"};
+
+void Benchmark(benchmark::State& state, const Instruction& op, int way) {
+  std::mt19937_64 g(42);
+  std::vector<Extended80> a, b;
+  for (std::size_t i = 0; i < kBatch; ++i) {
+    const auto [first, second] = op.operands(g);
+    a.push_back(first);
+    b.push_back(second);
+  }
+  const std::vector<std::uint64_t> raw(kBatch);  // no memory operand, but read all the same
+  const x87::ControlWord word(x87::ControlWord::kPowerOn);
+  const bench::BareOperands operands{a.data(), b.data(), raw.data()};
+  for (auto _ : state) {
+    if (way < 2) {
+      bench::RunBare(op.bare, operands, kBatch, word,
+                     way == 0 ? BareForm::Alone : BareForm::Called);
+    } else {
+      for (std::size_t i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(op.model(a[i], b[i], word));
+    }
+  }
+}
+
+std::string NameOf(const Instruction& op, const char* way) {
+  return std::string(op.name) + "/domain/" + way;
+}
+
+void Register() {
+  for (const Instruction& op : kInstructions)
+    for (int way = 0; way < 3; ++way)
+      benchmark::RegisterBenchmark(NameOf(op, kWays[way]).c_str(), Benchmark, op, way);
+}
+
+// `time` gives a benchmark's ns per operation by name, or -1.
+template <typename Time>
+void PrintRatios(const Time& time) {
+  bool header = false;
+  for (const Instruction& op : kInstructions) {
+    const double bare = time(NameOf(op, "bare")), model = time(NameOf(op, "model"));
+    if (model < 0) continue;
+    if (!header) {
+      std::printf("\n%-9s %-22s %9s %9s %17s\n", "op", "operands", "bare", "bare+call",
+                  "model (/bare)");
+      header = true;
+    }
+    std::printf("%-9s %-22s %9.2f %9.2f %9.2f (%5.2f)\n", op.name, op.domain, bare,
+                time(NameOf(op, "bare+call")), model, bare > 0 ? model / bare : 0.0);
+  }
+}
+
+}  // namespace atanExpLog
+
 // Collects the times to print the table of ratios after the usual one.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -309,6 +413,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios() const {
     if (perOp_.empty()) return;  // listing the benchmarks, or none matched
     std::printf("\nns per operation, and in brackets the ratio to the bare instruction\n");
+    const bool operations = std::any_of(perOp_.begin(), perOp_.end(), [](const auto& entry) {
+      return entry.first.find("/domain/") == std::string::npos;
+    });
+    if (operations) PrintOperations();
+    atanExpLog::PrintRatios([&](const std::string& name) {
+      const auto found = perOp_.find(name);
+      return found == perOp_.end() ? -1.0 : found->second;
+    });
+  }
+
+ private:
+  void PrintOperations() const {
     std::printf("%-9s %-7s", "op", "operands");
     for (const auto& [way, value] : kWays) std::printf(" %17s", way);
     std::printf(" %8s", "model/hw");
@@ -353,7 +469,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
   std::map<std::string, double> perOp_;
 };
 
@@ -398,6 +513,7 @@ int main(int argc, char** argv) {
         if (named == way)
           benchmark::RegisterBenchmark(NameOf(row.name, "normal", wayName).c_str(),
                                        BenchmarkTranscendental, row, way);
+  atanExpLog::Register();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,10 +1,14 @@
 // atan2(y, x) (fpatan): the arctangent of the smaller magnitude over the
 // larger, by its series (past tan(pi/8) after the step to pi/4), then put
-// in its quadrant.
+// in its quadrant. First fast on 128-bit fixed-point numbers with an error
+// bound (a table of atan(i/2^9) leaves |w| <= 2^-10 to the series), exactly
+// where that does not decide the rounding.
+#include "model/Fixed128.h"
 #include "model/Nan.h"
 #include "model/Operand.h"
 #include "model/Precise.h"
 #include "model/Transcendental.h"
+#include "model/TranscendentalPaths.h"
 
 namespace x87::model {
 
@@ -103,14 +107,122 @@ ExtendedResult BesideQuotient(bool negative, const Quotient& q, RoundingControl 
   return RoundAndPack(negative, exponent, quotient, true, 64, rounding, X87Flag::Precision);
 }
 
-}  // namespace
+namespace f = fixed128;
+
+constexpr int kStepBits = 9;
+
+struct ArctangentTable {
+  Uint128 angle[(1 << kStepBits) + 1];  // atan(i/2^9), Q126
+  Uint128 quarterPi;                    // Q125
+};
+
+const ArctangentTable& Arctangents() {
+  static const ArctangentTable table = [] {
+    ArctangentTable t;
+    for (int i = 0; i <= 1 << kStepBits; ++i) {
+      // atan c = c A(c^2) to 1/2; above, pi/4 + atan((c - 1)/(c + 1)).
+      const Fixed<4> c = Fixed<4>::FromScaled({0, static_cast<std::uint64_t>(i)}, -kStepBits);
+      Fixed<4> angle = c * ArctangentRatio(c * c);
+      if (2 * i > 1 << kStepBits) {
+        const Fixed<4> one = Fixed<4>::Integer(1);
+        const Fixed<4> u = (c - one) / (c + one);
+        angle = Pi<4>().ShiftRight(2) + u * ArctangentRatio(u * u);
+      }
+      t.angle[i] = f::FromFixed(angle, 126);
+    }
+    t.quarterPi = f::FromFixed(Pi<4>().ShiftRight(2), 125);
+    return t;
+  }();
+  return table;
+}
+
+// (-1)^n / (2n + 1), Q127.
+template <std::uint64_t n>
+constexpr Uint128 kSeriesCoefficient = n % 2 == 0 ? f::Reciprocal(2 * n + 1, 127)
+                                                  : f::Negate(f::Reciprocal(2 * n + 1, 127));
+
+// atan(w)/w, Q126, for |w| <= 2^-10 (z = w^2 Q127): 1 + z B(z) to z^5/11;
+// the terms beyond are below 2^-123, the products and coefficients a few
+// units: within 2 units.
+Uint128 FastArctangentRatio(Uint128 z) {
+  Uint128 h = kSeriesCoefficient<5>;
+  h = kSeriesCoefficient<4> + f::Multiply<127>(z, h);
+  h = kSeriesCoefficient<3> + f::Multiply<127>(z, h);
+  h = kSeriesCoefficient<2> + f::Multiply<127>(z, h);
+  h = kSeriesCoefficient<1> + f::Multiply<127>(z, h);
+  return Uint128{0, 1}.ShiftLeft(126) + f::Multiply<128>(z, h);
+}
+
+// q = smaller/larger = rho 2^shift, rho to 128 bits (Q126, a unit off), q
+// Q127 (3 units). i = round(q 2^9), c = i/2^9: atan q = atan c + atan w with
+// w = (q - c)/(1 + q c), |w| <= 2^-10, by a 64-bit reciprocal of 1 + q c
+// and one step of Newton's (within 4 units Q127). For i = 0 alone in its
+// quadrant, rho times the ratio at q relative to q (6 units Q126);
+// otherwise the angle, above 2^-10, within 6 units Q126, and placed in its
+// quadrant above pi/4, Q125, within 6 units.
+[[gnu::always_inline]] inline ExtendedResult FastAngleOf(bool negative, const Quotient& q,
+                                                         Placement place, RoundingControl rounding,
+                                                         bool& decided) {
+  const ArctangentTable& table = Arctangents();
+  std::uint64_t remainder = 0;
+  const std::uint64_t m = q.smaller.significand, d = q.larger.significand;
+  const std::uint64_t high = DivideWide({m >> 2, m << 62}, d, remainder);
+  const std::uint64_t low = DivideWide({remainder, 0}, d, remainder);
+  const Uint128 rho{high, low};  // m/d Q126, floored
+  // q Q127: rho 2^(shift + 1), shift <= 0.
+  const Uint128 value = q.shift == 0 ? rho.ShiftLeft(1) : rho.ShiftRight(-q.shift - 1);
+  const std::uint64_t i =
+      (value + Uint128{0, 1}.ShiftLeft(126 - kStepBits)).ShiftRight(127 - kStepBits).lo;
+  if (i == 0 && place.quarters == 0) {
+    const Uint128 ratio = FastArctangentRatio(f::MultiplyShifted<127>(value, value));
+    return f::RoundFast(negative,
+                        f::Approximate(f::MultiplyShifted<126>(rho, ratio), q.shift - 126, 3),
+                        rounding, decided);
+  }
+  Uint128 w = value;  // at i = 0, w = q
+  if (i != 0) {
+    const Uint128 numerator = value - Uint128{0, i}.ShiftLeft(127 - kStepBits);  // Q127
+    // 1 + q c, Q126: q i / 2^9 is Q127 i, shifted by 10.
+    const Uint128 qi = f::MultiplyShifted<10>(value, Uint128{0, i});
+    const Uint128 denominator = Uint128{0, 1}.ShiftLeft(126) + qi;
+    // 2^125 / (its top 62 bits): 1/(1 + q c), Q63, to 2^-61.
+    const std::uint64_t reciprocal =
+        DivideWide({1ULL << 61, 0}, denominator.ShiftRight(64).lo, remainder);
+    const Uint128 r{0, reciprocal};
+    const Uint128 first = f::Multiply<63>(numerator, r);
+    const Uint128 residual = numerator - f::Multiply<126>(denominator, first);
+    w = first + f::Multiply<63>(residual, r);
+  }
+  const Uint128 ratio = FastArctangentRatio(f::Multiply<127>(w, w));
+  const Uint128 angle = table.angle[i] + f::Multiply<127>(w, ratio);  // Q126
+  if (place.quarters == 0)
+    return f::RoundFast(negative, f::Approximate(angle, -126, 3), rounding, decided);
+  // quarters is 2 or 4 here.
+  const Uint128 base = table.quarterPi.ShiftLeft(place.quarters / 2);
+  const Uint128 half = f::ShiftRightSigned(angle, 1);
+  return f::RoundFast(negative, f::Approximate(place.subtract ? base - half : base + half, -125, 3),
+                      rounding, decided);
+}
+
+// The exact evaluation, out of line: its wide numbers stay off the fast
+// path's stack.
+[[gnu::noinline]] ExtendedResult ExactAngleOf(bool negative, const Quotient& q, Placement place,
+                                              RoundingControl rounding) {
+  return FirstDecided([&](auto width, bool force) {
+    return AngleOf<decltype(width)::value>(negative, q, place, rounding, force);
+  });
+}
 
 // The special operands as the processor does them: a zero y gives y for a
 // positive x (zeros and infinities among them) and pi of y's sign for a
 // negative one; a zero x pi/2; an infinite y pi/2, pi/4 or 3 pi/4 by x; an
 // infinite x with a finite y a zero or pi. The multiples of pi carry PE, a
 // zero none; a denormal beside them raises DE.
-ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias) {
+// `decided` false only where the path is FastOnly and the fast evaluation
+// left it open. Inline in both entries: no optional result between steps.
+[[gnu::always_inline]] inline ExtendedResult Evaluate(Extended80 y, Extended80 x, ControlWord word,
+                                                      int bias, Path path, bool& decided) {
+  decided = true;
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
   const X87Flags denormal = (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal)
@@ -145,11 +257,32 @@ ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias
     r.flags = r.flags | denormal;
     return r;
   }
-  ExtendedResult r = FirstDecided([&](auto width, bool force) {
-    return AngleOf<decltype(width)::value>(negative, q, place, rounding, force);
-  });
+  if (path != Path::ExactOnly) {
+    ExtendedResult r = FastAngleOf(negative, q, place, rounding, decided);
+    if (decided || path == Path::FastOnly) {
+      r.flags = r.flags | denormal;
+      return r;
+    }
+  }
+  decided = true;
+  ExtendedResult r = ExactAngleOf(negative, q, place, rounding);
   r.flags = r.flags | denormal;
   return r;
+}
+
+}  // namespace
+
+std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias,
+                                         Path path) {
+  bool decided = false;
+  const ExtendedResult r = Evaluate(y, x, word, bias, path, decided);
+  if (!decided) return std::nullopt;
+  return r;
+}
+
+ExtendedResult Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias) {
+  bool decided = false;
+  return Evaluate(y, x, word, bias, Path::FastFirst, decided);
 }
 
 }  // namespace x87::model

@@ -1,13 +1,49 @@
 // y log2(1 + x) (fyl2xp1): x times log2(1 + x) / x, so that a tiny x keeps
 // its precision; beyond the instruction's domain, log2 of 1 + x itself.
+// First fast on 128-bit fixed-point numbers with an error bound, exactly
+// where that does not decide the rounding.
+#include "model/FastLogTwo.h"
+#include "model/Fixed128.h"
 #include "model/LogTwo.h"
 #include "model/Nan.h"
 #include "model/Operand.h"
 #include "model/Transcendental.h"
+#include "model/TranscendentalPaths.h"
 
 namespace x87::model {
 
 namespace {
+
+namespace f = fixed128;
+
+// For |x| < 1/2. Below 2^-15, y x times the ratio at x (x cut to Q127, a
+// unit off): the product's 256 bits within 2^(21 + 128). From there 1 + x
+// is exact Q127; near 1 the same, otherwise log2(1 + x) within 2^6 units
+// Q126 and above 2^-14.5.
+[[gnu::always_inline]] inline ExtendedResult FastLogOf(const Operand& uy, const Operand& ux,
+                                                       RoundingControl rounding, bool& decided) {
+  const int e = ux.exponent;
+  decided = false;
+  if (e >= -1) return {};
+  const int ey = uy.exponent - 63;
+  const auto relative = [&](const Uint128& ratio) {
+    return f::RoundFast(uy.sign != ux.sign,
+                        f::Approximate(MultiplyWide(uy.significand, ux.significand), ratio,
+                                       ey + e - 63 - 126, 21 + 128),
+                        rounding, decided);
+  };
+  if (e < -15) {
+    const Uint128 magnitude = Uint128{0, ux.significand}.ShiftRight(-(e + 64)).ShiftLeft(e + 64);
+    return relative(FastLog2Ratio(ux.sign ? f::Negate(magnitude) : magnitude));
+  }
+  const Uint128 magnitude = Uint128{0, ux.significand}.ShiftLeft(e + 64);  // Q127, exact
+  const Uint128 one = Uint128{0, 1}.ShiftLeft(127);
+  const FastLog l = FastLog2(ux.sign ? one - magnitude : one + magnitude);
+  if (l.nearOne) return relative(l.ratio);
+  return f::RoundFast(uy.sign != ux.sign,
+                      f::Approximate(f::Magnitude(l.log), uy.significand, ey - 126, 6 + 64),
+                      rounding, decided);
+}
 
 // Within |x| < 1/4 the series in x itself; beyond, 1 + x formed exactly
 // (from x = 2^127 on, 1 falls below its 128 bits: a relative error under
@@ -40,7 +76,14 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
                         TimesExact(log, {0, uy.significand}, ey, kErrorBits), rounding, force);
 }
 
-}  // namespace
+// The exact evaluation, out of line: its wide numbers stay off the fast
+// path's stack.
+[[gnu::noinline]] ExtendedResult ExactLogOf(const Operand& uy, const Operand& ux,
+                                            RoundingControl rounding) {
+  return FirstDecided([&](auto width, bool force) {
+    return LogOf<decltype(width)::value>(uy, ux, rounding, force);
+  });
+}
 
 // The special operands as the processor does them: x = 0 gives a zero of
 // sign x xor y, invalid for an infinite y; x = +inf an infinity of y's
@@ -48,7 +91,11 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
 // infinite y an infinity of sign y xor x; a zero y a zero of sign x xor y.
 // x at or below -1, where 1 + x has no logarithm, stays as it is, with PE
 // and no invalid, for any finite nonzero y.
-ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word) {
+// `decided` false only where the path is FastOnly and the fast evaluation
+// left it open. Inline in both entries: no optional result between steps.
+[[gnu::always_inline]] inline ExtendedResult Evaluate(Extended80 y, Extended80 x, ControlWord word,
+                                                      Path path, bool& decided) {
+  decided = true;
   const Operand ux = Classify(x), uy = Classify(y);
   if (const auto rejected = RejectedOrNaN(x, ux, y, uy)) return *rejected;
   const X87Flags denormal = (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal)
@@ -68,11 +115,31 @@ ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word) {
   if (yZero) return {Zero(ux.sign != uy.sign), denormal};
   if (ux.sign && ux.exponent >= 0) return {x, X87Flag::Precision | denormal};
   const RoundingControl rounding = word.Rounding();
-  ExtendedResult r = FirstDecided([&](auto width, bool force) {
-    return LogOf<decltype(width)::value>(uy, ux, rounding, force);
-  });
+  if (path != Path::ExactOnly) {
+    ExtendedResult r = FastLogOf(uy, ux, rounding, decided);
+    if (decided || path == Path::FastOnly) {
+      r.flags = r.flags | denormal;
+      return r;
+    }
+  }
+  decided = true;
+  ExtendedResult r = ExactLogOf(uy, ux, rounding);
   r.flags = r.flags | denormal;
   return r;
+}
+
+}  // namespace
+
+std::optional<ExtendedResult> YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word, Path path) {
+  bool decided = false;
+  const ExtendedResult r = Evaluate(y, x, word, path, decided);
+  if (!decided) return std::nullopt;
+  return r;
+}
+
+ExtendedResult YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word) {
+  bool decided = false;
+  return Evaluate(y, x, word, Path::FastFirst, decided);
 }
 
 }  // namespace x87::model

@@ -1,0 +1,29 @@
+#pragma once
+
+// fpatan, f2xm1, fyl2x and fyl2xp1 each evaluate fast first, on 128-bit
+// fixed-point numbers with an error bound, and exactly (at 128 fraction
+// bits and wider) only where that bound does not decide the rounding. Both
+// give the correctly rounded value, so they agree bit for bit; these
+// entries take one path alone, for the test that holds them to it.
+#include <optional>
+
+#include "x87/ControlWord.h"
+#include "x87/Extended80.h"
+#include "x87/X87Engine.h"
+
+namespace x87::model {
+
+enum class Path {
+  FastFirst,  // as the instructions run: the exact evaluation where the fast one is undecided
+  FastOnly,   // nothing where the fast evaluation is undecided
+  ExactOnly,  // the exact evaluation alone
+};
+
+// As in Transcendental.h; special operands are the same on every path.
+std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias,
+                                         Path path);
+std::optional<ExtendedResult> TwoToXMinusOne(Extended80 x, ControlWord word, int bias, Path path);
+std::optional<ExtendedResult> YLog2X(Extended80 y, Extended80 x, ControlWord word, Path path);
+std::optional<ExtendedResult> YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word, Path path);
+
+}  // namespace x87::model
