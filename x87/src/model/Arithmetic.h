@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "ProcessorRules.h"
+#include "model/Examine.h"
 #include "model/Load.h"
+#include "model/Sign.h"
 #include "x87/ControlWord.h"
 #include "x87/X87Engine.h"
 
@@ -44,9 +46,6 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest,
                                  const ProcessorRules& rules = kAmdZen3);
 ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word);
 ExtractResult Extract(Extended80 x);
-ExtendedResult Absolute(Extended80 x);
-ExtendedResult ChangeSign(Extended80 x);
-ExamineResult Examine(Extended80 x);
 
 // The same operations with the exact result multiplied by 2^bias before
 // its one rounding: what the unit delivers on an unmasked overflow (bias
