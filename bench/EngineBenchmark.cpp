@@ -220,8 +220,8 @@ template <Op op>
 }
 
 // The same through the C interface, as a user of the library calls it.
-#define X87_BENCH_C_OPERANDS_Two F80(a), F80(b)
-#define X87_BENCH_C_OPERANDS_One F80(a)
+#define X87_BENCH_C_OPERANDS_Two a, b
+#define X87_BENCH_C_OPERANDS_One a
 #define X87_BENCH_C_OPERANDS_I16 X87_BENCH_OPERANDS_I16
 #define X87_BENCH_C_OPERANDS_I32 X87_BENCH_OPERANDS_I32
 #define X87_BENCH_C_OPERANDS_I64 X87_BENCH_OPERANDS_I64
@@ -236,9 +236,15 @@ template <Op op>
 #define X87_BENCH_C_AFTER_Remainder , cw
 #define X87_BENCH_C_AFTER_Extract , cw, &significand
 #define X87_BENCH_C_AFTER_Class
-inline x87_f80 F80(x87::Extended80 x) { return {x.significand, x.signExponent}; }
+// Its operands as a C user holds them, padding and all, built once.
+x87_f80 F80(x87::Extended80 x) {
+  x87_f80 f{};
+  f.significand = x.significand;
+  f.sign_exponent = x.signExponent;
+  return f;
+}
 template <Op op>
-[[gnu::always_inline]] inline auto CCall(x87::Extended80 a, [[maybe_unused]] x87::Extended80 b,
+[[gnu::always_inline]] inline auto CCall(x87_f80 a, [[maybe_unused]] x87_f80 b,
                                          [[maybe_unused]] std::uint64_t raw,
                                          [[maybe_unused]] std::uint16_t cw,
                                          [[maybe_unused]] x87_f80& significand) {
@@ -283,6 +289,8 @@ class Batch {
     for (const Case& c : cases) {
       a_.push_back(c.a);
       b_.push_back(c.b);
+      cA_.push_back(F80(c.a));
+      cB_.push_back(F80(c.b));
       raw_.push_back(c.raw);
     }
     word_ = cases[0].Word();
@@ -327,7 +335,7 @@ class Batch {
       const auto cw = static_cast<std::uint16_t>(word_.Bits());
       x87_f80 significand;
       for (std::size_t i = 0; i < count; ++i)
-        benchmark::DoNotOptimize(CCall<op>(a_[i], b_[i], raw_[i], cw, significand));
+        benchmark::DoNotOptimize(CCall<op>(cA_[i], cB_[i], raw_[i], cw, significand));
       benchmark::DoNotOptimize(significand);
       return;
     }
@@ -339,6 +347,7 @@ class Batch {
   Op op_;
   Way way_;
   std::vector<x87::Extended80> a_, b_;
+  std::vector<x87_f80> cA_, cB_;
   std::vector<std::uint64_t> raw_;
   x87::ControlWord word_{x87::ControlWord::kPowerOn};
   const x87::X87Engine* engine_ = nullptr;

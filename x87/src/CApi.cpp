@@ -122,15 +122,15 @@ using namespace x87;
 #define X87_C_BODY_I16(Method, Result) X87_C_BODY(Method, I16, Result)
 #define X87_C_BODY_I32(Method, Result) X87_C_BODY(Method, I32, Result)
 #define X87_C_BODY_I64(Method, Result) X87_C_BODY(Method, I64, Result)
-#define X87_C_BODY_F32(Method, Result)                     \
-  static_cast<void>(cw);                                   \
-  if (model::IsNormalFloat(bits)) [[likely]]               \
-    return model::LoadNormalFloat(bits);                   \
+#define X87_C_BODY_F32(Method, Result)       \
+  static_cast<void>(cw);                     \
+  if (model::IsNormalFloat(bits)) [[likely]] \
+    return model::LoadNormalFloat(bits);     \
   return model::LoadFloatNotNormal(bits);
-#define X87_C_BODY_F64(Method, Result)                     \
-  static_cast<void>(cw);                                   \
-  if (model::IsNormalDouble(bits)) [[likely]]              \
-    return model::LoadNormalDouble(bits);                  \
+#define X87_C_BODY_F64(Method, Result)        \
+  static_cast<void>(cw);                      \
+  if (model::IsNormalDouble(bits)) [[likely]] \
+    return model::LoadNormalDouble(bits);     \
   return model::LoadDoubleNotNormal(bits);
 #define X87_C_DEFINE_Extended X87_C_AS_IS
 #define X87_C_DEFINE_Int64 X87_C_AS_IS
