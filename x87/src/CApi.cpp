@@ -7,6 +7,7 @@
 
 #include "CSignatures.h"
 #include "model/Compare.h"
+#include "model/Extract.h"
 #include "model/ValueOperations.h"
 
 namespace x87 {
@@ -38,13 +39,6 @@ static_assert(std::bit_cast<std::uint8_t>(C1Bit(true)) == X87_C1 >> 8);
 std::uint16_t Compared(const ComparisonResult& r) {
   static constexpr unsigned kCodes[] = {X87_C0, X87_C3, 0, X87_C0 | X87_C2 | X87_C3};
   return static_cast<std::uint16_t>(r.flags.Bits() | kCodes[static_cast<int>(r.outcome)]);
-}
-
-x87_result Remaindered(const RemainderResult& r) {
-  const unsigned codes = ((r.quotient & 4U) != 0 ? X87_C0 : 0U) |
-                         ((r.quotient & 2U) != 0 ? X87_C3 : 0U) |
-                         ((r.quotient & 1U) != 0 ? X87_C1 : 0U) | (r.incomplete ? X87_C2 : 0U);
-  return Out(r.value(), r.flags.Bits() | codes);
 }
 
 x87_result Extracted(const ExtractResult& r, x87_f80* significand) {
@@ -83,7 +77,6 @@ using namespace x87;
 #define X87_C_WORD_Extract Word(cw)
 #define X87_C_WORD_Class ControlWord(ControlWord::kPowerOn)
 #define X87_C_GIVEN_Comparison(r) Compared(r)
-#define X87_C_GIVEN_Remainder(r) Remaindered(r)
 #define X87_C_GIVEN_Extract(r) Extracted(r, significand)
 #define X87_C_GIVEN_Class(r) Examined(r)
 // A call whose result is made from the model's.
@@ -98,6 +91,21 @@ using namespace x87;
     static_cast<void>(cw);                                                           \
     return Compared(model::CompareEncodings<X87_C_ORDERED_##Method>(In(a), In(b))); \
   }
+// fxtract, inline: its two results go straight to their places.
+#define X87_C_EXTRACTED(Method, c, Operands, Result)                           \
+  X87_C_CALL(x87_, c, Operands, Result) {                                     \
+    static_cast<void>(cw);                                                    \
+    return Extracted(model::ExponentAndSignificand(In(a)), significand);       \
+  }
+// fprem and fprem1: the model's remainder made the C result where it is
+// computed, so that the call is a jump.
+#define X87_C_REMAINDERED(Method, c, Operands, Result)                                 \
+  X87_C_CALL(x87_, c, Operands, Result) {                                             \
+    static_cast<void>(cw);                                                            \
+    return model::PartialRemainderWithStatus(In(a), In(b), X87_C_NEAREST_##Method);   \
+  }
+#define X87_C_NEAREST_PartialRemainder false
+#define X87_C_NEAREST_IeeePartialRemainder true
 #define X87_C_ORDERED_Compare true
 #define X87_C_ORDERED_UnorderedCompare false
 // A call whose result is the model's as it lies: the model's function with
@@ -138,8 +146,8 @@ using namespace x87;
 #define X87_C_DEFINE_Store32 X87_C_AS_IS
 #define X87_C_DEFINE_Store64 X87_C_AS_IS
 #define X87_C_DEFINE_Comparison X87_C_COMPARED
-#define X87_C_DEFINE_Remainder X87_C_CONVERTED
-#define X87_C_DEFINE_Extract X87_C_CONVERTED
+#define X87_C_DEFINE_Remainder X87_C_REMAINDERED
+#define X87_C_DEFINE_Extract X87_C_EXTRACTED
 #define X87_C_DEFINE_Class X87_C_CONVERTED
 #define X87_C_MODEL_CALL(Method, Case, name, c, Operands, Result, hardware) \
   X87_C_DEFINE_##Result(Method, c, Operands, Result)
