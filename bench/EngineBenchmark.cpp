@@ -127,8 +127,10 @@ void CheckSoftFloat(Op op, bool normalOnly, const std::vector<Case>& cases,
     std::exit(1);
   }
   if (outside > 0)
-    std::fprintf(stderr, "%s/%s/softfloat: %zu of %zu operands in encodings it reads otherwise, "
-                         "timed but not compared\n", std::string(conformance::OperationName(op)).c_str(),
+    std::fprintf(stderr,
+                 "%s/%s/softfloat: %zu of %zu operands in encodings it reads otherwise, "
+                 "timed but not compared\n",
+                 std::string(conformance::OperationName(op)).c_str(),
                  normalOnly ? "normal" : "mixed", outside, cases.size());
   checked[{op, normalOnly}] = true;
 }
@@ -137,8 +139,8 @@ void CheckSoftFloat(Op op, bool normalOnly, const std::vector<Case>& cases,
 // The ways an operation is run, by the names the table prints.
 enum class Way { Bare, BareCalled, Lone, Series, SeriesAccumulated, Model, CApi, SoftFloat, Loop };
 constexpr std::pair<const char*, Way> kWays[] = {
-    {"bare", Way::Bare},     {"bare+call", Way::BareCalled},         {"hardware", Way::Lone},
-    {"series", Way::Series}, {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
+    {"bare", Way::Bare},           {"bare+call", Way::BareCalled},         {"hardware", Way::Lone},
+    {"series", Way::Series},       {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
     {"capi", Way::CApi},
 #if defined(X87_BENCH_SOFTFLOAT)
     {"softfloat", Way::SoftFloat},

@@ -90,8 +90,7 @@ std::array<std::uint64_t, 2> X87Words(Op op, const conformance::OutcomeBits& x87
   if (Stores32(op)) return {static_cast<std::uint32_t>(x87.words[0]), 0};
   if (op == Op::Cmp || op == Op::Ucom) {
     const auto outcome = static_cast<x87::Comparison>(x87.words[0]);
-    return {outcome == x87::Comparison::Less ? 1U : outcome == x87::Comparison::Equal ? 2U : 0U,
-            0};
+    return {outcome == x87::Comparison::Less ? 1U : outcome == x87::Comparison::Equal ? 2U : 0U, 0};
   }
   return {x87.words[0], x87.words[1]};
 }
@@ -115,10 +114,10 @@ struct Calls {
     return ((c.op == ops && Agrees<ops>(c, x87)) || ...);
   }
 };
-using Covered = Calls<Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Rint, Op::Fist, Op::Fist32,
-                      Op::Fisttp32, Op::Fisttp64, Op::Sqrt, Op::ToF32, Op::ToF64, Op::FromF32,
-                      Op::FromF64, Op::FromI16, Op::FromI32, Op::FromI64, Op::Prem1, Op::Cmp,
-                      Op::Ucom>;
+using Covered =
+    Calls<Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Rint, Op::Fist, Op::Fist32, Op::Fisttp32,
+          Op::Fisttp64, Op::Sqrt, Op::ToF32, Op::ToF64, Op::FromF32, Op::FromF64, Op::FromI16,
+          Op::FromI32, Op::FromI64, Op::Prem1, Op::Cmp, Op::Ucom>;
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The C interface: each call is the model's operation, with the status bits
-// the instruction produces from a cleared status word. The loads' and the
-// integer stores' common cases are inline here, as in the model's engine,
-// so that they cost one call.
+// the instruction produces from a cleared status word. A call whose result
+// the model's lies as (ExtendedResult, StoreResult, Int64Result) is the
+// model's function reached by a jump; the compares, the extract and the
+// loads' common cases are inline here; the remainders' C result is made
+// where they are computed.
 #include <bit>
 #include <cstddef>
 
@@ -86,23 +88,23 @@ using namespace x87;
         model::op::Method(X87_C_ARGUMENTS_##Operands, X87_C_WORD_##Result)); \
   }
 // A compare, inline: the model's has no branch, and costs less than a call.
-#define X87_C_COMPARED(Method, c, Operands, Result)                                  \
-  X87_C_CALL(x87_, c, Operands, Result) {                                            \
-    static_cast<void>(cw);                                                           \
+#define X87_C_COMPARED(Method, c, Operands, Result)                                 \
+  X87_C_CALL(x87_, c, Operands, Result) {                                           \
+    static_cast<void>(cw);                                                          \
     return Compared(model::CompareEncodings<X87_C_ORDERED_##Method>(In(a), In(b))); \
   }
 // fxtract, inline: its two results go straight to their places.
-#define X87_C_EXTRACTED(Method, c, Operands, Result)                           \
-  X87_C_CALL(x87_, c, Operands, Result) {                                     \
-    static_cast<void>(cw);                                                    \
-    return Extracted(model::ExponentAndSignificand(In(a)), significand);       \
+#define X87_C_EXTRACTED(Method, c, Operands, Result)                     \
+  X87_C_CALL(x87_, c, Operands, Result) {                                \
+    static_cast<void>(cw);                                               \
+    return Extracted(model::ExponentAndSignificand(In(a)), significand); \
   }
 // fprem and fprem1: the model's remainder made the C result where it is
 // computed, so that the call is a jump.
-#define X87_C_REMAINDERED(Method, c, Operands, Result)                                 \
-  X87_C_CALL(x87_, c, Operands, Result) {                                             \
-    static_cast<void>(cw);                                                            \
-    return model::PartialRemainderWithStatus(In(a), In(b), X87_C_NEAREST_##Method);   \
+#define X87_C_REMAINDERED(Method, c, Operands, Result)                              \
+  X87_C_CALL(x87_, c, Operands, Result) {                                           \
+    static_cast<void>(cw);                                                          \
+    return model::PartialRemainderWithStatus(In(a), In(b), X87_C_NEAREST_##Method); \
   }
 #define X87_C_NEAREST_PartialRemainder false
 #define X87_C_NEAREST_IeeePartialRemainder true
@@ -110,15 +112,16 @@ using namespace x87;
 #define X87_C_ORDERED_UnorderedCompare false
 // A call whose result is the model's as it lies: the model's function with
 // the C call's parameters, reached by a jump, and the C call its other name.
-// A compiler jumps to a function only of its own return type, and a
-// conversion after a call costs the call's return more than the engine's
-// virtual call costs.
-#define X87_C_AS_IS(Method, c, Operands, Result)                                        \
-  static X87_RESULT_##Result x87_##c##_as_model(X87_C_OPERANDS_##Operands              \
-                                                    X87_C_AFTER_##Result) {            \
-    X87_C_BODY_##Operands(Method, Result)                                               \
-  }                                                                                     \
+// A compiler jumps only to a function of its own return type, and a call
+// with a conversion after it costs more than the engine's virtual call.
+// clang-format off
+#define X87_C_AS_IS(Method, c, Operands, Result)                                                \
+  static X87_RESULT_##Result x87_##c##_as_model(X87_C_OPERANDS_##Operands                      \
+                                                    X87_C_AFTER_##Result) {                    \
+    X87_C_BODY_##Operands(Method, Result)                                                       \
+  }                                                                                             \
   X87_C_CALL(x87_, c, Operands, Result) __attribute__((alias("x87_" #c "_as_model")));
+// clang-format on
 // The float and double loads' common case returned from here, as the
 // model's engine does: returned through the model's inline function, its
 // result would be taken apart and put together again where the two cases

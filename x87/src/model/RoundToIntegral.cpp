@@ -71,7 +71,9 @@ ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
   const bool carried = up && sum == 0;
   const unsigned carriedField =
       static_cast<unsigned>(Extended80::kBias + std::max(exponent, -1) + 1);
-  const unsigned resultField = carried ? carriedField : sum == 0 ? 0U : static_cast<unsigned>(field);
+  const unsigned resultField = carried    ? carriedField
+                               : sum == 0 ? 0U
+                                          : static_cast<unsigned>(field);
   return {Extended80::FromBits(
               static_cast<std::uint16_t>((x.signExponent & Extended80::kSignBit) | resultField),
               carried ? Extended80::kIntegerBit : sum),
