@@ -3,10 +3,12 @@
 // on this machine), the same inside a function called through a
 // pointer (the least any engine called per operation costs), the hardware
 // engine alone and in a series (each operation's own flags, or accumulated),
-// the model, and, in a build beside it, the reference soft-float library.
-// Every engine is called through its interface, straight from the operand
-// arrays. Prints nanoseconds per operation and the ratios to the bare
-// instruction, of the model to the hardware and to the soft float. Run with
+// the model through the engine interface and through the C interface, and,
+// in a build beside it, the reference soft-float library, checked against
+// this x87 first. Every engine is called through its interface, straight
+// from the operand arrays. Prints nanoseconds per operation and the ratios
+// to the bare instruction, of the model to the hardware, of the C interface
+// to the engine interface, and of both to the soft float. Run with
 // --benchmark_repetitions=N to keep the fastest of N, and with
 // --benchmark_enable_random_interleaving=true to interleave them.
 //   engine-benchmark [benchmark flags]     time every way of every operation
