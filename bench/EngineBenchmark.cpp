@@ -3,10 +3,12 @@
 // on this machine), the same inside a function called through a
 // pointer (the least any engine called per operation costs), the hardware
 // engine alone and in a series (each operation's own flags, or accumulated),
-// the model, and, in a build beside it, the reference soft-float library.
-// Every engine is called through its interface, straight from the operand
-// arrays. Prints nanoseconds per operation and the ratios to the bare
-// instruction, of the model to the hardware and to the soft float. Run with
+// the model through the engine interface and through the C interface, and,
+// in a build beside it, the reference soft-float library, checked against
+// this x87 first. Every engine is called through its interface, straight
+// from the operand arrays. Prints nanoseconds per operation and the ratios
+// to the bare instruction, of the model to the hardware, of the C interface
+// to the engine interface, and of both to the soft float. Run with
 // --benchmark_repetitions=N to keep the fastest of N, and with
 // --benchmark_enable_random_interleaving=true to interleave them.
 //   engine-benchmark [benchmark flags]     time every way of every operation
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +40,7 @@
 #include "model/Transcendental.h"
 #include "x87/Engines.h"
 #include "x87/X87Series.h"
+#include "x87/x87.h"
 
 namespace {
 
@@ -68,11 +72,16 @@ bool NormalSource(Op op, std::uint64_t raw) {
   }
 }
 
-// A remainder the instruction completes in one step, as the soft float's
-// whole reduction does: the exponents less than 64 apart.
-bool CompleteReduction(const Case& c) {
-  return std::abs(c.a.BiasedExponent() - c.b.BiasedExponent()) < 64;
+// A value's binade: its exponent field (1 for a denormal's), less the
+// zeros that lead its significand.
+int Binade(x87::Extended80 x) {
+  if (x.significand == 0) return x.BiasedExponent();
+  return std::max(x.BiasedExponent(), 1) - std::countl_zero(x.significand);
 }
+
+// A remainder the instruction completes in one step, as the soft float's
+// whole reduction does: the binades less than 64 apart.
+bool CompleteReduction(const Case& c) { return std::abs(Binade(c.a) - Binade(c.b)) < 64; }
 
 // The random mix with every special encoding, or its normal operands only:
 // the hardware takes slow assists on denormals, NaNs and unsupported values.
@@ -92,11 +101,52 @@ const std::vector<Case>& Operands(Op op, bool normalOnly) {
   return cases;
 }
 
+#if defined(X87_BENCH_SOFTFLOAT)
+// The encodings the soft float reads as the x87 does: the integer bit set
+// exactly where the exponent is not 0. Unnormals, pseudo-infinities and
+// pseudo-NaNs (which the x87 rejects) and pseudo-denormals (which it reads
+// with exponent 1) the two compute differently by design.
+bool SoftFloatEncoding(x87::Extended80 x) {
+  return (x.BiasedExponent() == 0) == ((x.significand & x87::Extended80::kIntegerBit) == 0);
+}
+
+// Before the soft float is timed, its result for every operand it has the
+// encodings of is checked against this x87's: a library built for other
+// rules (or against other headers) gives others quietly. Once for each
+// operation and operand set; a disagreement ends the run, naming the case.
+void CheckSoftFloat(Op op, bool normalOnly, const std::vector<Case>& cases,
+                    const x87::X87Engine& x87) {
+  static std::map<std::pair<Op, bool>, bool> checked;
+  if (checked[{op, normalOnly}]) return;
+  std::size_t outside = 0;
+  for (const Case& c : cases) {
+    if (!SoftFloatEncoding(c.a) || (conformance::Binary(op) && !SoftFloatEncoding(c.b))) {
+      ++outside;
+      continue;
+    }
+    if (bench::SoftFloatAgrees(c, conformance::RunForBits(c, x87))) continue;
+    std::fprintf(stderr,
+                 "the soft float disagrees with this x87 on '%s': is it built with "
+                 "SPECIALIZE_TYPE=8086, and its platform.h beside softfloat.h?\n",
+                 conformance::FormatOperands(c).c_str());
+    std::exit(1);
+  }
+  if (outside > 0)
+    std::fprintf(stderr,
+                 "%s/%s/softfloat: %zu of %zu operands in encodings it reads otherwise, "
+                 "timed but not compared\n",
+                 std::string(conformance::OperationName(op)).c_str(),
+                 normalOnly ? "normal" : "mixed", outside, cases.size());
+  checked[{op, normalOnly}] = true;
+}
+#endif
+
 // The ways an operation is run, by the names the table prints.
-enum class Way { Bare, BareCalled, Lone, Series, SeriesAccumulated, Model, SoftFloat, Loop };
+enum class Way { Bare, BareCalled, Lone, Series, SeriesAccumulated, Model, CApi, SoftFloat, Loop };
 constexpr std::pair<const char*, Way> kWays[] = {
     {"bare", Way::Bare},           {"bare+call", Way::BareCalled},         {"hardware", Way::Lone},
     {"series", Way::Series},       {"series-acc", Way::SeriesAccumulated}, {"model", Way::Model},
+    {"capi", Way::CApi},
 #if defined(X87_BENCH_SOFTFLOAT)
     {"softfloat", Way::SoftFloat},
 #endif
@@ -177,6 +227,46 @@ template <Op op>
 #undef X87_BENCH_CALL
 }
 
+// The same through the C interface, as a user of the library calls it.
+#define X87_BENCH_C_OPERANDS_Two a, b
+#define X87_BENCH_C_OPERANDS_One a
+#define X87_BENCH_C_OPERANDS_YX b, a
+#define X87_BENCH_C_OPERANDS_I16 X87_BENCH_OPERANDS_I16
+#define X87_BENCH_C_OPERANDS_I32 X87_BENCH_OPERANDS_I32
+#define X87_BENCH_C_OPERANDS_I64 X87_BENCH_OPERANDS_I64
+#define X87_BENCH_C_OPERANDS_F32 X87_BENCH_OPERANDS_F32
+#define X87_BENCH_C_OPERANDS_F64 X87_BENCH_OPERANDS_F64
+#define X87_BENCH_C_AFTER_Extended , cw
+#define X87_BENCH_C_AFTER_Int64 , cw
+#define X87_BENCH_C_AFTER_Store16 , cw
+#define X87_BENCH_C_AFTER_Store32 , cw
+#define X87_BENCH_C_AFTER_Store64 , cw
+#define X87_BENCH_C_AFTER_Comparison , cw
+#define X87_BENCH_C_AFTER_Remainder , cw
+#define X87_BENCH_C_AFTER_Extract , cw, &significand
+#define X87_BENCH_C_AFTER_Class
+#define X87_BENCH_C_AFTER_Reduced , cw
+#define X87_BENCH_C_AFTER_ReducedPushed , cw
+#define X87_BENCH_C_AFTER_ReducedPair , cw, &significand
+// Its operands as a C user holds them, padding and all, built once.
+x87_f80 F80(x87::Extended80 x) {
+  x87_f80 f{};
+  f.significand = x.significand;
+  f.sign_exponent = x.signExponent;
+  return f;
+}
+template <Op op>
+[[gnu::always_inline]] inline auto CCall(x87_f80 a, [[maybe_unused]] x87_f80 b,
+                                         [[maybe_unused]] std::uint64_t raw,
+                                         [[maybe_unused]] std::uint16_t cw,
+                                         [[maybe_unused]] x87_f80& significand) {
+#define X87_BENCH_C_CALL(Method, Case, name, c, Operands, Result, hardware) \
+  if constexpr (op == Op::Case)                                             \
+    return x87_##c(X87_BENCH_C_OPERANDS_##Operands X87_BENCH_C_AFTER_##Result);
+  X87_VALUE_OPERATIONS(X87_BENCH_C_CALL)
+#undef X87_BENCH_C_CALL
+}
+
 // The loop that calls an operation directly, without the call: the operands
 // read and one kept. Only counted (for the instructions the loop itself
 // takes), never timed.
@@ -211,10 +301,15 @@ class Batch {
     for (const Case& c : cases) {
       a_.push_back(c.a);
       b_.push_back(c.b);
+      cA_.push_back(F80(c.a));
+      cB_.push_back(F80(c.b));
       raw_.push_back(c.raw);
     }
     word_ = cases[0].Word();
     engine_ = x87::EngineNamed(way == Way::Model ? "model" : "hardware");
+#if defined(X87_BENCH_SOFTFLOAT)
+    if (way == Way::SoftFloat) CheckSoftFloat(op, normalOnly, cases, *engine_);
+#endif
     if (way == Way::Series || way == Way::SeriesAccumulated)
       series_.emplace(*engine_, way == Way::Series ? x87::SeriesFlags::PerOperation
                                                    : x87::SeriesFlags::Accumulated);
@@ -248,6 +343,14 @@ class Batch {
   // in the loop, as the bare instruction runs.
   template <Op op>
   void Direct(std::size_t count) const {
+    if (way_ == Way::CApi) {
+      const auto cw = static_cast<std::uint16_t>(word_.Bits());
+      x87_f80 significand;
+      for (std::size_t i = 0; i < count; ++i)
+        benchmark::DoNotOptimize(CCall<op>(cA_[i], cB_[i], raw_[i], cw, significand));
+      benchmark::DoNotOptimize(significand);
+      return;
+    }
     const x87::X87Engine& e = *engine_;
     for (std::size_t i = 0; i < count; ++i)
       benchmark::DoNotOptimize(Call<op>(e, a_[i], b_[i], raw_[i], word_));
@@ -256,6 +359,7 @@ class Batch {
   Op op_;
   Way way_;
   std::vector<x87::Extended80> a_, b_;
+  std::vector<x87_f80> cA_, cB_;
   std::vector<std::uint64_t> raw_;
   x87::ControlWord word_{x87::ControlWord::kPowerOn};
   const x87::X87Engine* engine_ = nullptr;
@@ -427,9 +531,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintOperations() const {
     std::printf("%-9s %-7s", "op", "operands");
     for (const auto& [way, value] : kWays) std::printf(" %17s", way);
-    std::printf(" %8s", "model/hw");
+    std::printf(" %8s %8s", "model/hw", "capi/mod");
 #if defined(X87_BENCH_SOFTFLOAT)
-    std::printf(" %8s", "model/sf");
+    std::printf(" %8s %8s", "model/sf", "capi/sf");
 #endif
     std::printf("\n");
     std::vector<std::pair<std::string_view, const char*>> rows;
@@ -455,15 +559,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
           std::printf(" %17.2f", t);
         }
       }
-      const double hardware = time("hardware");
-      if (hardware > 0) {
-        std::printf(" %8.2f", time("model") / hardware);
-      } else {
-        std::printf(" %8s", "-");
-      }
+      const double model = time("model"), capi = time("capi");
+      const auto ratio = [](double t, double anchor) {
+        if (t > 0 && anchor > 0) {
+          std::printf(" %8.2f", t / anchor);
+        } else {
+          std::printf(" %8s", "-");
+        }
+      };
+      ratio(model, time("hardware"));
+      ratio(capi, model);
 #if defined(X87_BENCH_SOFTFLOAT)
       const double soft = time("softfloat");
-      if (soft > 0) std::printf(" %8.2f", time("model") / soft);
+      ratio(model, soft);
+      ratio(capi, soft);
 #endif
       std::printf("\n");
     }

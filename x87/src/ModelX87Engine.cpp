@@ -22,11 +22,28 @@ void Unreported(Result&, long) {}
 // since the series opened, as the hardware's status word keeps them; that
 // path is a jump to a function of its own, so that it costs the common
 // case nothing.
-template <class Operation, class... Args>
-auto ModelX87Engine::Reported(Operation operation, Args... args) const {
-  if (series_.accumulates) [[unlikely]]
-    return Accumulated(operation, args...);
-  return operation(args...);
+// The operations that raise no flag and set no C1, whatever their operand:
+// a series has nothing of theirs to keep, so they need no test of it, and
+// being inline, with one they would be taken apart and put together again
+// where its two ways meet.
+template <auto operation>
+constexpr bool kRaisesNothing = false;
+template <>
+constexpr bool kRaisesNothing<model::op::Absolute> = true;
+template <>
+constexpr bool kRaisesNothing<model::op::ChangeSign> = true;
+template <>
+constexpr bool kRaisesNothing<model::op::Examine> = true;
+
+template <auto operation, class... Args>
+auto ModelX87Engine::Reported(Args... args) const {
+  if constexpr (kRaisesNothing<operation>) {
+    return operation(args...);
+  } else {
+    if (series_.accumulates) [[unlikely]]
+      return Accumulated(operation, args...);
+    return operation(args...);
+  }
 }
 
 template <class Operation, class... Args>
@@ -57,20 +74,20 @@ void ModelX87Engine::Reset() {
 // case reached with one test of the series. An integer load is exact and
 // raises nothing, so it has nothing to accumulate and needs no test at all;
 // nor does a float or double load of a normal number.
-#define X87_MODEL_BODY_Two(Method) return Reported(model::op::Method, a, b, word);
-#define X87_MODEL_BODY_One(Method) return Reported(model::op::Method, x, word);
-#define X87_MODEL_BODY_YX(Method) return Reported(model::op::Method, y, x, word);
+#define X87_MODEL_BODY_Two(Method) return Reported<model::op::Method>(a, b, word);
+#define X87_MODEL_BODY_One(Method) return Reported<model::op::Method>(x, word);
+#define X87_MODEL_BODY_YX(Method) return Reported<model::op::Method>(y, x, word);
 #define X87_MODEL_BODY_I16(Method) return model::op::Method(n, word);
 #define X87_MODEL_BODY_I32(Method) return model::op::Method(n, word);
 #define X87_MODEL_BODY_I64(Method) return model::op::Method(n, word);
 #define X87_MODEL_BODY_F32(Method)                                        \
   if (model::IsNormalFloat(bits)) [[likely]]                              \
     return model::LoadNormalFloat(bits);                                  \
-  return Reported(model::op::Method, bits, word);
+  return Reported<model::op::Method>(bits, word);
 #define X87_MODEL_BODY_F64(Method)                                        \
   if (model::IsNormalDouble(bits)) [[likely]]                             \
     return model::LoadNormalDouble(bits);                                 \
-  return Reported(model::op::Method, bits, word);
+  return Reported<model::op::Method>(bits, word);
 #define X87_MODEL_OPERATION(Method, Case, name, c, Operands, Result, hardware)                  \
   X87_RESULT_##Result ModelX87Engine::Method(X87_OPERANDS_##Operands, ControlWord word) const { \
     X87_MODEL_BODY_##Operands(Method)                                                          \

@@ -29,8 +29,8 @@ class ModelX87Engine final : public X87Engine {
  private:
   // What `operation` gives for `args`, its flags as reported (defined where
   // the wrappers are).
-  template <class Operation, class... Args>
-  auto Reported(Operation operation, Args... args) const;
+  template <auto operation, class... Args>
+  auto Reported(Args... args) const;
   template <class Operation, class... Args>
   auto Accumulated(Operation operation, Args... args) const;
 

@@ -10,6 +10,22 @@
 
 namespace x87 {
 
+// The condition code C1 as a result holds it: true or false, kept as the
+// status word's bit 9 in the byte above the flags, so that a result lies
+// in memory and in registers as the C interface's does (x87_result,
+// x87_bits_result: the flags then C1 are its status word) and a C call
+// returns the model's result as it is.
+class C1Bit {
+ public:
+  C1Bit() = default;
+  constexpr C1Bit(bool set) : bits_(set ? kSet : 0) {}
+  constexpr operator bool() const { return bits_ != 0; }
+
+ private:
+  static constexpr std::uint8_t kSet = 0x02;  // C1, 0x0200, in the status word's high byte
+  std::uint8_t bits_;
+};
+
 // `roundedUp` is the condition code C1 after an operation that rounds: with
 // the precision flag, whether the result is the exact one rounded up in
 // magnitude. Without it, and after the operations that never round, false.
@@ -19,7 +35,7 @@ struct ExtendedResult {
   std::uint64_t significand = 0;
   std::uint16_t signExponent = 0;
   X87Flags flags;
-  bool roundedUp = false;
+  C1Bit roundedUp = false;
 
   ExtendedResult() = default;
   constexpr ExtendedResult(Extended80 result, X87Flags raised = {}, bool up = false)
@@ -33,7 +49,7 @@ struct ExtendedResult {
 struct Int64Result {
   std::int64_t value;
   X87Flags flags;
-  bool roundedUp = false;
+  C1Bit roundedUp = false;
 };
 
 enum class Comparison { Less, Equal, Greater, Unordered };
@@ -48,7 +64,7 @@ struct ComparisonResult {
 struct StoreResult {
   std::uint64_t bits;
   X87Flags flags;
-  bool roundedUp = false;
+  C1Bit roundedUp = false;
 };
 
 // The partial remainder with the low three bits of its quotient (the

@@ -3,9 +3,12 @@
 #include <cstdint>
 
 #include "ProcessorRules.h"
+#include "model/Examine.h"
 #include "model/Load.h"
+#include "model/Sign.h"
 #include "x87/ControlWord.h"
 #include "x87/X87Engine.h"
+#include "x87/x87.h"
 
 namespace x87::model {
 
@@ -42,11 +45,13 @@ ComparisonResult UnorderedCompare(Extended80 a, Extended80 b);
 // incomplete reduction as the rules say.
 RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest,
                                  const ProcessorRules& rules = kAmdZen3);
+// The same under the default rules with its condition codes as the status
+// word holds them (C0 C3 C1 the quotient's low bits, C2 an incomplete
+// reduction): the C interface's result, made here so that its call is a
+// jump to this.
+x87_result PartialRemainderWithStatus(Extended80 a, Extended80 b, bool nearest);
 ExtendedResult Scale(Extended80 a, Extended80 b, ControlWord word);
 ExtractResult Extract(Extended80 x);
-ExtendedResult Absolute(Extended80 x);
-ExtendedResult ChangeSign(Extended80 x);
-ExamineResult Examine(Extended80 x);
 
 // The same operations with the exact result multiplied by 2^bias before
 // its one rounding: what the unit delivers on an unmasked overflow (bias

@@ -11,16 +11,17 @@
 
 namespace x87::model {
 
-// Every int64 fits the 64-bit significand exactly. Zero takes no branch of
-// its own: among other integers it would be a coin toss.
+// Every int64 fits the 64-bit significand exactly: its magnitude by masks,
+// the place of its leading one its exponent, one shift. Zero takes no
+// branch of its own: among other integers it would be a coin toss.
 inline ExtendedResult LoadInt64(std::int64_t n) {
-  const std::uint64_t magnitude =
-      n < 0 ? 0U - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  const int shift = std::countl_zero(magnitude | 1U);  // a zero's significand stays zero
-  const std::uint64_t field =
-      (n < 0 ? Extended80::kSignBit : 0U) |
-      ((Extended80::kBias + 63U - static_cast<unsigned>(shift)) & Where(n != 0));
-  return {Extended80::FromBits(static_cast<std::uint16_t>(field), magnitude << shift)};
+  const auto bits = static_cast<std::uint64_t>(n);
+  const std::uint64_t negative = 0U - (bits >> 63);
+  const std::uint64_t magnitude = (bits ^ negative) - negative;
+  const int top = 63 - std::countl_zero(magnitude | 1U);  // the leading one's place
+  const unsigned exponent = magnitude != 0U ? Extended80::kBias + static_cast<unsigned>(top) : 0U;
+  const auto field = static_cast<unsigned>(bits >> 48 & Extended80::kSignBit) | exponent;
+  return {Extended80::FromBits(static_cast<std::uint16_t>(field), magnitude << (63 - top))};
 }
 inline ExtendedResult LoadInt32(std::int32_t n) { return LoadInt64(n); }
 inline ExtendedResult LoadInt16(std::int16_t n) { return LoadInt64(n); }

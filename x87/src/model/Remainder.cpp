@@ -1,6 +1,8 @@
 // The partial remainder: exact, and complete when the exponents differ by
 // less than 64.
+#include <array>
 #include <bit>
+#include <cstdint>
 
 #include "model/Arithmetic.h"
 #include "model/Nan.h"
@@ -29,7 +31,9 @@ int PartialShift(int difference, IncompleteQuotientBits bits) {
 }
 
 // a rem b for a finite a and a finite, nonzero b, `flags` raised before.
-RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool nearest,
+// Inline in each caller, so that the C interface's converts its result with
+// no call between.
+[[gnu::always_inline]] inline RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool nearest,
                        X87Flags flags, const ProcessorRules& rules) {
   const int difference = ua.exponent - ub.exponent;
   bool negative = ua.sign;
@@ -117,10 +121,9 @@ RemainderResult Reduce(Extended80 a, const Operand& ua, const Operand& ub, bool 
           FlagIf((rejection.invalid | invalid) != 0, X87Flag::Invalid)};
 }
 
-}  // namespace
-
-RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest,
-                                 const ProcessorRules& rules) {
+// The remainder of any operands: inline in both of the calls below.
+[[gnu::always_inline]] inline RemainderResult Remainder(Extended80 a, Extended80 b, bool nearest,
+                                                        const ProcessorRules& rules) {
   if (NotFinite(a) || NotFinite(b)) [[unlikely]]
     return RemainderNotFinite(a, b, nearest, rules);
   // Two normals, the common case, without the class tests.
@@ -131,6 +134,31 @@ RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest,
       {OperandClass::Normal, a.Negative(), a.BiasedExponent() - Extended80::kBias, a.significand},
       {OperandClass::Normal, b.Negative(), b.BiasedExponent() - Extended80::kBias, b.significand},
       nearest, {}, rules);
+}
+
+// The condition codes by the quotient's low three bits and whether the
+// reduction is incomplete (bit 3): one load rather than four tests.
+constexpr auto kRemainderCodes = [] {
+  std::array<std::uint16_t, 16> codes{};
+  for (unsigned i = 0; i < codes.size(); ++i)
+    codes[i] = static_cast<std::uint16_t>(
+        ((i & 4U) != 0 ? X87_C0 : 0U) | ((i & 2U) != 0 ? X87_C3 : 0U) |
+        ((i & 1U) != 0 ? X87_C1 : 0U) | ((i & 8U) != 0 ? X87_C2 : 0U));
+  return codes;
+}();
+
+}  // namespace
+
+RemainderResult PartialRemainder(Extended80 a, Extended80 b, bool nearest,
+                                 const ProcessorRules& rules) {
+  return Remainder(a, b, nearest, rules);
+}
+
+x87_result PartialRemainderWithStatus(Extended80 a, Extended80 b, bool nearest) {
+  const RemainderResult r = Remainder(a, b, nearest, kAmdZen3);
+  const unsigned index = (r.quotient & 7U) | (r.incomplete ? 8U : 0U);
+  return {r.significand, r.signExponent,
+          static_cast<std::uint16_t>(r.flags.Bits() | kRemainderCodes[index])};
 }
 
 }  // namespace x87::model

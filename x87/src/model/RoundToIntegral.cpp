@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 
 #include "model/Arithmetic.h"
@@ -41,29 +42,42 @@ namespace {
 }  // namespace
 
 ExtendedResult RoundToIntegral(Extended80 x, ControlWord word) {
-  // A normal, the common case. From 2^63 up every value is an integer, and
-  // a rounding to zero keeps the sign: both common, so both are selected
-  // rather than branched on.
   if (NotFinite(x)) [[unlikely]]
     return RoundNotFinite(x);
   if (!IsNormal(x)) [[unlikely]]
     return RoundAnyClass(x, word);
-  const int exponent = x.BiasedExponent() - Extended80::kBias;
-  const RoundedInteger integer =
-      RoundToInteger(x.significand, exponent, x.Negative(), word.Rounding());
-  // At most 2^63 after rounding up, so it fits 64 bits; a zero keeps only
-  // the sign. Masks select, as for the value from 2^63 up.
-  const std::uint64_t magnitude = integer.magnitude;
-  const int leading = std::countl_zero(magnitude | 1U);
-  const auto nonzero = static_cast<unsigned>(Where(magnitude != 0));
-  const unsigned field = (x.signExponent & Extended80::kSignBit) |
-                         (static_cast<unsigned>(Extended80::kBias + 63 - leading) & nonzero);
-  const std::uint64_t large = Where(exponent >= 63);
-  const std::uint64_t significand = magnitude << leading;
-  return {
-      Extended80::FromBits(static_cast<std::uint16_t>(field ^ ((field ^ x.signExponent) & large)),
-                           significand ^ ((significand ^ x.significand) & large)),
-      FlagIf(integer.inexact, X87Flag::Precision), integer.up};
+  // A normal, the common case, rounded where it lies: the fraction's bits
+  // cleared and a unit of the last integer place added when rounding up, so
+  // that the value stays in its binade but for a carry out of it, and no
+  // normalising shift follows. From 2^63 up nothing is cleared; below 1
+  // everything is, the integer part 0 and even. The values' sizes are coin
+  // tosses to a branch predictor, so masks select, with no branch on them.
+  const int field = x.BiasedExponent();
+  const int exponent = field - Extended80::kBias;
+  const int cleared = std::clamp(63 - exponent, 0, 64);
+  const std::uint64_t fractionMask = ~(~std::uint64_t{0} << (cleared & 63)) | Where(cleared == 64);
+  const std::uint64_t half = (fractionMask >> 1) + 1;  // 1 where nothing is cleared: no fraction
+  const std::uint64_t fraction = x.significand & fractionMask;
+  const std::uint64_t kept = x.significand ^ fraction;
+  const std::uint64_t unit = half << 1;  // 0 below 1, where the integer part is 0
+  // Below a half the whole value is below the half bit, which is not among
+  // the significand's.
+  const bool belowHalf = exponent < -1;
+  const bool up = RoundsUp(word.Rounding(), x.Negative(), ((fraction & half) != 0) & !belowHalf,
+                           ((fraction & (half - 1)) != 0) | belowHalf, (kept & unit) != 0);
+  const std::uint64_t sum = kept + (unit & Where(up));
+  // Rounded up to the next power of two: out of the binade, or from below 1
+  // to 1 (no unit to add there); nothing left: a zero, which keeps the sign.
+  const bool carried = up && sum == 0;
+  const unsigned carriedField =
+      static_cast<unsigned>(Extended80::kBias + std::max(exponent, -1) + 1);
+  const unsigned resultField = carried    ? carriedField
+                               : sum == 0 ? 0U
+                                          : static_cast<unsigned>(field);
+  return {Extended80::FromBits(
+              static_cast<std::uint16_t>((x.signExponent & Extended80::kSignBit) | resultField),
+              carried ? Extended80::kIntegerBit : sum),
+          FlagIf(fraction != 0, X87Flag::Precision), up};
 }
 
 }  // namespace x87::model

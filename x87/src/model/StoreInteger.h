@@ -90,12 +90,13 @@ template <int bits>
 [[gnu::always_inline]] inline StoreResult StoreTruncated(Extended80 x) {
   const int exponent = x.BiasedExponent() - Extended80::kBias;
   constexpr std::uint64_t mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-  // Below 1 every bit is lost; from 1 up, 63 - exponent of them.
-  const bool fraction = exponent < 0;
-  const std::uint64_t magnitude = (x.significand >> ((63 - exponent) & 63)) & ~Where(fraction);
-  const std::uint64_t lost = x.significand << ((exponent + 1) & 63);
+  // Below 1 every bit is lost; from 1 up, 63 - exponent of them: inexact
+  // where the integer shifted back is not the significand (below 1, where
+  // the integer is 0, it never is).
+  const int shift = (63 - exponent) & 63;
+  const std::uint64_t magnitude = (x.significand >> shift) & ~Where(exponent < 0);
   const std::uint64_t value = x.Negative() ? 0 - magnitude : magnitude;
-  return {value & mask, FlagIf(fraction | (lost != 0), X87Flag::Precision), false};
+  return {value & mask, FlagIf((magnitude << shift) != x.significand, X87Flag::Precision), false};
 }
 
 }  // namespace x87::model

@@ -4,8 +4,11 @@
 // (x87/ValueOperations.h), by its name and with the engine's parameters:
 // what the model's engine and the C interface both call. Where the model's
 // own function has those parameters, it is named here, not wrapped: a
-// wrapper would cost the engine its tail call. The loads' and the integer
-// stores' common cases are inline, so that either reaches them with no call.
+// wrapper would cost the engine its tail call. The loads' common cases are
+// inline, so that either reaches them with no call. Each integer store's
+// test and common case are one function, kept out of line (in each user):
+// inlined into a caller's return, the result would be taken apart and put
+// together again where its two cases meet.
 #include "model/Arithmetic.h"
 #include "model/Load.h"
 #include "model/StoreInteger.h"
@@ -39,27 +42,27 @@ inline ExtendedResult LoadFloat(std::uint32_t bits, ControlWord) {
 }
 inline ExtendedResult LoadInt16(std::int16_t n, ControlWord) { return model::LoadInt16(n); }
 inline ExtendedResult LoadInt64(std::int64_t n, ControlWord) { return model::LoadInt64(n); }
-inline StoreResult StoreInt16(Extended80 x, ControlWord word) {
+[[gnu::noinline]] inline StoreResult StoreInt16(Extended80 x, ControlWord word) {
   if (IsNormal(x)) [[likely]]
     return StoreNarrow<16>(x, word.Rounding());
   return model::StoreInt16(x, word);
 }
-inline StoreResult StoreInt32(Extended80 x, ControlWord word) {
+[[gnu::noinline]] inline StoreResult StoreInt32(Extended80 x, ControlWord word) {
   if (IsNormal(x)) [[likely]]
     return StoreNarrow<32>(x, word.Rounding());
   return model::StoreInt32(x, word);
 }
-inline StoreResult StoreTruncatedInt16(Extended80 x, ControlWord) {
+[[gnu::noinline]] inline StoreResult StoreTruncatedInt16(Extended80 x, ControlWord) {
   if (TruncatesInRange<16>(x)) [[likely]]
     return StoreTruncated<16>(x);
   return model::StoreTruncatedInt16(x);
 }
-inline StoreResult StoreTruncatedInt32(Extended80 x, ControlWord) {
+[[gnu::noinline]] inline StoreResult StoreTruncatedInt32(Extended80 x, ControlWord) {
   if (TruncatesInRange<32>(x)) [[likely]]
     return StoreTruncated<32>(x);
   return model::StoreTruncatedInt32(x);
 }
-inline StoreResult StoreTruncatedInt64(Extended80 x, ControlWord) {
+[[gnu::noinline]] inline StoreResult StoreTruncatedInt64(Extended80 x, ControlWord) {
   if (TruncatesInRange<64>(x)) [[likely]]
     return StoreTruncated<64>(x);
   return model::StoreTruncatedInt64(x);
