@@ -11,8 +11,8 @@ namespace x87::unit {
 // The checks, the table and the state's words inline here: each call runs
 // them. The instruction and operand addresses are not kept in this state
 // yet: `where` goes no further.
-X87_UNIT_HOT int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
-        std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address*) {
+int RunEntry(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
+             std::uint32_t* eflags, const ProcessorRules& rules, int mode) {
   const int refusal = Refusal(s, is, memory, eflags);
   if (refusal != X87_OK) return refusal;
   // The environment and state images have the 32-bit protected-mode layout
@@ -23,10 +23,29 @@ X87_UNIT_HOT int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, 
       (format == X87_MEMORY_ENVIRONMENT || format == X87_MEMORY_STATE))
     return X87_UNSUPPORTED;
   if (is.WritesOpcode()) s.last_opcode = opcode;
+  if (is.direct != nullptr && is.direct(s, memory, rules)) return X87_OK;
   Unit u(s, rules);
   const Operation o{is, static_cast<int>(opcode & 7U), Memory(memory), eflags};
   is.handler(u, o);
   return X87_OK;
+}
+
+namespace {
+
+// The instructions the table has no specialised runner for, in one copy.
+[[gnu::noinline]] X87_UNIT_HOT int RunAnyEntry(x87_state& s, const Instruction& is,
+                                              std::uint16_t opcode, void* memory,
+                                              std::uint32_t* eflags, const ProcessorRules& rules,
+                                              int mode) {
+  return RunEntry(s, is, opcode, memory, eflags, rules, mode);
+}
+
+}  // namespace
+
+int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
+        std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address*) {
+  if (is.run != nullptr) return is.run(s, opcode, memory, eflags, rules, mode);
+  return RunAnyEntry(s, is, opcode, memory, eflags, rules, mode);
 }
 
 int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
