@@ -7,7 +7,8 @@
 // translation time calls it. Linked as a user links the library: its C
 // header and its static archive alone. Prints "WAY STREAM PICOSECONDS" a
 // line, the time an instruction takes, for WAY x87, unit (x87_execute)
-// and decoded (x87_run).
+// and decoded (x87_run), and a last line "floor moves PICOSECONDS", the
+// least a call that updates a state in memory costs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +164,24 @@ bool Agrees(Stream s, Way w) {
   return true;
 }
 
+// The least any instruction costs through a call on a state in memory: TOP
+// read from the status word and written back changed, as a push or a pop
+// does, so that each call waits for the last one's store. No move can cost
+// less (an exchange reads and writes two registers and the tags besides).
+[[gnu::noinline]] void MoveTop(x87_state* s) {
+  s->status = static_cast<std::uint16_t>((s->status + 0x0800U) & 0x3FFFU);
+}
+
+std::int64_t FloorPicoseconds() {
+  x87_state state{};
+  x87_init(&state);
+  void (*volatile call)(x87_state*) = MoveTop;
+  void (*const move)(x87_state*) = call;
+  return PicosecondsEach(Stream::Moves, 5, [&](long passes) {
+    for (long i = 0; i < passes * LengthOf(Stream::Moves); ++i) move(&state);
+  });
+}
+
 }  // namespace
 
 int main() {
@@ -188,5 +207,6 @@ int main() {
       std::printf("%s %s %lld\n", NameOf(w), NameOf(s), static_cast<long long>(model));
     }
   }
+  std::printf("floor moves %lld\n", static_cast<long long>(FloorPicoseconds()));
   return 0;
 }

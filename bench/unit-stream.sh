@@ -8,7 +8,8 @@
 # x87_execute and "decoded" through x87_run of each instruction decoded
 # beforehand by x87_decode, as an emulator that decodes at translation time
 # runs it; the fastest of RUNS runs each, in ns an instruction, and the
-# unit's ratios to qemu. The unit's results are checked
+# unit's ratios to qemu. Last, the floor under the register moves: a call
+# that does no more than read and write TOP in a state in memory. The unit's results are checked
 # against this x87's before it is timed. With BASELINE_PREFIX, an installed
 # older library (cmake --install BUILD --prefix DIR), the same benchmark built
 # against it adds its column.
@@ -66,4 +67,8 @@ awk -v columns="$columns" '
         if (column[c] == "baseline") printf " %16.2f", best["baseline " stream[s]] / unit
       printf " %9.2f\n", unit / best["x87 " stream[s]]
     }
+    printf "floor: %.3f ns a call that reads and writes TOP in a state in memory, the least a move costs", best["floor moves"] / 1000
+    for (c = 1; c <= n; ++c)
+      if (column[c] ~ /^qemu/) printf "; %.2fx %s'"'"'s moves", best["floor moves"] / best[column[c] " moves"], column[c]
+    printf "\n"
   }' "$work/runs"
