@@ -1,17 +1,22 @@
 #pragma once
 
-// The register moves (fxch, fld st(i), fst and fstp st(i)) as compiled
-// code runs them, each specialised for its register: the stack's words and
-// the two registers loaded and stored once, the empty-register checks of
-// the source and the destination one mask test. A move computes nothing,
-// and the general handler's bookkeeping (the Unit, the operation, the
-// handler's call) costs it more than the move itself. Each returns false,
-// the state untouched, where a stack fault would come; the table's handler
-// then runs the instruction whole.
+// The register moves (fxch, fld st(i), fst and fstp st(i)) and the loads
+// from memory as compiled code runs them, each specialised for its
+// register or format: the stack's words and the registers loaded and
+// stored once, the empty-register checks of the source and the
+// destination one mask test. A move computes nothing, and the general
+// handler's bookkeeping costs it more than the move itself; a load's
+// conversion goes first, apart from the state, so that the words wait for
+// nothing but the last instruction. Each runs after Run's checks, and
+// returns false, the state untouched, where a stack fault would come (or,
+// for a load, an exception is unmasked); the table's handler then runs the
+// instruction whole.
 #include <cstdint>
 
 #include "ProcessorRules.h"
+#include "model/Arithmetic.h"
 #include "unit/InstructionTable.h"
+#include "unit/Instructions.h"
 #include "unit/Unit.h"
 #include "x87/x87.h"
 
@@ -79,6 +84,28 @@ bool StoreToRegister(x87_state& s, void*, const ProcessorRules&) {
   return true;
 }
 
+// fld m32, m64 and fild: with every exception masked, the flags the
+// conversion raises (invalid for a signalling NaN, which it quiets;
+// denormal) are all it signals.
+template <Format format>
+bool LoadFromMemory(x87_state& s, void* memory, const ProcessorRules&) {
+  const Memory m(memory);
+  const ExtendedResult r = format == Format::Float32
+                               ? model::LoadFloat(static_cast<std::uint32_t>(m.Read(4)))
+                           : format == Format::Float64 ? model::LoadDouble(m.Read(8))
+                                                       : ReadOperand(format, m);
+  const unsigned control = s.control, status = s.status, tag = s.tag;
+  const unsigned pushed = ((status >> 11) - 1) & 7U;
+  if ((control & X87Flags::kAll) != X87Flags::kAll || (EmptyRegisters(tag) & Bit(pushed)) == 0)
+    return false;
+  const x87_f80 x{r.value().significand, r.value().signExponent};
+  s.registers[pushed] = x;
+  s.tag = static_cast<std::uint16_t>(WithTag(tag, pushed, x));
+  s.status = static_cast<std::uint16_t>((status & ~(kC1 | kTopField)) | pushed << 11 |
+                                        r.flags.Bits());
+  return true;
+}
+
 template <template <int> class Of>
 constexpr Direct ByRegister(unsigned i) {
   constexpr Direct kRunners[] = {Of<0>::kRun, Of<1>::kRun, Of<2>::kRun, Of<3>::kRun,
@@ -104,11 +131,28 @@ struct StoreAndPopOf {
 
 }  // namespace direct
 
-// The specialised move for an opcode, or none: D9 C0+i fld, D9 C8+i fxch,
-// DD D0+i fst, DD D8+i fstp. The undocumented aliases keep their handlers,
-// whose empty ST(0) differs by processor.
+// The specialised move or load for an opcode, or none: D9 C0+i fld, D9
+// C8+i fxch, DD D0+i fst, DD D8+i fstp; fld m32 and m64, fild m16, m32
+// and m64. The undocumented aliases keep their handlers, whose empty ST(0)
+// differs by processor.
 constexpr Direct DirectFor(std::uint16_t opcode) {
   const unsigned modrm = opcode & 0xFFU, i = modrm & 7U;
+  if (modrm < 0xC0) {
+    switch (opcode & 0x738U) {
+      case 0x100:
+        return direct::LoadFromMemory<Format::Float32>;
+      case 0x500:
+        return direct::LoadFromMemory<Format::Float64>;
+      case 0x300:
+        return direct::LoadFromMemory<Format::Int32>;
+      case 0x700:
+        return direct::LoadFromMemory<Format::Int16>;
+      case 0x728:
+        return direct::LoadFromMemory<Format::Int64>;
+      default:
+        return nullptr;
+    }
+  }
   switch (opcode & 0x7F8U) {
     case 0x1C0:
       return direct::ByRegister<direct::LoadRegisterOf>(i);
