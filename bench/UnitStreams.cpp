@@ -96,8 +96,7 @@ x87_state UnitStart(Stream s, StreamData* d) {
   return state;
 }
 
-void UnitRun(Stream s, Way w, x87_state& state, const Pass& p, long passes,
-             std::uint32_t& eflags) {
+void UnitRun(Stream s, Way w, x87_state& state, const Pass& p, long passes, std::uint32_t& eflags) {
   if (s == Stream::FsaveRoundTrip) {
     alignas(16) std::uint8_t image[108];
     for (long i = 0; i < passes; ++i) {
@@ -152,7 +151,8 @@ bool Agrees(Stream s, Way w) {
   UnitRun(s, w, state, PassOf(s, &unit), kPasses, eflags);
   x87_state_to_fsave(&state, unitEnd);
   if (!SameImage(nativeEnd, unitEnd)) {
-    std::fprintf(stderr, "unit-streams: %s: the unit's state after %ld passes (%s) is not the x87's\n",
+    std::fprintf(stderr,
+                 "unit-streams: %s: the unit's state after %ld passes (%s) is not the x87's\n",
                  NameOf(s), kPasses, NameOf(w));
     return false;
   }

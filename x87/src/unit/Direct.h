@@ -32,7 +32,8 @@ inline unsigned Bit(unsigned physical) { return 1U << 2 * physical; }
 
 inline unsigned WithTag(unsigned tag, unsigned physical, const x87_f80& r) {
   const unsigned shift = 2 * physical;
-  const auto field = static_cast<unsigned>(TagOf(Extended80::FromBits(r.sign_exponent, r.significand)));
+  const auto field =
+      static_cast<unsigned>(TagOf(Extended80::FromBits(r.sign_exponent, r.significand)));
   return (tag & ~(3U << shift)) | field << shift;
 }
 
@@ -101,8 +102,8 @@ bool LoadFromMemory(x87_state& s, void* memory, const ProcessorRules&) {
   const x87_f80 x{r.value().significand, r.value().signExponent};
   s.registers[pushed] = x;
   s.tag = static_cast<std::uint16_t>(WithTag(tag, pushed, x));
-  s.status = static_cast<std::uint16_t>((status & ~(kC1 | kTopField)) | pushed << 11 |
-                                        r.flags.Bits());
+  s.status =
+      static_cast<std::uint16_t>((status & ~(kC1 | kTopField)) | pushed << 11 | r.flags.Bits());
   return true;
 }
 

@@ -34,9 +34,9 @@ namespace {
 
 // The instructions the table has no specialised runner for, in one copy.
 [[gnu::noinline]] X87_UNIT_HOT int RunAnyEntry(x87_state& s, const Instruction& is,
-                                              std::uint16_t opcode, void* memory,
-                                              std::uint32_t* eflags, const ProcessorRules& rules,
-                                              int mode) {
+                                               std::uint16_t opcode, void* memory,
+                                               std::uint32_t* eflags, const ProcessorRules& rules,
+                                               int mode) {
   return RunEntry(s, is, opcode, memory, eflags, rules, mode);
 }
 

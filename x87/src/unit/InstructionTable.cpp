@@ -352,6 +352,7 @@ struct Specialised {
   std::uint16_t opcode;
   bool row;  // the eight opcodes from it, ST(i) in the rm field
 };
+// clang-format off
 constexpr Specialised kListed[] = {
     // Arithmetic and compares on float32, int32 and float64 operands.
     {0x000, false}, {0x008, false}, {0x010, false}, {0x018, false},
@@ -382,6 +383,7 @@ constexpr Specialised kListed[] = {
     {0x1E0, false}, {0x1E1, false}, {0x1E4, false}, {0x1E5, false},
     {0x1E8, false}, {0x1EE, false}, {0x1FA, false}, {0x1FC, false}, {0x7E0, false},
 };
+// clang-format on
 // fld st(i), fxch, fst and fstp st(i).
 constexpr std::uint16_t kMoveRows[] = {0x1C0, 0x1C8, 0x5D0, 0x5D8};
 
@@ -409,14 +411,14 @@ constexpr auto kRunners = RunnersOf(std::make_index_sequence<std::size(kSpeciali
 // Whether `opcode` is the same entry as `as` but for ST(i): a runner
 // decodes nothing but the rm field from the opcode it is given.
 constexpr bool SameEntry(const Instruction& is, const Instruction& as) {
-  return is.handler == as.handler && is.direct == as.direct && is.info.mnemonic == as.info.mnemonic &&
-         is.info.kind == as.info.kind && is.info.flags == as.info.flags &&
-         is.info.operands == as.info.operands && is.info.generation == as.info.generation &&
+  return is.handler == as.handler && is.direct == as.direct &&
+         is.info.mnemonic == as.info.mnemonic && is.info.kind == as.info.kind &&
+         is.info.flags == as.info.flags && is.info.operands == as.info.operands &&
+         is.info.generation == as.info.generation &&
          is.info.memory_format == as.info.memory_format && is.format == as.format &&
          is.arithmetic == as.arithmetic && is.ordering == as.ordering &&
-         is.condition == as.condition && is.negated == as.negated &&
-         is.truncates == as.truncates && is.withSt1 == as.withSt1 && is.pops == as.pops &&
-         is.constant == as.constant;
+         is.condition == as.condition && is.negated == as.negated && is.truncates == as.truncates &&
+         is.withSt1 == as.withSt1 && is.pops == as.pops && is.constant == as.constant;
 }
 
 constexpr std::array<Instruction, 0x800> WithRunners(std::array<Instruction, 0x800> table) {
@@ -424,9 +426,9 @@ constexpr std::array<Instruction, 0x800> WithRunners(std::array<Instruction, 0x8
     const Specialised& at = kSpecialised[k];
     const bool memory = (at.opcode & 0xFFU) < 0xC0;
     for (unsigned opcode = 0; opcode < 0x800; ++opcode) {
-      const bool covered =
-          memory ? (opcode & 0xFFU) < 0xC0 && (opcode & 0x738U) == at.opcode
-                 : at.row ? (opcode & 0x7F8U) == at.opcode : opcode == at.opcode;
+      const bool covered = memory   ? (opcode & 0xFFU) < 0xC0 && (opcode & 0x738U) == at.opcode
+                           : at.row ? (opcode & 0x7F8U) == at.opcode
+                                    : opcode == at.opcode;
       if (!covered) continue;
       if (!SameEntry(table[opcode], kRowTable[at.opcode]))
         throw "a specialised runner for opcodes of more than one entry";
