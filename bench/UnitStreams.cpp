@@ -1,10 +1,14 @@
 // The unit-stream benchmark: the streams of NativeStreams.h through the
-// unit (x87_execute, each instruction's opcode and operand address decoded
-// beforehand, as an emulator's translation would have them) beside this
-// machine's own x87, in one process, the unit's results checked against
-// the x87's first. Linked as a user links the library: its C header and
-// its static archive alone. Prints "WAY STREAM PICOSECONDS" a line, the
-// time an instruction takes, for WAY x87 and unit.
+// unit beside this machine's own x87, in one process, the unit's results
+// checked against the x87's first. The unit runs each stream two ways:
+// x87_execute, each instruction's opcode and operand address decoded
+// beforehand, as an emulator's translation would have them, and x87_run
+// of what x87_decode made of each opcode, as an emulator that decodes at
+// translation time calls it. Linked as a user links the library: its C
+// header and its static archive alone. Prints "WAY STREAM PICOSECONDS" a
+// line, the time an instruction takes, for WAY x87, unit (x87_execute)
+// and decoded (x87_run), and a last line "floor moves PICOSECONDS", the
+// least a call that updates a state in memory costs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,14 +60,23 @@ const Decoded kMoves[] = {
 
 struct Pass {
   std::vector<std::uint16_t> opcodes;
+  std::vector<x87_decoded> decoded;
   std::vector<void*> memory;
   void Add(const Decoded* begin, const Decoded* end, StreamData* d) {
     for (const Decoded* i = begin; i != end; ++i) {
       opcodes.push_back(i->opcode);
+      x87_decoded form{};
+      if (x87_decode(i->opcode, X87_MODE_PROTECTED_32, &form) != X87_OK) std::abort();
+      decoded.push_back(form);
       memory.push_back(i->offset < 0 ? nullptr : reinterpret_cast<std::uint8_t*>(d) + i->offset);
     }
   }
 };
+
+// The two ways the unit is called.
+enum class Way { Execute, Run };
+constexpr Way kWays[] = {Way::Execute, Way::Run};
+const char* NameOf(Way w) { return w == Way::Execute ? "unit" : "decoded"; }
 
 Pass PassOf(Stream s, StreamData* d) {
   Pass p;
@@ -83,7 +96,7 @@ x87_state UnitStart(Stream s, StreamData* d) {
   return state;
 }
 
-void UnitRun(Stream s, x87_state& state, const Pass& p, long passes, std::uint32_t& eflags) {
+void UnitRun(Stream s, Way w, x87_state& state, const Pass& p, long passes, std::uint32_t& eflags) {
   if (s == Stream::FsaveRoundTrip) {
     alignas(16) std::uint8_t image[108];
     for (long i = 0; i < passes; ++i) {
@@ -93,8 +106,14 @@ void UnitRun(Stream s, x87_state& state, const Pass& p, long passes, std::uint32
     return;
   }
   const std::size_t n = p.opcodes.size();
-  const std::uint16_t* opcodes = p.opcodes.data();
   void* const* memory = p.memory.data();
+  if (w == Way::Run) {
+    const x87_decoded* decoded = p.decoded.data();
+    for (long i = 0; i < passes; ++i)
+      for (std::size_t k = 0; k < n; ++k) x87_run(&state, &decoded[k], memory[k], &eflags, nullptr);
+    return;
+  }
+  const std::uint16_t* opcodes = p.opcodes.data();
   for (long i = 0; i < passes; ++i)
     for (std::size_t k = 0; k < n; ++k) x87_execute(&state, opcodes[k], memory[k], &eflags);
 }
@@ -115,7 +134,7 @@ bool SameImage(const std::uint8_t* a, const std::uint8_t* b) {
 
 // Whether the unit ends where the x87 does after a few passes: the state
 // and the memory the stream wrote.
-bool Agrees(Stream s) {
+bool Agrees(Stream s, Way w) {
   constexpr long kPasses = 3;
   StreamData native = Inputs(), unit = Inputs();
   alignas(16) std::uint8_t start[108], nativeEnd[108], unitEnd[108];
@@ -129,25 +148,46 @@ bool Agrees(Stream s) {
     return false;
   }
   std::uint32_t eflags = 0;
-  UnitRun(s, state, PassOf(s, &unit), kPasses, eflags);
+  UnitRun(s, w, state, PassOf(s, &unit), kPasses, eflags);
   x87_state_to_fsave(&state, unitEnd);
   if (!SameImage(nativeEnd, unitEnd)) {
-    std::fprintf(stderr, "unit-streams: %s: the unit's state after %ld passes is not the x87's\n",
-                 NameOf(s), kPasses);
+    std::fprintf(stderr,
+                 "unit-streams: %s: the unit's state after %ld passes (%s) is not the x87's\n",
+                 NameOf(s), kPasses, NameOf(w));
     return false;
   }
   if (std::memcmp(&native, &unit, sizeof native) != 0) {
-    std::fprintf(stderr, "unit-streams: %s: the unit stored other bytes than the x87\n", NameOf(s));
+    std::fprintf(stderr, "unit-streams: %s: the unit (%s) stored other bytes than the x87\n",
+                 NameOf(s), NameOf(w));
     return false;
   }
   return true;
+}
+
+// The least any instruction costs through a call on a state in memory: TOP
+// read from the status word and written back changed, as a push or a pop
+// does, so that each call waits for the last one's store. No move can cost
+// less (an exchange reads and writes two registers and the tags besides).
+[[gnu::noinline]] void MoveTop(x87_state* s) {
+  s->status = static_cast<std::uint16_t>((s->status + 0x0800U) & 0x3FFFU);
+}
+
+std::int64_t FloorPicoseconds() {
+  x87_state state{};
+  x87_init(&state);
+  void (*volatile call)(x87_state*) = MoveTop;
+  void (*const move)(x87_state*) = call;
+  return PicosecondsEach(Stream::Moves, 5, [&](long passes) {
+    for (long i = 0; i < passes * LengthOf(Stream::Moves); ++i) move(&state);
+  });
 }
 
 }  // namespace
 
 int main() {
   bool agree = true;
-  for (const Stream s : kStreams) agree = Agrees(s) && agree;
+  for (const Stream s : kStreams)
+    for (const Way w : kWays) agree = Agrees(s, w) && agree;
   if (!agree) return 1;
   for (const Stream s : kStreams) {
     StreamData native = Inputs(), unit = Inputs();
@@ -155,15 +195,18 @@ int main() {
     NativeStart(s, &native, start);
     const std::int64_t x87 =
         PicosecondsEach(s, 5, [&](long passes) { NativeRun(s, &native, passes, start, end); });
+    std::printf("x87 %s %lld\n", NameOf(s), static_cast<long long>(x87));
     const Pass p = PassOf(s, &unit);
     const x87_state first = UnitStart(s, &unit);
     std::uint32_t eflags = 0;
-    const std::int64_t model = PicosecondsEach(s, 5, [&](long passes) {
-      x87_state state = first;
-      UnitRun(s, state, p, passes, eflags);
-    });
-    std::printf("x87 %s %lld\nunit %s %lld\n", NameOf(s), static_cast<long long>(x87), NameOf(s),
-                static_cast<long long>(model));
+    for (const Way w : kWays) {
+      const std::int64_t model = PicosecondsEach(s, 5, [&](long passes) {
+        x87_state state = first;
+        UnitRun(s, w, state, p, passes, eflags);
+      });
+      std::printf("%s %s %lld\n", NameOf(w), NameOf(s), static_cast<long long>(model));
+    }
   }
+  std::printf("floor moves %lld\n", static_cast<long long>(FloorPicoseconds()));
   return 0;
 }

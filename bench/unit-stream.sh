@@ -4,8 +4,12 @@
 # pushes overflow, register moves, the fsave round trip), side by side in one
 # run with this machine's x87 and with qemu-user's x87 (qemu-i386 on an i686
 # build of the same code, qemu-x86_64 on the host's), each column where its
-# emulator and compiler are installed; the fastest of RUNS runs each, in ns an
-# instruction, and the unit's ratios to qemu. The unit's results are checked
+# emulator and compiler are installed; the unit two ways, "unit" through
+# x87_execute and "decoded" through x87_run of each instruction decoded
+# beforehand by x87_decode, as an emulator that decodes at translation time
+# runs it; the fastest of RUNS runs each, in ns an instruction, and the
+# unit's ratios to qemu. Last, the floor under the register moves: a call
+# that does no more than read and write TOP in a state in memory. The unit's results are checked
 # against this x87's before it is timed. With BASELINE_PREFIX, an installed
 # older library (cmake --install BUILD --prefix DIR), the same benchmark built
 # against it adds its column.
@@ -26,7 +30,7 @@ if command -v qemu-i386 >/dev/null && command -v i686-linux-gnu-g++ >/dev/null; 
   columns="$columns qemu-i386"
 fi
 command -v qemu-x86_64 >/dev/null && columns="$columns qemu-x86_64"
-columns="$columns unit"
+columns="$columns unit decoded"
 if [ -n "$baseline" ]; then
   library=$(find "$baseline" -name libx87.a | head -1)
   [ -n "$library" ] || { echo "unit-stream.sh: no libx87.a under $baseline" >&2; exit 2; }
@@ -46,7 +50,8 @@ awk -v columns="$columns" '
     n = split(columns, column, " ")
     printf "%-12s", "ns/insn"
     for (c = 1; c <= n; ++c) printf " %11s", column[c]
-    for (c = 1; c <= n; ++c) if (column[c] ~ /^qemu/) printf " %16s", "unit/" column[c]
+    for (u = 1; u <= n; ++u) if (column[u] == "unit" || column[u] == "decoded")
+      for (c = 1; c <= n; ++c) if (column[c] ~ /^qemu/) printf " %18s", column[u] "/" column[c]
     for (c = 1; c <= n; ++c) if (column[c] == "baseline") printf " %16s", "baseline/unit"
     printf " %9s\n", "unit/x87"
     split("stream overflowing moves fsave", stream, " ")
@@ -54,10 +59,16 @@ awk -v columns="$columns" '
       printf "%-12s", stream[s]
       for (c = 1; c <= n; ++c) printf " %11.3f", best[column[c] " " stream[s]] / 1000
       unit = best["unit " stream[s]]
-      for (c = 1; c <= n; ++c)
-        if (column[c] ~ /^qemu/) printf " %16.2f", unit / best[column[c] " " stream[s]]
+      for (u = 1; u <= n; ++u) if (column[u] == "unit" || column[u] == "decoded")
+        for (c = 1; c <= n; ++c)
+          if (column[c] ~ /^qemu/)
+            printf " %18.2f", best[column[u] " " stream[s]] / best[column[c] " " stream[s]]
       for (c = 1; c <= n; ++c)
         if (column[c] == "baseline") printf " %16.2f", best["baseline " stream[s]] / unit
       printf " %9.2f\n", unit / best["x87 " stream[s]]
     }
+    printf "floor: %.3f ns a call that reads and writes TOP in a state in memory, the least a move costs", best["floor moves"] / 1000
+    for (c = 1; c <= n; ++c)
+      if (column[c] ~ /^qemu/) printf "; %.2fx %s'"'"'s moves", best["floor moves"] / best[column[c] " moves"], column[c]
+    printf "\n"
   }' "$work/runs"

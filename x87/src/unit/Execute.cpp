@@ -30,19 +30,38 @@ void Record(x87_state& s, const Instruction& is, const x87_address& where,
 
 // The checks, the table and the state's words inline here: each call runs
 // them.
-X87_UNIT_HOT int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
-                     std::uint32_t* eflags, const ProcessorRules& rules, int mode,
-                     const x87_address* where) {
+int RunEntry(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
+             std::uint32_t* eflags, const ProcessorRules& rules, int mode,
+             const x87_address* where) {
   const int refusal = Refusal(s, is, memory, eflags);
   if (refusal != X87_OK) return refusal;
   if (is.WritesOpcode()) {
     s.last_opcode = opcode;
     if (where != nullptr) Record(s, is, *where, rules);
   }
+  if (is.direct != nullptr && is.direct(s, memory, rules)) return X87_OK;
   Unit u(s, rules);
   const Operation o{is, static_cast<int>(opcode & 7U), Memory(memory), eflags, mode};
   is.handler(u, o);
   return X87_OK;
+}
+
+namespace {
+
+// The instructions the table has no specialised runner for, in one copy.
+[[gnu::noinline]] X87_UNIT_HOT int RunAnyEntry(x87_state& s, const Instruction& is,
+                                               std::uint16_t opcode, void* memory,
+                                               std::uint32_t* eflags, const ProcessorRules& rules,
+                                               int mode, const x87_address* where) {
+  return RunEntry(s, is, opcode, memory, eflags, rules, mode, where);
+}
+
+}  // namespace
+
+int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
+        std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address* where) {
+  if (is.run != nullptr) return is.run(s, opcode, memory, eflags, rules, mode, where);
+  return RunAnyEntry(s, is, opcode, memory, eflags, rules, mode, where);
 }
 
 int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,

@@ -5,7 +5,10 @@
 #include "unit/InstructionTable.h"
 
 #include <array>
+#include <iterator>
+#include <utility>
 
+#include "unit/Direct.h"
 #include "unit/Instructions.h"
 
 namespace x87::unit {
@@ -331,10 +334,112 @@ constexpr std::array<Instruction, 0x800> Table() {
     for (unsigned mod = 0; mod < 3; ++mod)
       for (unsigned rm = 0; rm < 8; ++rm) table[group << 8 | mod << 6 | reg << 3 | rm] = row.is;
   }
+  for (unsigned opcode = 0; opcode < 0x800; ++opcode)
+    table[opcode].direct = DirectFor(static_cast<std::uint16_t>(opcode));
   return table;
 }
 
-constexpr std::array<Instruction, 0x800> kTable = Table();
+constexpr std::array<Instruction, 0x800> kRowTable = Table();
+
+// Compiled code's common instructions, each with a runner of its own: a
+// memory row by its group and reg field (mod and rm 0), a register row of
+// eight by its first opcode, and single opcodes (the moves each: their
+// direct forms have ST(i) built in). In a runner the entry is a
+// constant, so Run's checks fold to the few it needs and its handler is
+// inlined with the format, the operation and the pops it decodes; what
+// stays general costs one call more.
+struct Specialised {
+  std::uint16_t opcode;
+  bool row;  // the eight opcodes from it, ST(i) in the rm field
+};
+// clang-format off
+constexpr Specialised kListed[] = {
+    // Arithmetic and compares on float32, int32 and float64 operands.
+    {0x000, false}, {0x008, false}, {0x010, false}, {0x018, false},
+    {0x020, false}, {0x028, false}, {0x030, false}, {0x038, false},
+    {0x200, false}, {0x208, false}, {0x210, false}, {0x218, false},
+    {0x220, false}, {0x228, false}, {0x230, false}, {0x238, false},
+    {0x400, false}, {0x408, false}, {0x410, false}, {0x418, false},
+    {0x420, false}, {0x428, false}, {0x430, false}, {0x438, false},
+    // Loads and stores: fld, fst, fstp m32; fldcw, fnstcw; fild, fist,
+    // fistp m32; fld, fstp m80; fld, fst, fstp m64; fnstsw m16; fild,
+    // fist, fistp m16; fild, fistp m64.
+    {0x100, false}, {0x110, false}, {0x118, false}, {0x128, false}, {0x138, false},
+    {0x300, false}, {0x310, false}, {0x318, false}, {0x328, false}, {0x338, false},
+    {0x500, false}, {0x510, false}, {0x518, false}, {0x538, false},
+    {0x700, false}, {0x710, false}, {0x718, false}, {0x728, false}, {0x738, false},
+    // Arithmetic and compares on registers, with and without a pop.
+    {0x0C0, true}, {0x0C8, true}, {0x0D0, true}, {0x0D8, true},
+    {0x0E0, true}, {0x0E8, true}, {0x0F0, true}, {0x0F8, true},
+    {0x4C0, true}, {0x4C8, true}, {0x4E0, true}, {0x4E8, true}, {0x4F0, true}, {0x4F8, true},
+    {0x6C0, true}, {0x6C8, true}, {0x6E0, true}, {0x6E8, true}, {0x6F0, true}, {0x6F8, true},
+    {0x6D9, false}, {0x2E9, false}, {0x5E0, true}, {0x5E8, true},
+    {0x3E8, true}, {0x3F0, true}, {0x7E8, true}, {0x7F0, true},
+    // fcmov, the moves, ffree.
+    {0x2C0, true}, {0x2C8, true}, {0x2D0, true}, {0x2D8, true},
+    {0x3C0, true}, {0x3C8, true}, {0x3D0, true}, {0x3D8, true},
+    {0x5C0, true},
+    // fchs, fabs, ftst, fxam, fld1, fldz, fsqrt, frndint; fnstsw ax.
+    {0x1E0, false}, {0x1E1, false}, {0x1E4, false}, {0x1E5, false},
+    {0x1E8, false}, {0x1EE, false}, {0x1FA, false}, {0x1FC, false}, {0x7E0, false},
+};
+// clang-format on
+// fld st(i), fxch, fst and fstp st(i).
+constexpr std::uint16_t kMoveRows[] = {0x1C0, 0x1C8, 0x5D0, 0x5D8};
+
+constexpr auto kSpecialised = [] {
+  std::array<Specialised, std::size(kListed) + 8 * std::size(kMoveRows)> all{};
+  std::size_t n = 0;
+  for (const Specialised& listed : kListed) all[n++] = listed;
+  for (const std::uint16_t row : kMoveRows)
+    for (unsigned i = 0; i < 8; ++i) all[n++] = {static_cast<std::uint16_t>(row + i), false};
+  return all;
+}();
+
+template <std::uint16_t opcode>
+X87_UNIT_HOT int RunSpecialised(x87_state& s, std::uint16_t actual, void* memory,
+                                std::uint32_t* eflags, const ProcessorRules& rules, int mode,
+                                const x87_address* where) {
+  return RunEntry(s, kRowTable[opcode], actual, memory, eflags, rules, mode, where);
+}
+
+template <std::size_t... k>
+constexpr std::array<Runner, sizeof...(k)> RunnersOf(std::index_sequence<k...>) {
+  return {RunSpecialised<kSpecialised[k].opcode>...};
+}
+constexpr auto kRunners = RunnersOf(std::make_index_sequence<std::size(kSpecialised)>());
+
+// Whether `opcode` is the same entry as `as` but for ST(i): a runner
+// decodes nothing but the rm field from the opcode it is given.
+constexpr bool SameEntry(const Instruction& is, const Instruction& as) {
+  return is.handler == as.handler && is.direct == as.direct &&
+         is.info.mnemonic == as.info.mnemonic && is.info.kind == as.info.kind &&
+         is.info.flags == as.info.flags && is.info.operands == as.info.operands &&
+         is.info.generation == as.info.generation &&
+         is.info.memory_format == as.info.memory_format && is.format == as.format &&
+         is.arithmetic == as.arithmetic && is.ordering == as.ordering &&
+         is.condition == as.condition && is.negated == as.negated && is.truncates == as.truncates &&
+         is.withSt1 == as.withSt1 && is.pops == as.pops && is.constant == as.constant;
+}
+
+constexpr std::array<Instruction, 0x800> WithRunners(std::array<Instruction, 0x800> table) {
+  for (std::size_t k = 0; k < std::size(kSpecialised); ++k) {
+    const Specialised& at = kSpecialised[k];
+    const bool memory = (at.opcode & 0xFFU) < 0xC0;
+    for (unsigned opcode = 0; opcode < 0x800; ++opcode) {
+      const bool covered = memory   ? (opcode & 0xFFU) < 0xC0 && (opcode & 0x738U) == at.opcode
+                           : at.row ? (opcode & 0x7F8U) == at.opcode
+                                    : opcode == at.opcode;
+      if (!covered) continue;
+      if (!SameEntry(table[opcode], kRowTable[at.opcode]))
+        throw "a specialised runner for opcodes of more than one entry";
+      table[opcode].run = kRunners[k];
+    }
+  }
+  return table;
+}
+
+constexpr std::array<Instruction, 0x800> kTable = WithRunners(kRowTable);
 
 }  // namespace
 

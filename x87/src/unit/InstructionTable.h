@@ -8,11 +8,21 @@
 
 #include "x87/x87.h"
 
+namespace x87 {
+struct ProcessorRules;
+}
+
 namespace x87::unit {
 
 class Unit;
 struct Operation;
 using Handler = void (*)(Unit&, const Operation&);
+// An instruction's common case specialised for its opcode (Direct.h): true
+// when it ran, false, nothing touched, where the handler must.
+using Direct = bool (*)(x87_state& s, void* memory, const ProcessorRules& rules);
+// Run for one entry of the table, its checks and handler inlined into it.
+using Runner = int (*)(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
+                       const ProcessorRules& rules, int mode, const x87_address* where);
 
 // The numeric formats of memory operands.
 enum class Format { Float32, Float64, Int16, Int32, Int64 };
@@ -27,6 +37,8 @@ enum class Condition { Below, Equal, BelowOrEqual, Unordered };
 struct Instruction {
   x87_instruction_info info;
   Handler handler = nullptr;  // none where the unit runs nothing: #UD
+  Direct direct = nullptr;    // tried before the handler where there is one
+  Runner run = nullptr;       // Run's own for compiled code's common instructions
   Format format = Format::Float32;
   Arithmetic arithmetic = Arithmetic::Add;
   Ordering ordering = Ordering::Ordered;
@@ -38,8 +50,8 @@ struct Instruction {
   int constant = 0;  // fld1 to fldz, in that order
 
   // What `info.operands` says of the destination.
-  bool IntoOther() const { return info.operands == X87_OPERANDS_STI_ST0; }
-  bool WritesOpcode() const {
+  constexpr bool IntoOther() const { return info.operands == X87_OPERANDS_STI_ST0; }
+  constexpr bool WritesOpcode() const {
     return info.kind != X87_KIND_UNDEFINED && (info.flags & X87_KEEPS_OPCODE) == 0;
   }
 };

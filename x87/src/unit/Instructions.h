@@ -17,6 +17,12 @@ int Execute(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* efl
 // The same from the opcode's entry in the table, decoded already: x87_run.
 int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
         std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address* where);
+// Run's checks and the entry's handler: inlined into a runner that knows
+// the entry (InstructionTable.cpp), they fold to the few checks and the
+// one handler that instruction needs.
+int RunEntry(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
+             std::uint32_t* eflags, const ProcessorRules& rules, int mode,
+             const x87_address* where);
 
 // A memory operand only read (an image the caller hands in).
 class ReadOnlyMemory {
