@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SameState.h"
 #include "x87/x87.h"
 
 namespace {
@@ -19,15 +20,6 @@ std::string Hex(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", value);
   return text;
-}
-
-bool SameState(const x87_state& a, const x87_state& b) {
-  bool same = a.control == b.control && a.status == b.status && a.tag == b.tag &&
-              a.last_opcode == b.last_opcode && a.generation == b.generation;
-  for (int r = 0; r < 8; ++r)
-    same = same && a.registers[r].significand == b.registers[r].significand &&
-           a.registers[r].sign_exponent == b.registers[r].sign_exponent;
-  return same;
 }
 
 x87_state Run(x87_state s, std::initializer_list<std::uint16_t> opcodes) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SameState.h"
 #include "x87/x87.h"
 #if defined(X87_HOST_UNIT)
 #include "x87/x87_host_unit.h"
@@ -47,17 +48,6 @@ std::string Hex(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", value);
   return text;
-}
-
-// Field by field: the host's unit writes the registers back whole, their
-// padding as it comes.
-bool SameState(const x87_state& a, const x87_state& b) {
-  bool same = a.control == b.control && a.status == b.status && a.tag == b.tag &&
-              a.last_opcode == b.last_opcode && a.generation == b.generation;
-  for (int r = 0; r < 8; ++r)
-    same = same && a.registers[r].significand == b.registers[r].significand &&
-           a.registers[r].sign_exponent == b.registers[r].sign_exponent;
-  return same;
 }
 
 // fld1 and fldpi on a unit of `generation`, every byte of the struct set
