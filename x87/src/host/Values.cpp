@@ -76,7 +76,9 @@ x87_result ResultOf(const Image& out, std::uint16_t status, std::uint16_t define
                : "st", "st(1)");                                      \
   return ResultOf(out, status, DEFINED)
 
-#define X87_ALONE_UNARY(OP)                                              \
+// One operand in st(0), replaced by the result; DEFINED the status bits
+// the instruction sets.
+#define X87_ALONE_ONE(OP, DEFINED)                                       \
   Image ia = ImageOf(a), out{};                                          \
   std::uint16_t status = 0;                                              \
   const Alone alone(cw);                                                 \
@@ -84,7 +86,8 @@ x87_result ResultOf(const Image& out, std::uint16_t status, std::uint16_t define
                : [status] "=m"(status), [out] "=m"(out)                  \
                : [a] "m"(ia)                                             \
                : "st");                                                  \
-  return ResultOf(out, status, kFlagsAndC1)
+  return ResultOf(out, status, DEFINED)
+#define X87_ALONE_UNARY(OP) X87_ALONE_ONE(OP, kFlagsAndC1)
 
 #define X87_ALONE_LOAD(LOAD, VALUE)                                 \
   Image out{};                                                      \
@@ -145,15 +148,7 @@ x87_result ResultOf(const Image& out, std::uint16_t status, std::uint16_t define
 // The trigonometric ones with C2: out of range they leave st(0) as it was
 // and push nothing. fptan pushes its 1.0 over the tangent, popped unread.
 constexpr std::uint16_t kFlagsC1C2 = kFlagsAndC1 | 0x0400;
-#define X87_ALONE_REDUCED(OP)                                            \
-  Image ia = ImageOf(a), out{};                                          \
-  std::uint16_t status = 0;                                              \
-  const Alone alone(cw);                                                 \
-  asm volatile("fldt %[a]\n\t" OP "\n\tfnstsw %[status]\n\tfstpt %[out]" \
-               : [status] "=m"(status), [out] "=m"(out)                  \
-               : [a] "m"(ia)                                             \
-               : "st");                                                  \
-  return ResultOf(out, status, kFlagsC1C2)
+#define X87_ALONE_REDUCED(OP) X87_ALONE_ONE(OP, kFlagsC1C2)
 #define X87_ALONE_REDUCED_PUSHED(OP)                                                           \
   Image ia = ImageOf(a), out{};                                                                \
   std::uint16_t status = 0;                                                                    \
