@@ -197,6 +197,12 @@ StateCase StateMix::NextCase() {
   std::uint8_t image[108];
   State(image);
   x87_state_from_fsave(&c.before.state, image);
+  // A case's line holds no pointers: the state before has them 0, as the
+  // runner reads it back, so that what fnstenv and fnsave store is in the
+  // line.
+  x87_state& s = c.before.state;
+  s.instruction_pointer = s.data_pointer = 0;
+  s.instruction_selector = s.data_selector = 0;
   std::uint8_t memory[108];
   Fill(form.operand, memory, sizeof memory);
   c.before.memory.assign(memory, memory + OperandBytes(form.opcode));
