@@ -140,13 +140,34 @@ using namespace x87;
 // A compiler jumps only to a function of its own return type, and a call
 // with a conversion after it costs more than the engine's virtual call.
 // clang-format off
-#define X87_C_AS_IS(Method, c, Operands, Result)                                                \
+#define X87_C_AS_MODEL(Method, c, Operands, Result)                                             \
   static X87_RESULT_##Result x87_##c##_as_model(X87_C_OPERANDS_##Operands                      \
                                                     X87_C_AFTER_##Result) {                    \
     X87_C_BODY_##Operands(Method, Result)                                                       \
-  }                                                                                             \
-  X87_C_CALL(x87_, c, Operands, Result) __attribute__((alias("x87_" #c "_as_model")));
+  }
 // clang-format on
+// Clang takes an alias only to a name as it mangles it: there the C call
+// calls the model's function and returns its result as it lies.
+#if defined(__clang__)
+#define X87_C_NAMES_Two a, b
+#define X87_C_NAMES_One a
+#define X87_C_NAMES_YX y, x
+#define X87_C_NAMES_I16 n
+#define X87_C_NAMES_I32 n
+#define X87_C_NAMES_I64 n
+#define X87_C_NAMES_F32 bits
+#define X87_C_NAMES_F64 bits
+#define X87_C_AS_IS(Method, c, Operands, Result)                              \
+  X87_C_AS_MODEL(Method, c, Operands, Result)                                 \
+  X87_C_CALL(x87_, c, Operands, Result) {                                     \
+    return std::bit_cast<X87_C_RESULT_##Result>(                              \
+        x87_##c##_as_model(X87_C_NAMES_##Operands, cw));                      \
+  }
+#else
+#define X87_C_AS_IS(Method, c, Operands, Result) \
+  X87_C_AS_MODEL(Method, c, Operands, Result)    \
+  X87_C_CALL(x87_, c, Operands, Result) __attribute__((alias("x87_" #c "_as_model")));
+#endif
 // The float and double loads' common case returned from here, as the
 // model's engine does: returned through the model's inline function, its
 // result would be taken apart and put together again where the two cases
@@ -189,7 +210,9 @@ extern "C" {
 // GCC warns of an alias to a function of another type, which is what is
 // meant here: the two types lie alike (asserted above).
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wattribute-alias"
+#endif
 X87_VALUE_OPERATIONS(X87_C_MODEL_CALL)
 #pragma GCC diagnostic pop
 
