@@ -6,15 +6,20 @@
 #include <type_traits>
 #include <utility>
 
+#include "model/FastLogTwo.h"
+#include "model/Fixed128.h"
 #include "model/LogTwo.h"
 #include "model/Operand.h"
 #include "model/Precise.h"
 #include "model/Rounding.h"
 #include "model/Transcendental.h"
+#include "model/TranscendentalPaths.h"
 
 namespace x87::model {
 
 namespace {
+
+namespace f = fixed128;
 
 constexpr int kLogBits = 68;
 
@@ -26,51 +31,108 @@ struct RoundedLog {
   int exponent;
 };
 
-// A log's magnitude (times 2^scale) rounded to 68 bits, where the error of
-// its W words leaves that decided (or `force`). For x != 1, |log2 x| >=
-// 2^-64, and log2(1 + x) comes scaled to at least 1/2: eight words keep a
-// relative precision of 2^-368.
-template <int W>
-std::optional<RoundedLog> RoundTo68(const Fixed<W>& log, bool force, int scale = 0) {
-  const Fixed<W> m = log.Magnitude();
+// A magnitude rounded to nearest at 68 bits, where its error leaves that
+// decided (or `force`): the bits between the error's reach and the
+// rounding bit neither all zeros nor all ones. A log is never a midpoint
+// (x and 1 + x are not powers of two here).
+template <int N>
+std::optional<RoundedLog> RoundTo68(bool negative, const Approximation<N>& a, bool force) {
   int top = -1;
-  for (int i = W - 1; i >= 0 && top < 0; --i)
-    if (m.word[i] != 0) top = 64 * i + 63 - std::countl_zero(m.word[i]);
+  for (int i = N - 1; i >= 0 && top < 0; --i)
+    if (a.word[static_cast<std::size_t>(i)] != 0)
+      top = 64 * i + 63 - std::countl_zero(a.word[static_cast<std::size_t>(i)]);
   if (top < 0) return std::nullopt;
   const int last = top - (kLogBits - 1);
-  // Decided where the bits below the rounding bit, down to the error's
-  // reach, are neither all zeros nor all ones.
-  const int guardLow = kErrorBits + 1, guardHigh = last - 2;
+  const int guardLow = a.errorBits + 1, guardHigh = last - 2;
   bool zero = force, one = force;
   for (int at = guardLow; at <= guardHigh && !force; at += 64) {
     const int count = std::min(64, guardHigh - at + 1);
     const std::uint64_t mask = count == 64 ? ~0ULL : (1ULL << count) - 1;
-    const std::uint64_t bits = BitsFrom(m.word, at) & mask;
+    const std::uint64_t bits = BitsFrom(a.word, at) & mask;
     zero |= bits != mask;
     one |= bits != 0;
   }
   if (!(zero && one)) return std::nullopt;
-  Uint128 significand{BitsFrom(m.word, last + 64) & 0xF, BitsFrom(m.word, last)};
-  int exponent = last - Fixed<W>::kFractionBits + scale;
-  if ((BitsFrom(m.word, last - 1) & 1U) != 0) {
+  Uint128 significand{BitsFrom(a.word, last + 64) & 0xF, BitsFrom(a.word, last)};
+  int exponent = last + a.exponent;
+  if ((BitsFrom(a.word, last - 1) & 1U) != 0) {
     significand = significand + Uint128{0, 1};
     if (significand.Bit(kLogBits)) {  // up to the next power of two
       significand = significand.ShiftRight(1);
       ++exponent;
     }
   }
-  return RoundedLog{log.Negative(), significand, exponent};
+  return RoundedLog{negative, significand, exponent};
 }
 
 // `log(width)`, a Fixed and the power of two it is scaled by, at three
 // words, at eight where those leave it open (below 2^-42, or within
-// 2^-108 of a midpoint).
+// 2^-108 of a midpoint). For x != 1, |log2 x| >= 2^-64, and log2(1 + x)
+// comes scaled to at least 1/2: eight words keep a relative precision of
+// 2^-368.
 template <typename Log>
-RoundedLog FirstRounded(const Log& log) {
+[[gnu::noinline]] RoundedLog ExactRounded(const Log& log) {
   const auto [narrow, narrowScale] = log(std::integral_constant<int, 3>());
-  if (const auto r = RoundTo68(narrow, false, narrowScale)) return *r;
+  if (const auto r = RoundTo68(narrow.Negative(), Whole(narrow, narrowScale), false)) return *r;
   const auto [wide, wideScale] = log(std::integral_constant<int, 8>());
-  return *RoundTo68(wide, true, wideScale);
+  return *RoundTo68(wide.Negative(), Whole(wide, wideScale), true);
+}
+
+// log2 x, x = u 2^k with u in [sqrt(2)/2, sqrt(2)) exactly Q127, from the
+// fast evaluation and its bound (as YLog2X's): near 1, (u - 1) times the
+// ratio, u - 1 exact in 64 bits, within 2^21 times that integer; otherwise
+// log2 u within 2^6 units Q126 and above 2^-14.5, or with k added Q111
+// within 2 units.
+std::optional<RoundedLog> FastRoundedLog2(const Operand& ux) {
+  const bool halve = ux.significand >= 0xB504F333F9DE6485ULL;  // sqrt(2) 2^63, rounded up
+  const int k = ux.exponent + (halve ? 1 : 0);
+  const Uint128 u = Uint128{0, ux.significand}.ShiftLeft(halve ? 63 : 64);
+  const FastLog l = FastLog2(u);
+  if (k == 0 && l.nearOne) {
+    const Uint128 d = u - Uint128{0, 1}.ShiftLeft(127);  // Q127, exact
+    const std::uint64_t difference = f::Magnitude(d).ShiftRight(halve ? 63 : 64).lo;
+    return RoundTo68(f::Negative(d),
+                     f::Approximate(l.ratio, difference, -(halve ? 64 : 63) - 126,
+                                    21 + 64 - std::countl_zero(difference)),
+                     false);
+  }
+  // k 2^111 modulo 2^128, whatever k's sign.
+  const Uint128 whole = Uint128{0, static_cast<std::uint64_t>(k)}.ShiftLeft(111);
+  const Uint128 total = k == 0 ? l.log : whole + f::ShiftRightSigned(l.log, 15);
+  return RoundTo68(f::Negative(total),
+                   f::Approximate(f::Magnitude(total), k == 0 ? -126 : -111, k == 0 ? 6 : 1),
+                   false);
+}
+
+// log2(1 + x) for |x| < 1/4, as YLog2XPlus1's fast evaluation: below 2^-15
+// x times the ratio at x (x cut to Q127), within 2^21 times x's
+// significand; from there 1 + x exact Q127, near 1 the same, otherwise the
+// log within 2^6 units Q126 and above 2^-14.5.
+std::optional<RoundedLog> FastRoundedLog2Plus1(const Operand& ux) {
+  const int e = ux.exponent;
+  const auto relative = [&](const Uint128& ratio) {
+    return RoundTo68(ux.sign, f::Approximate(ratio, ux.significand, e - 63 - 126, 21 + 64), false);
+  };
+  if (e < -15) {
+    const Uint128 magnitude = Uint128{0, ux.significand}.ShiftRight(-(e + 64)).ShiftLeft(e + 64);
+    return relative(FastLog2Ratio(ux.sign ? f::Negate(magnitude) : magnitude));
+  }
+  const Uint128 magnitude = Uint128{0, ux.significand}.ShiftLeft(e + 64);  // Q127, exact
+  const Uint128 one = Uint128{0, 1}.ShiftLeft(127);
+  const FastLog l = FastLog2(ux.sign ? one - magnitude : one + magnitude);
+  if (l.nearOne) return relative(l.ratio);
+  return RoundTo68(ux.sign, f::Approximate(f::Magnitude(l.log), -126, 6), false);
+}
+
+// The rounded log the path asks for: fast where its bound decides it, else
+// exact; nothing where the path is FastOnly and the bound leaves it open.
+template <typename Fast, typename Exact>
+std::optional<RoundedLog> RoundedBy(Path path, const Fast& fast, const Exact& exact) {
+  if (path != Path::ExactOnly) {
+    if (const auto r = fast()) return r;
+    if (path == Path::FastOnly) return std::nullopt;
+  }
+  return exact();
 }
 
 // The rounded log times y, rounded once: nothing where that is tiny or
@@ -106,36 +168,57 @@ X87Flags DenormalOf(const Operand& a, const Operand& b) {
 
 }  // namespace
 
-ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
+std::optional<ExtendedResult> YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word,
+                                                 Path path) {
   const Operand ux = Classify(x), uy = Classify(y);
   if (!ux.IsFinite() || !uy.IsFinite() || ux.sign || ux.significand == Extended80::kIntegerBit)
-    return YLog2X(y, x, word);
-  const RoundedLog log = FirstRounded([&](auto width) {
-    return std::pair{Log2Of<decltype(width)::value>({0, ux.significand}, ux.exponent - 63), 0};
-  });
-  if (const auto r = TimesY(log, uy, DenormalOf(ux, uy), word.Rounding())) return *r;
-  return YLog2X(y, x, word);
+    return YLog2X(y, x, word, path);
+  const auto log = RoundedBy(
+      path, [&] { return FastRoundedLog2(ux); },
+      [&] {
+        return ExactRounded([&](auto width) {
+          return std::pair{Log2Of<decltype(width)::value>({0, ux.significand}, ux.exponent - 63),
+                           0};
+        });
+      });
+  if (!log) return std::nullopt;
+  if (const auto r = TimesY(*log, uy, DenormalOf(ux, uy), word.Rounding())) return *r;
+  return YLog2X(y, x, word, path);
+}
+
+ExtendedResult YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
+  return *YLog2XOfRoundedLog(y, x, word, Path::FastFirst);
 }
 
 // From 1/4 on the model forms 1 + x itself, and keeps the single rounding.
 constexpr int kPlusOneBelow = -2;
 
-ExtendedResult YLog2XPlus1OfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
+std::optional<ExtendedResult> YLog2XPlus1OfRoundedLog(Extended80 y, Extended80 x,
+                                                      ControlWord word, Path path) {
   const Operand ux = Classify(x), uy = Classify(y);
   if (!ux.IsFinite() || !uy.IsFinite() || ux.exponent >= kPlusOneBelow)
-    return YLog2XPlus1(y, x, word);
+    return YLog2XPlus1(y, x, word, path);
   // log2(1 + x) = x Log2Ratio(x): the ratio, near 1 / ln 2, times x's
   // significand as a fraction in [1/2, 1), scaled by x's power of two, so
   // that the relative precision holds however small x is.
-  const RoundedLog log = FirstRounded([&](auto width) {
-    constexpr int W = decltype(width)::value;
-    const Fixed<W> d = Fixed<W>::FromScaled({0, ux.significand}, ux.exponent - 63);
-    const Fixed<W> ratio = Log2Ratio(ux.sign ? -d : d);
-    const Fixed<W> product = ratio * Fixed<W>::FromScaled({0, ux.significand}, -64);
-    return std::pair{ux.sign ? -product : product, ux.exponent + 1};
-  });
-  if (const auto r = TimesY(log, uy, DenormalOf(ux, uy), word.Rounding())) return *r;
-  return YLog2XPlus1(y, x, word);
+  const auto log = RoundedBy(
+      path, [&] { return FastRoundedLog2Plus1(ux); },
+      [&] {
+        return ExactRounded([&](auto width) {
+          constexpr int W = decltype(width)::value;
+          const Fixed<W> d = Fixed<W>::FromScaled({0, ux.significand}, ux.exponent - 63);
+          const Fixed<W> ratio = Log2Ratio(ux.sign ? -d : d);
+          const Fixed<W> product = ratio * Fixed<W>::FromScaled({0, ux.significand}, -64);
+          return std::pair{ux.sign ? -product : product, ux.exponent + 1};
+        });
+      });
+  if (!log) return std::nullopt;
+  if (const auto r = TimesY(*log, uy, DenormalOf(ux, uy), word.Rounding())) return *r;
+  return YLog2XPlus1(y, x, word, path);
+}
+
+ExtendedResult YLog2XPlus1OfRoundedLog(Extended80 y, Extended80 x, ControlWord word) {
+  return *YLog2XPlus1OfRoundedLog(y, x, word, Path::FastFirst);
 }
 
 }  // namespace x87::model
