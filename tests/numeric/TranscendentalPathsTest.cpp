@@ -155,9 +155,11 @@ const Instruction kInstructions[] = {
          case 1:  // equal magnitudes, and within a few units
            return std::pair{
                x, Make((g() & 1) != 0, x.BiasedExponent() - 16383, x.significand + g() % 3)};
-         case 2:  // ratios near 2^-100, where atan q alone rounds as q
-           return std::pair{x, Random(g, x.BiasedExponent() - 16383 - 104,
-                                      x.BiasedExponent() - 16383 - 96)};
+         case 2: {  // ratios near 2^-100, where atan q alone rounds as q, and near 2^-64
+           const int below = (g() & 1) != 0 ? 100 : 64;
+           return std::pair{x, Random(g, x.BiasedExponent() - 16383 - below - 4,
+                                      x.BiasedExponent() - 16383 - below + 4)};
+         }
          default:
            return std::pair{x, Random(g, -120, 120)};
        }

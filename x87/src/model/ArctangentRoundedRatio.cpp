@@ -15,6 +15,10 @@ namespace {
 constexpr int kRatioBits = 68;
 // Below 2^-100 the angle atan q is q but for less than the rounding sees.
 constexpr int kRatioFrom = -100;
+// Below 2^-63, atan q = q - q^3/3 + ... is below q by less than a 2^-127th
+// of q: beside the 68-bit ratio, which the fast evaluation's 128 bits
+// cannot tell from it.
+constexpr int kBesideRatioBelow = -63;
 
 // smaller / larger significands (each with bit 63 set), rounded to nearest
 // at 68 bits: significand (bit 67 its top) * 2^exponent, for exponent
@@ -70,6 +74,17 @@ std::optional<ExtendedResult> AngleOf(bool negative, Uint128 ratio68, int shift,
                         force);
 }
 
+// A value below q = s 2^(exponent - 127) (s with bit 127 set) by less
+// than s's last bit, rounded: s less one and a sticky bit.
+ExtendedResult BelowRatio(bool negative, int exponent, Uint128 s, RoundingControl rounding) {
+  s = s - Uint128{0, 1};
+  if (!s.Bit(127)) {  // below a power of two: one bit lower
+    s = s.ShiftLeft(1);
+    --exponent;
+  }
+  return RoundAndPack(negative, exponent, s, true, 64, rounding, X87Flag::Precision);
+}
+
 // The exact evaluation, out of line: its wide numbers stay off the fast
 // path's stack.
 [[gnu::noinline]] ExtendedResult ExactAngleOf(bool negative, const Ratio& ratio, int shift,
@@ -101,6 +116,12 @@ std::optional<ExtendedResult> ArctangentOfRoundedRatio(Extended80 y, Extended80 
   const X87Flags denormal = ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal
                                 ? X87Flags(X87Flag::Denormal)
                                 : X87Flags();
+  if (path != Path::ExactOnly && place.quarters == 0 && shift < kBesideRatioBelow) {
+    ExtendedResult r =
+        BelowRatio(uy.sign, shift, ratio.significand.ShiftLeft(128 - kRatioBits), rounding);
+    r.flags = r.flags | denormal;
+    return r;
+  }
   if (path != Path::ExactOnly) {
     // The ratio as Q126, exactly.
     bool decided = false;
