@@ -6,13 +6,17 @@
 // the model through the engine interface and through the C interface, and,
 // in a build beside it, the reference soft-float library, checked against
 // this x87 first. Every engine is called through its interface, straight
-// from the operand arrays. Prints nanoseconds per operation and the ratios
-// to the bare instruction, of the model to the hardware, of the C interface
-// to the engine interface, and of both to the soft float. Run with
+// from the operand arrays. The eight transcendentals have one set of rows,
+// on their domains' operands (TranscendentalRows.h): bare, bare+call, the
+// hardware engine and the model's, which computes them as the unit and the
+// C API do. Prints nanoseconds per operation and the ratios to the bare
+// instruction, of the model to the hardware, of the C interface to the
+// engine interface, and of both to the soft float. Run with
 // --benchmark_repetitions=N to keep the fastest of N, and with
 // --benchmark_enable_random_interleaving=true to interleave them.
 //   engine-benchmark [benchmark flags]     time every way of every operation
-//   engine-benchmark --count OP WAY N      run N operations on normal operands untimed,
+//   engine-benchmark --count OP WAY N      run N operations on normal (a transcendental's
+//                                          domain) operands untimed,
 //                                          for callgrind; WAY "loop" runs the loop of
 //                                          a directly called operation without the call
 #include <benchmark/benchmark.h>
@@ -37,7 +41,6 @@
 #endif
 #include "conformance/Case.h"
 #include "conformance/OperandMix.h"
-#include "model/Transcendental.h"
 #include "x87/Engines.h"
 #include "x87/X87Series.h"
 #include "x87/x87.h"
@@ -192,6 +195,7 @@ std::optional<Bare> BareOf(Op op) {
     case Op::Prem1:
       return Bare::IeeePartialRemainder;
     default:
+      if (const auto row = bench::TranscendentalRowOf(op)) return row->bare;
       return std::nullopt;
   }
 }
@@ -306,13 +310,23 @@ class Batch {
       raw_.push_back(c.raw);
     }
     word_ = cases[0].Word();
-    engine_ = x87::EngineNamed(way == Way::Model ? "model" : "hardware");
+    Engage();
 #if defined(X87_BENCH_SOFTFLOAT)
     if (way == Way::SoftFloat) CheckSoftFloat(op, normalOnly, cases, *engine_);
 #endif
-    if (way == Way::Series || way == Way::SeriesAccumulated)
-      series_.emplace(*engine_, way == Way::Series ? x87::SeriesFlags::PerOperation
-                                                   : x87::SeriesFlags::Accumulated);
+  }
+  // A transcendental instruction on its domains' operands, under the
+  // power-on word.
+  Batch(const bench::TranscendentalRow& row, Way way) : op_(row.op), way_(way) {
+    bench::TranscendentalOperands operands = bench::OperandsOf(row, kBatch);
+    a_ = std::move(operands.a);
+    b_ = std::move(operands.b);
+    for (std::size_t i = 0; i < a_.size(); ++i) {
+      cA_.push_back(F80(a_[i]));
+      cB_.push_back(F80(b_[i]));
+    }
+    raw_.assign(kBatch, 0);  // no memory operand, but read all the same
+    Engage();
   }
 
   void Run(std::size_t count) const {
@@ -356,6 +370,13 @@ class Batch {
       benchmark::DoNotOptimize(Call<op>(e, a_[i], b_[i], raw_[i], word_));
   }
 
+  void Engage() {
+    engine_ = x87::EngineNamed(way_ == Way::Model ? "model" : "hardware");
+    if (way_ == Way::Series || way_ == Way::SeriesAccumulated)
+      series_.emplace(*engine_, way_ == Way::Series ? x87::SeriesFlags::PerOperation
+                                                    : x87::SeriesFlags::Accumulated);
+  }
+
   Op op_;
   Way way_;
   std::vector<x87::Extended80> a_, b_;
@@ -371,134 +392,24 @@ void Benchmark(benchmark::State& state, Op op, bool normalOnly, Way way) {
   for (auto _ : state) batch.Run(kBatch);
 }
 
-// A transcendental instruction, bare or the model's, on its own operands:
-// `count` of them, a batch at a time.
-void RunTranscendental(const bench::TranscendentalRow& row, Way way, std::size_t count) {
-  static const std::vector<x87::Extended80> operands = bench::TranscendentalOperands(kBatch);
-  static const std::vector<std::uint64_t> raw(kBatch);
-  const x87::ControlWord word(x87::ControlWord::kPowerOn);
-  const bench::BareOperands bare{operands.data(), operands.data(), raw.data()};
-  for (std::size_t done = 0; done < count; done += kBatch) {
-    const std::size_t n = std::min(kBatch, count - done);
-    if (const auto form = BareFormOf(way)) {
-      bench::RunBare(row.bare, bare, n, word, *form);
-    } else {
-      bench::RunModel(row.op, operands.data(), n, word);
-    }
-  }
-}
-// The ways a transcendental row is run.
-constexpr Way kTranscendentalWays[] = {Way::Bare, Way::BareCalled, Way::Model};
+// The transcendentals on their domains: the bare instruction, the same
+// called, and the engines alone.
+constexpr Way kTranscendentalWays[] = {Way::Bare, Way::BareCalled, Way::Lone, Way::Model};
 
 void BenchmarkTranscendental(benchmark::State& state, bench::TranscendentalRow row, Way way) {
-  for (auto _ : state) RunTranscendental(row, way, kBatch);
+  const Batch batch(row, way);
+  for (auto _ : state) batch.Run(kBatch);
+}
+
+const char* WayName(Way way) {
+  for (const auto& [name, named] : kWays)
+    if (named == way) return name;
+  return kLoop.first;
 }
 
 std::string NameOf(std::string_view op, const char* operands, const char* way) {
   return std::string(op) + "/" + operands + "/" + way;
 }
-
-// fpatan, f2xm1, fyl2x and fyl2xp1, which the engine interface does not
-// have: the bare instruction against the model's function, on seeded
-// operands from each one's domain (those of the model's accuracy test).
-namespace atanExpLog {
-
-using x87::Extended80;
-
-// A magnitude in [2^low, 2^high), its sign by `negative`.
-Extended80 Random(std::mt19937_64& g, int low, int high, bool negative) {
-  const int exponent = low + static_cast<int>(g() % static_cast<std::uint64_t>(high - low));
-  return Extended80::FromBits(
-      static_cast<std::uint16_t>((negative ? Extended80::kSignBit : 0) | (exponent + 16383)),
-      g() | Extended80::kIntegerBit);
-}
-
-struct Instruction {
-  const char* name;
-  const char* domain;
-  Bare bare;
-  // a = ST(0), b = ST(1).
-  std::pair<Extended80, Extended80> (*operands)(std::mt19937_64&);
-  x87::ExtendedResult (*model)(Extended80 a, Extended80 b, x87::ControlWord word);
-};
-
-const Instruction kInstructions[] = {
-    {"fpatan", "|x|,|y| in 2^+-20", Bare::Arctangent,
-     [](std::mt19937_64& g) {
-       return std::pair{Random(g, -20, 20, (g() & 1) != 0), Random(g, -20, 20, (g() & 1) != 0)};
-     },
-     [](Extended80 a, Extended80 b, x87::ControlWord w) {
-       return x87::model::Arctangent(b, a, w);
-     }},
-    {"f2xm1", "|x| in [2^-20, 1)", Bare::TwoToXMinusOne,
-     [](std::mt19937_64& g) {
-       return std::pair{Random(g, -20, 0, (g() & 1) != 0), Extended80{}};
-     },
-     [](Extended80 a, Extended80, x87::ControlWord w) { return x87::model::TwoToXMinusOne(a, w); }},
-    {"fyl2x", "x in 2^+-30", Bare::YLog2X,
-     [](std::mt19937_64& g) {
-       return std::pair{Random(g, -30, 30, false), Random(g, -10, 10, (g() & 1) != 0)};
-     },
-     [](Extended80 a, Extended80 b, x87::ControlWord w) { return x87::model::YLog2X(b, a, w); }},
-    {"fyl2xp1", "|x| in [2^-30, 1/4)", Bare::YLog2XPlus1,
-     [](std::mt19937_64& g) {
-       return std::pair{Random(g, -30, -2, (g() & 1) != 0), Random(g, -10, 10, (g() & 1) != 0)};
-     },
-     [](Extended80 a, Extended80 b, x87::ControlWord w) {
-       return x87::model::YLog2XPlus1(b, a, w);
-     }},
-};
-constexpr const char* kWays[] = {"bare", "bare+call", "model"};
-
-void Benchmark(benchmark::State& state, const Instruction& op, int way) {
-  std::mt19937_64 g(42);
-  std::vector<Extended80> a, b;
-  for (std::size_t i = 0; i < kBatch; ++i) {
-    const auto [first, second] = op.operands(g);
-    a.push_back(first);
-    b.push_back(second);
-  }
-  const std::vector<std::uint64_t> raw(kBatch);  // no memory operand, but read all the same
-  const x87::ControlWord word(x87::ControlWord::kPowerOn);
-  const bench::BareOperands operands{a.data(), b.data(), raw.data()};
-  for (auto _ : state) {
-    if (way < 2) {
-      bench::RunBare(op.bare, operands, kBatch, word,
-                     way == 0 ? BareForm::Alone : BareForm::Called);
-    } else {
-      for (std::size_t i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(op.model(a[i], b[i], word));
-    }
-  }
-}
-
-std::string NameOf(const Instruction& op, const char* way) {
-  return std::string(op.name) + "/domain/" + way;
-}
-
-void Register() {
-  for (const Instruction& op : kInstructions)
-    for (int way = 0; way < 3; ++way)
-      benchmark::RegisterBenchmark(NameOf(op, kWays[way]).c_str(), Benchmark, op, way);
-}
-
-// `time` gives a benchmark's ns per operation by name, or -1.
-template <typename Time>
-void PrintRatios(const Time& time) {
-  bool header = false;
-  for (const Instruction& op : kInstructions) {
-    const double bare = time(NameOf(op, "bare")), model = time(NameOf(op, "model"));
-    if (model < 0) continue;
-    if (!header) {
-      std::printf("\n%-9s %-22s %9s %9s %17s\n", "op", "operands", "bare", "bare+call",
-                  "model (/bare)");
-      header = true;
-    }
-    std::printf("%-9s %-22s %9.2f %9.2f %9.2f (%5.2f)\n", op.name, op.domain, bare,
-                time(NameOf(op, "bare+call")), model, bare > 0 ? model / bare : 0.0);
-  }
-}
-
-}  // namespace atanExpLog
 
 // Collects the times to print the table of ratios after the usual one.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -521,10 +432,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       return entry.first.find("/domain/") == std::string::npos;
     });
     if (operations) PrintOperations();
-    atanExpLog::PrintRatios([&](const std::string& name) {
-      const auto found = perOp_.find(name);
-      return found == perOp_.end() ? -1.0 : found->second;
-    });
+    PrintTranscendentals();
   }
 
  private:
@@ -539,8 +447,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<std::pair<std::string_view, const char*>> rows;
     for (const char* operands : {"normal", "mixed"})
       for (const auto& [name, op] : kOperations) rows.emplace_back(name, operands);
-    for (const bench::TranscendentalRow& row : bench::kTranscendentals)
-      rows.emplace_back(row.name, "normal");
     for (const auto& [name, operands] : rows) {
       const auto time = [&](const char* way) {
         const auto found = perOp_.find(NameOf(name, operands, way));
@@ -578,6 +484,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  double Time(std::string_view op, const char* operands, Way way) const {
+    const auto found = perOp_.find(NameOf(op, operands, WayName(way)));
+    return found == perOp_.end() ? -1.0 : found->second;
+  }
+
+  void PrintTranscendentals() const {
+    bool header = false;
+    for (const bench::TranscendentalRow& row : bench::kTranscendentals) {
+      const std::string_view name = conformance::OperationName(row.op);
+      const double bare = Time(name, "domain", Way::Bare);
+      const double model = Time(name, "domain", Way::Model);
+      if (model < 0) continue;
+      if (!header) {
+        std::printf("\n%-9s %-22s", "op", "operands");
+        for (const Way way : kTranscendentalWays) std::printf(" %9s", WayName(way));
+        std::printf(" %10s\n", "model/bare");
+        header = true;
+      }
+      std::printf("%-9s %-22s", std::string(name).c_str(), row.domain);
+      for (const Way way : kTranscendentalWays) {
+        const double t = Time(name, "domain", way);
+        if (t < 0) {
+          std::printf(" %9s", "-");
+        } else {
+          std::printf(" %9.2f", t);
+        }
+      }
+      if (bare > 0) {
+        std::printf(" %10.2f\n", model / bare);
+      } else {
+        std::printf(" %10s\n", "-");
+      }
+    }
+  }
+
   std::map<std::string, double> perOp_;
 };
 
@@ -588,22 +529,16 @@ int main(int argc, char** argv) {
     for (const auto& [name, op] : kOperations) {
       if (argv[2] != name) continue;
       const auto way = CountedWay(argv[3]);
+      const auto count = static_cast<std::size_t>(std::strtol(argv[4], nullptr, 10));
       if (way && Available(op, *way)) {
-        Batch(op, true, *way).Run(static_cast<std::size_t>(std::strtol(argv[4], nullptr, 10)));
+        if (const auto row = bench::TranscendentalRowOf(op)) {
+          Batch(*row, *way).Run(count);
+        } else {
+          Batch(op, true, *way).Run(count);
+        }
         return 0;
       }
       std::cerr << "no way '" << argv[3] << "' for " << name << "\n";
-      return 2;
-    }
-    for (const bench::TranscendentalRow& row : bench::kTranscendentals) {
-      if (argv[2] != std::string_view(row.name)) continue;
-      const auto way = CountedWay(argv[3]);
-      if (way && std::find(std::begin(kTranscendentalWays), std::end(kTranscendentalWays), *way) !=
-                     std::end(kTranscendentalWays)) {
-        RunTranscendental(row, *way, static_cast<std::size_t>(std::strtol(argv[4], nullptr, 10)));
-        return 0;
-      }
-      std::cerr << "no way '" << argv[3] << "' for " << row.name << "\n";
       return 2;
     }
     std::cerr << "no operation '" << argv[2] << "'\n";
@@ -612,17 +547,15 @@ int main(int argc, char** argv) {
   for (const bool normalOnly : {true, false})
     for (const auto& [name, op] : kOperations)
       for (const auto& [wayName, way] : kWays)
-        if (Available(op, way))
+        if (Available(op, way) && !conformance::Transcendental(op))
           benchmark::RegisterBenchmark(
               NameOf(name, normalOnly ? "normal" : "mixed", wayName).c_str(), Benchmark, op,
               normalOnly, way);
   for (const bench::TranscendentalRow& row : bench::kTranscendentals)
     for (const Way way : kTranscendentalWays)
-      for (const auto& [wayName, named] : kWays)
-        if (named == way)
-          benchmark::RegisterBenchmark(NameOf(row.name, "normal", wayName).c_str(),
-                                       BenchmarkTranscendental, row, way);
-  atanExpLog::Register();
+      benchmark::RegisterBenchmark(
+          NameOf(conformance::OperationName(row.op), "domain", WayName(way)).c_str(),
+          BenchmarkTranscendental, row, way);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

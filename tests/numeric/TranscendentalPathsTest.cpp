@@ -3,7 +3,8 @@
 // seeded operands across each domain, its table steps and edges, in every
 // rounding; and the instruction as it runs (the exact one where the fast
 // one is undecided) against the exact one. How often the fast one is
-// undecided is printed. X87_PATH_CASES sets the operands per instruction
+// undecided is printed. The same for the variants that round the log or
+// the ratio to 68 bits first. X87_PATH_CASES sets the operands per instruction
 // and rounding (20,000 by default).
 #include <gtest/gtest.h>
 
@@ -139,6 +140,73 @@ const Instruction kInstructions[] = {
      },
      [](Extended80 x, Extended80 y, ControlWord w, Path p) {
        return x87::model::YLog2XPlus1(y, x, w, p);
+     }},
+    // The variants with the log or the ratio rounded to 68 bits first, as
+    // this processor's rules choose them: y anywhere, tiny and huge ones
+    // and denormals among them, where the product may underflow or
+    // overflow.
+    {"fpatan ratio first",
+     [](std::mt19937_64& g) {
+       const Extended80 x = (g() % 8) == 0 ? Random(g, -16445, -16370) : Random(g, -60, 60);
+       switch (g() % 5) {
+         case 0:  // the rounded ratio near a step of 2^-9
+           return std::pair{x, NearStep(g, 9 - x.BiasedExponent() + 16383, (g() % 513) << 54 | 1,
+                                        (g() & 1) != 0)};
+         case 1:  // equal magnitudes, and within a few units
+           return std::pair{
+               x, Make((g() & 1) != 0, x.BiasedExponent() - 16383, x.significand + g() % 3)};
+         case 2: {  // ratios near 2^-100, where atan q alone rounds as q, and near 2^-64
+           const int below = (g() & 1) != 0 ? 100 : 64;
+           return std::pair{x, Random(g, x.BiasedExponent() - 16383 - below - 4,
+                                      x.BiasedExponent() - 16383 - below + 4)};
+         }
+         default:
+           return std::pair{x, Random(g, -120, 120)};
+       }
+     },
+     [](Extended80 x, Extended80 y, ControlWord w, Path p) {
+       return x87::model::ArctangentOfRoundedRatio(y, x, w, p);
+     }},
+    {"fyl2x log first",
+     [](std::mt19937_64& g) {
+       const Extended80 y = (g() % 4) == 0 ? Random(g, -16445, 16383) : Random(g, -200, 200);
+       switch (g() % 5) {
+         case 0: {  // near 1, above and below
+           const std::uint64_t offset = g() >> (1 + g() % 62);
+           return std::pair{(g() & 1) != 0 ? Make(false, 0, Extended80::kIntegerBit | offset)
+                                           : Make(false, -1, ~0ULL - offset),
+                            y};
+         }
+         case 1:  // near sqrt(2) and the steps of 2^-7
+           return std::pair{NearStep(g, 7, 64 + g() % 129, false), y};
+         case 2: {  // a few units from a power of two
+           const std::uint64_t offset = g() % 5;
+           const int e = static_cast<int>(g() % 400) - 200;
+           return std::pair{(g() & 1) != 0 ? Make(false, e, Extended80::kIntegerBit | offset)
+                                           : Make(false, e, ~0ULL - offset),
+                            y};
+         }
+         default:
+           return std::pair{Random(g, -16445, 16383, true), y};
+       }
+     },
+     [](Extended80 x, Extended80 y, ControlWord w, Path p) {
+       return x87::model::YLog2XOfRoundedLog(y, x, w, p);
+     }},
+    {"fyl2xp1 log first",
+     [](std::mt19937_64& g) {
+       const Extended80 y = (g() % 4) == 0 ? Random(g, -16445, 16383) : Random(g, -200, 200);
+       switch (g() % 4) {
+         case 0:  // near 2^-15 and the steps of 2^-14
+           return std::pair{NearStep(g, 14, 1 + g() % 4096, (g() & 1) != 0), y};
+         case 1:  // tiny and denormal
+           return std::pair{Random(g, -16445, -40), y};
+         default:
+           return std::pair{Random(g, -40, -1), y};
+       }
+     },
+     [](Extended80 x, Extended80 y, ControlWord w, Path p) {
+       return x87::model::YLog2XPlus1OfRoundedLog(y, x, w, p);
      }},
 };
 

@@ -1,9 +1,8 @@
 // atan2(y, x) (fpatan): the arctangent of the smaller magnitude over the
 // larger, by its series (past tan(pi/8) after the step to pi/4), then put
 // in its quadrant. First fast on 128-bit fixed-point numbers with an error
-// bound (a table of atan(i/2^9) leaves |w| <= 2^-10 to the series), exactly
-// where that does not decide the rounding.
-#include "model/Fixed128.h"
+// bound (ArctangentFast), exactly where that does not decide the rounding.
+#include "model/ArctangentFast.h"
 #include "model/Nan.h"
 #include "model/Operand.h"
 #include "model/Precise.h"
@@ -18,16 +17,6 @@ namespace {
 // tail can hide (q^3 / 3 against a remainder over a 64-bit divisor).
 constexpr int kBesideExactBelow = -100;
 
-// The sum of (-1)^n z^n / (2n + 1): atan(q) / q at z = q^2 < 1/4.
-template <int W>
-Fixed<W> ArctangentRatio(const Fixed<W>& z) {
-  static const PowerSeries<W> series(2, [](int n) {
-    const Fixed<W> c = Fixed<W>::Integer(1).Over(static_cast<std::uint64_t>(2 * n + 1));
-    return n % 2 == 0 ? c : -c;
-  });
-  return series(z);
-}
-
 // The magnitudes: the smaller over the larger is ratio * 2^shift, ratio in
 // (1/2, 2), shift <= 0.
 struct Quotient {
@@ -35,13 +24,6 @@ struct Quotient {
   const Operand& larger;
   bool swapped;  // |y| > |x|
   int shift;
-};
-
-// How many quarters of pi a quadrant's value adds or takes from atan(q):
-// the angle is (quarters * pi/4) + sign * atan(q).
-struct Placement {
-  int quarters;
-  bool subtract;
 };
 
 template <int W>
@@ -107,101 +89,16 @@ ExtendedResult BesideQuotient(bool negative, const Quotient& q, RoundingControl 
   return RoundAndPack(negative, exponent, quotient, true, 64, rounding, X87Flag::Precision);
 }
 
-namespace f = fixed128;
-
-constexpr int kStepBits = 9;
-
-struct ArctangentTable {
-  Uint128 angle[(1 << kStepBits) + 1];  // atan(i/2^9), Q126
-  Uint128 quarterPi;                    // Q125
-};
-
-const ArctangentTable& Arctangents() {
-  static const ArctangentTable table = [] {
-    ArctangentTable t;
-    for (int i = 0; i <= 1 << kStepBits; ++i) {
-      // atan c = c A(c^2) to 1/2; above, pi/4 + atan((c - 1)/(c + 1)).
-      const Fixed<4> c = Fixed<4>::FromScaled({0, static_cast<std::uint64_t>(i)}, -kStepBits);
-      Fixed<4> angle = c * ArctangentRatio(c * c);
-      if (2 * i > 1 << kStepBits) {
-        const Fixed<4> one = Fixed<4>::Integer(1);
-        const Fixed<4> u = (c - one) / (c + one);
-        angle = Pi<4>().ShiftRight(2) + u * ArctangentRatio(u * u);
-      }
-      t.angle[i] = f::FromFixed(angle, 126);
-    }
-    t.quarterPi = f::FromFixed(Pi<4>().ShiftRight(2), 125);
-    return t;
-  }();
-  return table;
-}
-
-// (-1)^n / (2n + 1), Q127.
-template <std::uint64_t n>
-constexpr Uint128 kSeriesCoefficient = n % 2 == 0 ? f::Reciprocal(2 * n + 1, 127)
-                                                  : f::Negate(f::Reciprocal(2 * n + 1, 127));
-
-// atan(w)/w, Q126, for |w| <= 2^-10 (z = w^2 Q127): 1 + z B(z) to z^5/11;
-// the terms beyond are below 2^-123, the products and coefficients a few
-// units: within 2 units.
-Uint128 FastArctangentRatio(Uint128 z) {
-  Uint128 h = kSeriesCoefficient<5>;
-  h = kSeriesCoefficient<4> + f::Multiply<127>(z, h);
-  h = kSeriesCoefficient<3> + f::Multiply<127>(z, h);
-  h = kSeriesCoefficient<2> + f::Multiply<127>(z, h);
-  h = kSeriesCoefficient<1> + f::Multiply<127>(z, h);
-  return Uint128{0, 1}.ShiftLeft(126) + f::Multiply<128>(z, h);
-}
-
-// q = smaller/larger = rho 2^shift, rho to 128 bits (Q126, a unit off), q
-// Q127 (3 units). i = round(q 2^9), c = i/2^9: atan q = atan c + atan w with
-// w = (q - c)/(1 + q c), |w| <= 2^-10, by a 64-bit reciprocal of 1 + q c
-// and one step of Newton's (within 4 units Q127). For i = 0 alone in its
-// quadrant, rho times the ratio at q relative to q (6 units Q126);
-// otherwise the angle, above 2^-10, within 6 units Q126, and placed in its
-// quadrant above pi/4, Q125, within 6 units.
+// m/d Q126 for the smaller significand m over the larger d, floored (a
+// unit below): the fast evaluation's ratio.
 [[gnu::always_inline]] inline ExtendedResult FastAngleOf(bool negative, const Quotient& q,
                                                          Placement place, RoundingControl rounding,
                                                          bool& decided) {
-  const ArctangentTable& table = Arctangents();
   std::uint64_t remainder = 0;
   const std::uint64_t m = q.smaller.significand, d = q.larger.significand;
   const std::uint64_t high = DivideWide({m >> 2, m << 62}, d, remainder);
   const std::uint64_t low = DivideWide({remainder, 0}, d, remainder);
-  const Uint128 rho{high, low};  // m/d Q126, floored
-  // q Q127: rho 2^(shift + 1), shift <= 0.
-  const Uint128 value = q.shift == 0 ? rho.ShiftLeft(1) : rho.ShiftRight(-q.shift - 1);
-  const std::uint64_t i =
-      (value + Uint128{0, 1}.ShiftLeft(126 - kStepBits)).ShiftRight(127 - kStepBits).lo;
-  if (i == 0 && place.quarters == 0) {
-    const Uint128 ratio = FastArctangentRatio(f::MultiplyShifted<127>(value, value));
-    return f::RoundFast(negative,
-                        f::Approximate(f::MultiplyShifted<126>(rho, ratio), q.shift - 126, 3),
-                        rounding, decided);
-  }
-  Uint128 w = value;  // at i = 0, w = q
-  if (i != 0) {
-    const Uint128 numerator = value - Uint128{0, i}.ShiftLeft(127 - kStepBits);  // Q127
-    // 1 + q c, Q126: q i / 2^9 is Q127 i, shifted by 10.
-    const Uint128 qi = f::MultiplyShifted<10>(value, Uint128{0, i});
-    const Uint128 denominator = Uint128{0, 1}.ShiftLeft(126) + qi;
-    // 2^125 / (its top 62 bits): 1/(1 + q c), Q63, to 2^-61.
-    const std::uint64_t reciprocal =
-        DivideWide({1ULL << 61, 0}, denominator.ShiftRight(64).lo, remainder);
-    const Uint128 r{0, reciprocal};
-    const Uint128 first = f::Multiply<63>(numerator, r);
-    const Uint128 residual = numerator - f::Multiply<126>(denominator, first);
-    w = first + f::Multiply<63>(residual, r);
-  }
-  const Uint128 ratio = FastArctangentRatio(f::Multiply<127>(w, w));
-  const Uint128 angle = table.angle[i] + f::Multiply<127>(w, ratio);  // Q126
-  if (place.quarters == 0)
-    return f::RoundFast(negative, f::Approximate(angle, -126, 3), rounding, decided);
-  // quarters is 2 or 4 here.
-  const Uint128 base = table.quarterPi.ShiftLeft(place.quarters / 2);
-  const Uint128 half = f::ShiftRightSigned(angle, 1);
-  return f::RoundFast(negative, f::Approximate(place.subtract ? base - half : base + half, -125, 3),
-                      rounding, decided);
+  return FastAngle(negative, {high, low}, q.shift, place, rounding, decided);
 }
 
 // The exact evaluation, out of line: its wide numbers stay off the fast

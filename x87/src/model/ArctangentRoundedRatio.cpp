@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "model/ArctangentFast.h"
 #include "model/Operand.h"
 #include "model/Precise.h"
 #include "model/Transcendental.h"
+#include "model/TranscendentalPaths.h"
 
 namespace x87::model {
 
@@ -13,6 +15,10 @@ namespace {
 constexpr int kRatioBits = 68;
 // Below 2^-100 the angle atan q is q but for less than the rounding sees.
 constexpr int kRatioFrom = -100;
+// Below 2^-63, atan q = q - q^3/3 + ... is below q by less than a 2^-127th
+// of q: beside the 68-bit ratio, which the fast evaluation's 128 bits
+// cannot tell from it.
+constexpr int kBesideRatioBelow = -63;
 
 // smaller / larger significands (each with bit 63 set), rounded to nearest
 // at 68 bits: significand (bit 67 its top) * 2^exponent, for exponent
@@ -44,16 +50,6 @@ Ratio RoundedRatio(std::uint64_t smaller, std::uint64_t larger) {
   return {significand, exponent};
 }
 
-// The sum of (-1)^n z^n / (2n + 1): atan(q) / q at z = q^2 < 1/4.
-template <int W>
-Fixed<W> ArctangentOverQ(const Fixed<W>& z) {
-  static const PowerSeries<W> series(2, [](int n) {
-    const Fixed<W> c = Fixed<W>::Integer(1).Over(static_cast<std::uint64_t>(2 * n + 1));
-    return n % 2 == 0 ? c : -c;
-  });
-  return series(z);
-}
-
 // The angle (quarters * pi/4) +- atan(q), q = ratio * 2^shift, ratio in
 // [1, 2) exact, shift <= 0: above 0.4375 by pi/4 + atan((q - 1) / (q + 1)).
 template <int W>
@@ -66,23 +62,45 @@ std::optional<ExtendedResult> AngleOf(bool negative, Uint128 ratio68, int shift,
   if (!(q < Fixed<W>::FromScaled({0, 7}, -4))) {
     const Fixed<W> one = Fixed<W>::Integer(1);
     const Fixed<W> u = (q - one) / (q + one);
-    angle = quarter + u * ArctangentOverQ(u * u);
+    angle = quarter + u * ArctangentRatio(u * u);
   } else if (quarters == 0) {
-    return RoundIfDecided(negative, Whole(ratio * ArctangentOverQ(q * q), shift), rounding,
+    return RoundIfDecided(negative, Whole(ratio * ArctangentRatio(q * q), shift), rounding,
                           force);
   } else {
-    angle = q * ArctangentOverQ(q * q);
+    angle = q * ArctangentRatio(q * q);
   }
   const Fixed<W> base = quarter.Times(static_cast<std::uint64_t>(quarters));
   return RoundIfDecided(negative, Whole(subtract ? base - angle : base + angle, 0), rounding,
                         force);
 }
 
+// A value below q = s 2^(exponent - 127) (s with bit 127 set) by less
+// than s's last bit, rounded: s less one and a sticky bit.
+ExtendedResult BelowRatio(bool negative, int exponent, Uint128 s, RoundingControl rounding) {
+  s = s - Uint128{0, 1};
+  if (!s.Bit(127)) {  // below a power of two: one bit lower
+    s = s.ShiftLeft(1);
+    --exponent;
+  }
+  return RoundAndPack(negative, exponent, s, true, 64, rounding, X87Flag::Precision);
+}
+
+// The exact evaluation, out of line: its wide numbers stay off the fast
+// path's stack.
+[[gnu::noinline]] ExtendedResult ExactAngleOf(bool negative, const Ratio& ratio, int shift,
+                                              Placement place, RoundingControl rounding) {
+  return FirstDecided([&](auto width, bool force) {
+    return AngleOf<decltype(width)::value>(negative, ratio.significand, shift, place.quarters,
+                                           place.subtract, rounding, force);
+  });
+}
+
 }  // namespace
 
-ExtendedResult ArctangentOfRoundedRatio(Extended80 y, Extended80 x, ControlWord word) {
+std::optional<ExtendedResult> ArctangentOfRoundedRatio(Extended80 y, Extended80 x,
+                                                       ControlWord word, Path path) {
   const Operand ux = Classify(x), uy = Classify(y);
-  if (!ux.IsFinite() || !uy.IsFinite()) return Arctangent(y, x, word);
+  if (!ux.IsFinite() || !uy.IsFinite()) return Arctangent(y, x, word, 0, path);
   const bool swapped =
       uy.exponent > ux.exponent || (uy.exponent == ux.exponent && uy.significand > ux.significand);
   const Operand& smaller = swapped ? ux : uy;
@@ -91,17 +109,37 @@ ExtendedResult ArctangentOfRoundedRatio(Extended80 y, Extended80 x, ControlWord 
   // q = ratio.significand * 2^(ratio.exponent + smaller.exponent - larger.exponent)
   const int shift = ratio.exponent + (kRatioBits - 1) + smaller.exponent - larger.exponent;
   // x > 0: atan q or pi/2 - atan q; x < 0: pi - atan q or pi/2 + atan q.
-  const int quarters = !ux.sign ? (swapped ? 2 : 0) : (swapped ? 2 : 4);
-  const bool subtract = !ux.sign ? swapped : !swapped;
-  if (quarters == 0 && shift < kRatioFrom) return Arctangent(y, x, word);
+  const Placement place =
+      !ux.sign ? Placement{swapped ? 2 : 0, swapped} : Placement{swapped ? 2 : 4, !swapped};
+  if (place.quarters == 0 && shift < kRatioFrom) return Arctangent(y, x, word, 0, path);
   const RoundingControl rounding = word.Rounding();
-  ExtendedResult r = FirstDecided([&](auto width, bool force) {
-    return AngleOf<decltype(width)::value>(uy.sign, ratio.significand, shift, quarters, subtract,
-                                           rounding, force);
-  });
-  if (ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal)
-    r.flags = r.flags | X87Flag::Denormal;
+  const X87Flags denormal = ux.kind == OperandClass::Denormal || uy.kind == OperandClass::Denormal
+                                ? X87Flags(X87Flag::Denormal)
+                                : X87Flags();
+  if (path != Path::ExactOnly && place.quarters == 0 && shift < kBesideRatioBelow) {
+    ExtendedResult r =
+        BelowRatio(uy.sign, shift, ratio.significand.ShiftLeft(128 - kRatioBits), rounding);
+    r.flags = r.flags | denormal;
+    return r;
+  }
+  if (path != Path::ExactOnly) {
+    // The ratio as Q126, exactly.
+    bool decided = false;
+    ExtendedResult r = FastAngle(uy.sign, ratio.significand.ShiftLeft(126 - (kRatioBits - 1)),
+                                 shift, place, rounding, decided);
+    if (decided) {
+      r.flags = r.flags | denormal;
+      return r;
+    }
+    if (path == Path::FastOnly) return std::nullopt;
+  }
+  ExtendedResult r = ExactAngleOf(uy.sign, ratio, shift, place, rounding);
+  r.flags = r.flags | denormal;
   return r;
+}
+
+ExtendedResult ArctangentOfRoundedRatio(Extended80 y, Extended80 x, ControlWord word) {
+  return *ArctangentOfRoundedRatio(y, x, word, Path::FastFirst);
 }
 
 }  // namespace x87::model

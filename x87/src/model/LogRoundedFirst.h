@@ -4,7 +4,9 @@
 // log2(1 + x) rounded to 68 bits first, then its product with y rounded
 // once in the control word's rounding. That reproduces the processor's
 // results more often than the product rounded once
-// (ProcessorRules::logRoundedFirst), though not always.
+// (ProcessorRules::logRoundedFirst), though not always. The log comes from
+// the fast evaluation where its error bound decides its 68-bit rounding,
+// exactly otherwise; the product is exact in integers.
 #include "x87/ControlWord.h"
 #include "x87/Extended80.h"
 #include "x87/X87Engine.h"

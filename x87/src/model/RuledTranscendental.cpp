@@ -96,12 +96,15 @@ bool BeyondLogPlusOne(Extended80 y, Extended80 x) {
 }  // namespace
 
 TrigonometricResult Tangent(Extended80 x, ControlWord word, int bias, const ProcessorRules& rules) {
-  TrigonometricResult t = model::Tangent(x, word);
-  if (bias != 0) return {ScaledUp(t.result, word)(bias), false};
+  if (bias != 0) return {ScaledUp(model::Tangent(x, word).result, word)(bias), false};
   const Operand ux = Classify(x);
-  if (rules.tinyTangentRounded && ux.exponent < kTangentIsOperandBelow &&
-      (ux.kind == OperandClass::Normal || ux.kind == OperandClass::Denormal))
-    t.result = TinyTangentRounded(t.result, word);
+  // The model's result returned as it is built, where the rule leaves it:
+  // a copy through the stack would cost loads that wait on its stores.
+  if (!rules.tinyTangentRounded || ux.exponent >= kTangentIsOperandBelow ||
+      (ux.kind != OperandClass::Normal && ux.kind != OperandClass::Denormal))
+    return model::Tangent(x, word);
+  TrigonometricResult t = model::Tangent(x, word);
+  t.result = TinyTangentRounded(t.result, word);
   return t;
 }
 

@@ -4,7 +4,9 @@
 // fixed-point numbers with an error bound, and exactly (at 128 fraction
 // bits and wider) only where that bound does not decide the rounding. Both
 // give the correctly rounded value, so they agree bit for bit; these
-// entries take one path alone, for the test that holds them to it.
+// entries take one path alone, for the test that holds them to it. So do
+// the variants that round the log or the ratio to 68 bits first: the fast
+// evaluation rounds that intermediate only where its bound decides it.
 #include <optional>
 
 #include "x87/ControlWord.h"
@@ -25,5 +27,12 @@ std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord
 std::optional<ExtendedResult> TwoToXMinusOne(Extended80 x, ControlWord word, int bias, Path path);
 std::optional<ExtendedResult> YLog2X(Extended80 y, Extended80 x, ControlWord word, Path path);
 std::optional<ExtendedResult> YLog2XPlus1(Extended80 y, Extended80 x, ControlWord word, Path path);
+// As in LogRoundedFirst.h and ArctangentRoundedRatio.h.
+std::optional<ExtendedResult> YLog2XOfRoundedLog(Extended80 y, Extended80 x, ControlWord word,
+                                                 Path path);
+std::optional<ExtendedResult> YLog2XPlus1OfRoundedLog(Extended80 y, Extended80 x,
+                                                      ControlWord word, Path path);
+std::optional<ExtendedResult> ArctangentOfRoundedRatio(Extended80 y, Extended80 x,
+                                                       ControlWord word, Path path);
 
 }  // namespace x87::model
