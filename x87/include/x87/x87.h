@@ -266,15 +266,14 @@ int x87_state_to_fxsave(const x87_state *s, int layout, uint8_t image[512]);
  * instruction, as `memory` may for the register forms.
  *
  * In this order: X87_BAD_ARGUMENT for a state of another version, an
- * opcode above 0x7FF, a memory form
- * or fnstsw ax with `memory` NULL, fcmov, fcomi or fucomi (popping or not)
- * with `eflags` NULL, a state whose `generation` x87_init_generation does
- * not set (0 aside); X87_UNDEFINED for no x87 instruction, or one newer
- * than the state's generation (the processor's #UD, which comes before
- * #MF); X87_FAULT for a waiting
- * instruction (every one but fnstsw, fnstcw, fnclex, fninit, fnstenv,
- * fnsave and the 8087's and 287's fneni, fndisi, fnsetpm) while an
- * exception is pending: an unmasked flag raised in the status word,
+ * opcode above 0x7FF, a memory form or fnstsw ax with `memory` NULL,
+ * fcmov, fcomi or fucomi (popping or not) with `eflags` NULL, a state
+ * whose `generation` x87_init_generation does not set (0 aside);
+ * X87_UNDEFINED for no x87 instruction, or one newer than the state's
+ * generation (the processor's #UD, which comes before #MF); X87_FAULT for
+ * a waiting instruction (every one but fnstsw, fnstcw, fnclex, fninit,
+ * fnstenv, fnsave and the 8087's and 287's fneni, fndisi, fnsetpm) while
+ * an exception is pending: an unmasked flag raised in the status word,
  * whatever ES says, as the processor finds it; else X87_OK, the
  * instruction run. The transcendentals (f2xm1, fyl2x, fptan, fpatan,
  * fyl2xp1, fsincos, fsin, fcos) give results faithful to the processor's,
