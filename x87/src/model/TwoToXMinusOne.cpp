@@ -81,7 +81,7 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
   const Uint128 cubic = f::Widen(f::Multiply64<62>(r3, bracket), 15);  // Q112 to Q127
   const Uint128 linear = f::MultiplyShifted<78>(p.ln2, r);
   const Uint128 square = f::MultiplyHigh<127>(p.c2, MultiplyWide(r, r).ShiftRight(29));
-  return (negative ? f::Negate(linear) : linear) + square + cubic;
+  return f::NegateIf(negative, linear) + square + cubic;
 }
 
 // (2^x - 1)/x = c1 + c2 x + x^2 (c3 + x (c4 + c5 x + c6 x^2)) for
@@ -99,7 +99,7 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
   const Uint128 cubic = f::Widen(f::Multiply64<62>(x3, bracket), 15);    // Q112 to Q127
   const Uint128 linear = f::MultiplyHigh<127>(p.c2, x);
   const Uint128 square = f::MultiplyHigh<127>(p.wideC3, f::MultiplyHigh<127>(x, x));
-  return p.ln2 + (negative ? f::Negate(linear) : linear) + square + cubic;
+  return p.ln2 + f::NegateIf(negative, linear) + square + cubic;
 }
 
 // The fast evaluation for 0 < |x| < 1. Below 2^-15 (no table step), x
@@ -135,7 +135,7 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
       PowerLessOne(p, f::Magnitude(rest).ShiftRight(49).lo, ux.sign != f::Negative(rest));
   const Uint128 product = f::MultiplyHigh<127>(power, f::Magnitude(powerLessOne));
   const Uint128 value = (power - Uint128{0, 1}.ShiftLeft(125)) +
-                        (f::Negative(powerLessOne) ? f::Negate(product) : product);
+                        f::NegateIf(f::Negative(powerLessOne), product);
   return f::RoundFast(ux.sign, f::Approximate(f::Magnitude(value), -125 + bias, 17), rounding,
                       decided);
 }
