@@ -72,7 +72,13 @@ template <int shift>
 
 constexpr bool Negative(Uint128 a) { return (a.hi >> 63) != 0; }
 constexpr Uint128 Negate(Uint128 a) { return Uint128{} - a; }
-constexpr Uint128 Magnitude(Uint128 a) { return Negative(a) ? Negate(a) : a; }
+// -a where `negative`, else a, without a branch: the signs of the values a
+// fast evaluation meets are as random as its operands'.
+constexpr Uint128 NegateIf(bool negative, Uint128 a) {
+  const std::uint64_t m = 0 - static_cast<std::uint64_t>(negative);
+  return Uint128{a.hi ^ m, a.lo ^ m} + Uint128{0, static_cast<std::uint64_t>(negative)};
+}
+constexpr Uint128 Magnitude(Uint128 a) { return NegateIf(Negative(a), a); }
 // All ones where `a` is negative.
 constexpr Uint128 SignMask(Uint128 a) {
   const std::uint64_t m = 0 - (a.hi >> 63);
@@ -98,6 +104,10 @@ template <int shift>
   static_assert(shift > 0 && shift < 128);
 #if defined(NUMERIC_NATIVE_UINT128)
   __extension__ typedef __int128 NativeInt128;
+  // Without the empty barrier the compiler folds a product's 64-bit
+  // truncation into the next product and multiplies 128 by 128 bits (four
+  // instructions for one).
+  asm("" : "+r"(a), "+r"(b));
   return static_cast<std::int64_t>(static_cast<NativeInt128>(a) * b >> shift);
 #else
   const auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);

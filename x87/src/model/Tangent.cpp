@@ -32,10 +32,18 @@ std::optional<ExtendedResult> TangentOf(bool negative, const Reduced& r, Roundin
 // The sign as TangentOf's.
 std::optional<ExtendedResult> FastTangent(bool negative, const Reduced& r,
                                           const FastSineCosine& fast, RoundingControl rounding) {
-  if ((r.quadrant & 1U) == 0)
-    return RoundFast(negative != r.negative, Quotient(fast.sine, fast.cosine), r,
-                     TinyFunction::Tangent, rounding);
-  return RoundTwoWordsIfDecided(negative == r.negative, Quotient(fast.cosine, fast.sine), rounding);
+  // The quadrant, as random as the operands, picks the quotient's terms
+  // without a branch; only the even quadrants' tiny tangents have a second
+  // try.
+  const bool odd = (r.quadrant & 1U) != 0;
+  const Approximation<2>& numerator = odd ? fast.cosine : fast.sine;
+  const Approximation<2>& denominator = odd ? fast.sine : fast.cosine;
+  const bool flip = (negative != r.negative) != odd;
+  if (const auto decided =
+          RoundTwoWordsIfDecided(flip, Quotient(numerator, denominator), rounding))
+    return decided;
+  if (odd || !IsTiny(r)) return std::nullopt;
+  return RoundIfDecided(flip, ApproximateTiny(r, TinyFunction::Tangent), rounding, false);
 }
 
 ExtendedResult SeriesTangent(bool negative, const Reduced& r, RoundingControl rounding) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "model/Fraction128.h"
 #include "model/TrigonometricSeries.h"
@@ -55,13 +56,18 @@ const Tables& TablesOnce() {
 struct Losses {
   Uint128 sine, cosine;
 };
-Losses Series(const Tables& t, Uint128 w) {
+// Written out by the fold rather than a loop, which the compiler kept,
+// its counter and loads beside the chains (about 2 % of fptan).
+template <std::size_t... k>
+Losses SeriesOf(const Tables& t, Uint128 w, std::index_sequence<k...>) {
   Uint128 s = t.sine[kTerms - 1], c = t.cosine[kTerms - 1];
-  for (std::size_t n = kTerms - 1; n-- > 0;) {
-    s = t.sine[n] - MultiplyHigh(w, s);
-    c = t.cosine[n] - MultiplyHigh(w, c);
-  }
+  ((s = t.sine[kTerms - 2 - k] - MultiplyHigh(w, s),
+    c = t.cosine[kTerms - 2 - k] - MultiplyHigh(w, c)),
+   ...);
   return {MultiplyHigh(w, s), MultiplyHigh(w, c)};
+}
+Losses Series(const Tables& t, Uint128 w) {
+  return SeriesOf(t, w, std::make_index_sequence<kTerms - 1>());
 }
 
 Approximation<2> Of(Uint128 f, int exponent, int errorBits) {

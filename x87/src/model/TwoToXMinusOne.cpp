@@ -63,8 +63,8 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
 
 // 2^r - 1 = c1 r + c2 r^2 + r^3 (c3 + c4 r + c5 r^2 + c6 r^3), for
 // |r| <= 2^-15 given exactly in 64 bits (Q78, its sign apart), Q127: the
-// terms beyond (2^-121) dropped; c1 r from r itself and c2 r^2 from r^2
-// (both within 4 units); the rest, below 2^-49, in 64 bits: r Q77, r^2 Q92,
+// terms beyond (2^-121) dropped; c1 r + c2 r^2 = r (c1 + c2 r), two
+// products of 128 by 64 bits (within 2 units); the rest, below 2^-49, in 64 bits: r Q77, r^2 Q92,
 // r^3 Q107 (below 2^62, their last bits and relative 2^-62), the bracket
 // Q67 (a few units), their product Q112: within 2^17.5 units. The small
 // terms run beside the wide ones rather than after them, two products deep
@@ -79,9 +79,8 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
   const std::int64_t bracket = p.c3 + f::Multiply64<77>(r1, p.c4) +
                                f::Multiply64<92>(r2, p.c5 + f::Multiply64<77>(r1, p.c6));
   const Uint128 cubic = f::Widen(f::Multiply64<62>(r3, bracket), 15);  // Q112 to Q127
-  const Uint128 linear = f::MultiplyShifted<78>(p.ln2, r);
-  const Uint128 square = f::MultiplyHigh<127>(p.c2, MultiplyWide(r, r).ShiftRight(29));
-  return (negative ? f::Negate(linear) : linear) + square + cubic;
+  const Uint128 slope = p.ln2 + f::NegateIf(negative, f::MultiplyShifted<78>(p.c2, r));
+  return f::NegateIf(negative, f::MultiplyShifted<78>(slope, r)) + cubic;
 }
 
 // (2^x - 1)/x = c1 + c2 x + x^2 (c3 + x (c4 + c5 x + c6 x^2)) for
@@ -99,7 +98,7 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
   const Uint128 cubic = f::Widen(f::Multiply64<62>(x3, bracket), 15);    // Q112 to Q127
   const Uint128 linear = f::MultiplyHigh<127>(p.c2, x);
   const Uint128 square = f::MultiplyHigh<127>(p.wideC3, f::MultiplyHigh<127>(x, x));
-  return p.ln2 + (negative ? f::Negate(linear) : linear) + square + cubic;
+  return p.ln2 + f::NegateIf(negative, linear) + square + cubic;
 }
 
 // The fast evaluation for 0 < |x| < 1. Below 2^-15 (no table step), x
@@ -135,7 +134,7 @@ Fixed<4> PowerOfTwo(std::int64_t j, int bits) {
       PowerLessOne(p, f::Magnitude(rest).ShiftRight(49).lo, ux.sign != f::Negative(rest));
   const Uint128 product = f::MultiplyHigh<127>(power, f::Magnitude(powerLessOne));
   const Uint128 value = (power - Uint128{0, 1}.ShiftLeft(125)) +
-                        (f::Negative(powerLessOne) ? f::Negate(product) : product);
+                        f::NegateIf(f::Negative(powerLessOne), product);
   return f::RoundFast(ux.sign, f::Approximate(f::Magnitude(value), -125 + bias, 17), rounding,
                       decided);
 }
