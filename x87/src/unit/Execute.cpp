@@ -60,7 +60,7 @@ namespace {
 
 int Run(x87_state& s, const Instruction& is, std::uint16_t opcode, void* memory,
         std::uint32_t* eflags, const ProcessorRules& rules, int mode, const x87_address* where) {
-  if (is.run != nullptr) return is.run(s, opcode, memory, eflags, rules, mode, where);
+  if (is.run != nullptr) return is.run(s, opcode, memory, eflags, rules, where);
   return RunAnyEntry(s, is, opcode, memory, eflags, rules, mode, where);
 }
 

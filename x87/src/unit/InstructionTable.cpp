@@ -398,9 +398,11 @@ constexpr auto kSpecialised = [] {
 
 template <std::uint16_t opcode>
 X87_UNIT_HOT int RunSpecialised(x87_state& s, std::uint16_t actual, void* memory,
-                                std::uint32_t* eflags, const ProcessorRules& rules, int mode,
+                                std::uint32_t* eflags, const ProcessorRules& rules,
                                 const x87_address* where) {
-  return RunEntry(s, kRowTable[opcode], actual, memory, eflags, rules, mode, where);
+  // Any mode: the handler reads none (WithRunners).
+  return RunEntry(s, kRowTable[opcode], actual, memory, eflags, rules, X87_MODE_PROTECTED_32,
+                  where);
 }
 
 template <std::size_t... k>
@@ -433,6 +435,9 @@ constexpr std::array<Instruction, 0x800> WithRunners(std::array<Instruction, 0x8
       if (!covered) continue;
       if (!SameEntry(table[opcode], kRowTable[at.opcode]))
         throw "a specialised runner for opcodes of more than one entry";
+      const std::uint8_t format = table[opcode].info.memory_format;
+      if (format == X87_MEMORY_ENVIRONMENT || format == X87_MEMORY_STATE)
+        throw "a specialised runner for an image the mode lays out";
       table[opcode].run = kRunners[k];
     }
   }

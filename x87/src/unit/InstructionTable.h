@@ -21,8 +21,10 @@ using Handler = void (*)(Unit&, const Operation&);
 // when it ran, false, nothing touched, where the handler must.
 using Direct = bool (*)(x87_state& s, void* memory, const ProcessorRules& rules);
 // Run for one entry of the table, its checks and handler inlined into it.
+// No mode: no entry with a runner lays out an image by it, and six
+// arguments go in registers, so that x87_execute jumps to the runner.
 using Runner = int (*)(x87_state& s, std::uint16_t opcode, void* memory, std::uint32_t* eflags,
-                       const ProcessorRules& rules, int mode, const x87_address* where);
+                       const ProcessorRules& rules, const x87_address* where);
 
 // The numeric formats of memory operands.
 enum class Format { Float32, Float64, Int16, Int32, Int64 };
