@@ -154,17 +154,10 @@ ExtendedResult BesideQuotient(bool negative, const Quotient& q, RoundingControl 
     r.flags = r.flags | denormal;
     return r;
   }
-  if (path != Path::ExactOnly) {
-    ExtendedResult r = FastAngleOf(negative, q, place, rounding, decided);
-    if (decided || path == Path::FastOnly) {
-      r.flags = r.flags | denormal;
-      return r;
-    }
-  }
-  decided = true;
-  ExtendedResult r = ExactAngleOf(negative, q, place, rounding);
-  r.flags = r.flags | denormal;
-  return r;
+  return ByPath(
+      path, denormal, decided,
+      [&](bool& d) { return FastAngleOf(negative, q, place, rounding, d); },
+      [&] { return ExactAngleOf(negative, q, place, rounding); });
 }
 
 }  // namespace

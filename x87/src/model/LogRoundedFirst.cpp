@@ -37,22 +37,9 @@ struct RoundedLog {
 // (x and 1 + x are not powers of two here).
 template <int N>
 std::optional<RoundedLog> RoundTo68(bool negative, const Approximation<N>& a, bool force) {
-  int top = -1;
-  for (int i = N - 1; i >= 0 && top < 0; --i)
-    if (a.word[static_cast<std::size_t>(i)] != 0)
-      top = 64 * i + 63 - std::countl_zero(a.word[static_cast<std::size_t>(i)]);
-  if (top < 0) return std::nullopt;
-  const int last = top - (kLogBits - 1);
-  const int guardLow = a.errorBits + 1, guardHigh = last - 2;
-  bool zero = force, one = force;
-  for (int at = guardLow; at <= guardHigh && !force; at += 64) {
-    const int count = std::min(64, guardHigh - at + 1);
-    const std::uint64_t mask = count == 64 ? ~0ULL : (1ULL << count) - 1;
-    const std::uint64_t bits = BitsFrom(a.word, at) & mask;
-    zero |= bits != mask;
-    one |= bits != 0;
-  }
-  if (!(zero && one)) return std::nullopt;
+  const std::optional<int> decided = DecidedLastBit(a, kLogBits, force);
+  if (!decided) return std::nullopt;
+  const int last = *decided;
   Uint128 significand{BitsFrom(a.word, last + 64) & 0xF, BitsFrom(a.word, last)};
   int exponent = last + a.exponent;
   if ((BitsFrom(a.word, last - 1) & 1U) != 0) {

@@ -255,6 +255,31 @@ Approximation<W> Whole(const Fixed<W>& f, int exponent) {
   return {f.Magnitude().word, exponent - Fixed<W>::kFractionBits, kErrorBits};
 }
 
+// Where a rounding of `a` to `bits` bits puts its last bit, when the bits
+// between the error's reach and the rounding bit decide it (neither all
+// zeros nor all ones) or `force` says to round whatever the error; nothing
+// for a zero or an undecided rounding.
+template <int N>
+std::optional<int> DecidedLastBit(const Approximation<N>& a, int bits, bool force) {
+  int top = -1;
+  for (int i = N - 1; i >= 0 && top < 0; --i)
+    if (a.word[static_cast<std::size_t>(i)] != 0)
+      top = 64 * i + 63 - std::countl_zero(a.word[static_cast<std::size_t>(i)]);
+  if (top < 0) return std::nullopt;
+  const int last = top - (bits - 1);
+  const int guardLow = a.errorBits + 1, guardHigh = last - 2;
+  bool zero = force, one = force;
+  for (int at = guardLow; at <= guardHigh && !force; at += 64) {
+    const int count = std::min(64, guardHigh - at + 1);
+    const std::uint64_t mask = count == 64 ? ~0ULL : (1ULL << count) - 1;
+    const std::uint64_t word = BitsFrom(a.word, at) & mask;
+    zero |= word != mask;
+    one |= word != 0;
+  }
+  if (!(zero && one)) return std::nullopt;
+  return last;
+}
+
 // The approximation rounded to 64 bits, when its error cannot change the
 // rounding: the bits between the error's reach and the rounding bit are
 // neither all zeros nor all ones, so the exact value lies strictly between a
@@ -263,22 +288,9 @@ Approximation<W> Whole(const Fixed<W>& f, int exponent) {
 template <int N>
 std::optional<ExtendedResult> RoundIfDecided(bool negative, const Approximation<N>& a,
                                              RoundingControl rounding, bool force) {
-  int top = -1;
-  for (int i = N - 1; i >= 0 && top < 0; --i)
-    if (a.word[static_cast<std::size_t>(i)] != 0)
-      top = 64 * i + 63 - std::countl_zero(a.word[static_cast<std::size_t>(i)]);
-  if (top < 0) return std::nullopt;
-  const int last = top - 63;  // the result's last bit
-  const int guardLow = a.errorBits + 1, guardHigh = last - 2;
-  bool zero = force, one = force;
-  for (int at = guardLow; at <= guardHigh && !force; at += 64) {
-    const int count = std::min(64, guardHigh - at + 1);
-    const std::uint64_t mask = count == 64 ? ~0ULL : (1ULL << count) - 1;
-    const std::uint64_t bits = BitsFrom(a.word, at) & mask;
-    zero |= bits != mask;
-    one |= bits != 0;
-  }
-  if (!(zero && one)) return std::nullopt;
+  const std::optional<int> decided = DecidedLastBit(a, 64, force);
+  if (!decided) return std::nullopt;
+  const int last = *decided, top = last + 63;
   const std::uint64_t significand = BitsFrom(a.word, last);
   const std::uint64_t half = (BitsFrom(a.word, last - 1) & 1U) << 63;
   return RoundAndPack(negative, top + a.exponent, Uint128{significand, half | 1U}, false, 64,

@@ -21,6 +21,27 @@ enum class Path {
   ExactOnly,  // the exact evaluation alone
 };
 
+// An evaluation by `path`: `fast(decided)` first, `exact()` where it
+// leaves the rounding open, `denormal` joined to the flags of either.
+// `decided` false only where the path is FastOnly and the fast evaluation
+// left it open. Inline in each function's entries: no optional result
+// between the steps.
+template <class Fast, class Exact>
+[[gnu::always_inline]] inline ExtendedResult ByPath(Path path, X87Flags denormal, bool& decided,
+                                                    Fast fast, Exact exact) {
+  if (path != Path::ExactOnly) {
+    ExtendedResult r = fast(decided);
+    if (decided || path == Path::FastOnly) {
+      r.flags = r.flags | denormal;
+      return r;
+    }
+  }
+  decided = true;
+  ExtendedResult r = exact();
+  r.flags = r.flags | denormal;
+  return r;
+}
+
 // As in Transcendental.h; special operands are the same on every path.
 std::optional<ExtendedResult> Arctangent(Extended80 y, Extended80 x, ControlWord word, int bias,
                                          Path path);

@@ -189,6 +189,8 @@ std::optional<ExtendedResult> PowerOf(const Operand& ux, RoundingControl roundin
   }
   const RoundingControl rounding = word.Rounding();
   const X87Flags denormal = ux.kind == OperandClass::Denormal ? X87Flag::Denormal : X87Flags();
+  // ByPath's steps written out: through it the compiler lays out the fast
+  // path of this, the cheapest of the four, a tenth slower (measured).
   if (path != Path::ExactOnly) {
     ExtendedResult r = FastPowerOf(ux, rounding, bias, decided);
     if (decided || path == Path::FastOnly) {

@@ -120,17 +120,9 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
   const RoundingControl rounding = word.Rounding();
   if (ux.significand == Extended80::kIntegerBit)
     return PowerOfTwoLog(uy, ux.exponent, rounding, denormal);
-  if (path != Path::ExactOnly) {
-    ExtendedResult r = FastLogOf(uy, ux, rounding, decided);
-    if (decided || path == Path::FastOnly) {
-      r.flags = r.flags | denormal;
-      return r;
-    }
-  }
-  decided = true;
-  ExtendedResult r = ExactLogOf(uy, ux, rounding);
-  r.flags = r.flags | denormal;
-  return r;
+  return ByPath(
+      path, denormal, decided, [&](bool& d) { return FastLogOf(uy, ux, rounding, d); },
+      [&] { return ExactLogOf(uy, ux, rounding); });
 }
 
 }  // namespace

@@ -115,17 +115,9 @@ std::optional<ExtendedResult> LogOf(const Operand& uy, const Operand& ux, Roundi
   if (yZero) return {Zero(ux.sign != uy.sign), denormal};
   if (ux.sign && ux.exponent >= 0) return {x, X87Flag::Precision | denormal};
   const RoundingControl rounding = word.Rounding();
-  if (path != Path::ExactOnly) {
-    ExtendedResult r = FastLogOf(uy, ux, rounding, decided);
-    if (decided || path == Path::FastOnly) {
-      r.flags = r.flags | denormal;
-      return r;
-    }
-  }
-  decided = true;
-  ExtendedResult r = ExactLogOf(uy, ux, rounding);
-  r.flags = r.flags | denormal;
-  return r;
+  return ByPath(
+      path, denormal, decided, [&](bool& d) { return FastLogOf(uy, ux, rounding, d); },
+      [&] { return ExactLogOf(uy, ux, rounding); });
 }
 
 }  // namespace
